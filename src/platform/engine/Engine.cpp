@@ -1,0 +1,50 @@
+#include "platform/engine/Engine.h"
+
+#include "platform/storage/MemoryStore.h"
+
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine& Engine::Current() { return *g_current; }
+
+Engine::Engine(EngineConfig config)
+    : store_(config.store ? std::move(config.store) : std::make_unique<MemoryStore>()),
+      random_(config.random ? std::move(config.random) : std::make_unique<SeededRandom>(config.seed)) {
+    g_current = this;
+    DebugLog::SetCurrent(&log_);
+    Time::SetCurrent(&time_);
+    KeyValueStore::SetCurrent(store_.get());
+    Random::SetCurrent(random_.get());
+    SceneManager::SetCurrent(&scenes_);
+    scene_ = std::make_unique<Scene>();
+}
+
+Engine::~Engine() {
+    store_->Commit();
+    scene_.reset();
+    // OnDestroy may have written; keep those writes too.
+    store_->Commit();
+    SceneManager::SetCurrent(nullptr);
+    Random::SetCurrent(nullptr);
+    KeyValueStore::SetCurrent(nullptr);
+    Time::SetCurrent(nullptr);
+    DebugLog::SetCurrent(nullptr);
+    if (g_current == this) g_current = nullptr;
+}
+
+void Engine::LoadFirstScene(int index) { scenes_.LoadNow(*scene_, index); }
+
+void Engine::RunFrame(float realDelta) {
+    time_.Advance(realDelta);             // every later step reads the same delta
+    scene_->StartPending();               // Start runs before a component's first Update
+    // Fixed steps; each step delivers its trigger contacts before the next one.
+    lastSteps_ = fixedClock_.Advance(time_.deltaTime(), time_.fixedDeltaTime(), stepper_);
+    scene_->Update();
+    scene_->routines().Resume(time_);     // waits count scaled game time
+    scene_->LateUpdate();                 // cameras follow what moved this frame
+    if (renderer_) renderer_->Draw(*scene_);
+    scene_->FlushDestroyed();             // destruction takes effect last, never mid-pass
+    store_->Commit();                     // one transaction for the frame's writes
+    scenes_.LoadPending(*scene_);         // a reload builds the next frame's scene
+}

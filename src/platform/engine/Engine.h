@@ -1,0 +1,72 @@
+// The engine: owns the services of one game session and runs its frame.
+#pragma once
+
+#include <memory>
+
+#include "platform/device/DebugLog.h"
+#include "platform/device/Random.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/time/FixedStepClock.h"
+#include "platform/time/Time.h"
+
+/// What a session is built from; every field has a working default.
+struct EngineConfig {
+    /// Defaults to a memory store.
+    std::unique_ptr<KeyValueStore> store;
+    /// Defaults to a SeededRandom with `seed`.
+    std::unique_ptr<Random> random;
+    uint64_t seed = 0;
+};
+
+/// Draws a frame of the scene; the headless loop has none.
+class FrameRenderer {
+public:
+    virtual ~FrameRenderer() = default;
+    virtual void Draw(Scene& scene) = 0;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    /// Commits pending writes, then destroys the scene (OnDestroy runs) before the services.
+    ~Engine();
+
+    /// The engine of this session. Exactly one exists at a time.
+    static Engine& Current();
+
+    /// Builds scene `index` at once (the start-up load).
+    void LoadFirstScene(int index);
+    /// One frame of `realDelta` seconds of wall time.
+    void RunFrame(float realDelta);
+
+    Time& time() { return time_; }
+    Scene& scene() { return *scene_; }
+    SceneManager& scenes() { return scenes_; }
+    KeyValueStore& store() { return *store_; }
+    Random& random() { return *random_; }
+    DebugLog& log() { return log_; }
+
+    /// Physics, set by the physics world when it exists; nullptr steps nothing.
+    void SetFixedStepper(FixedStepper* stepper) { stepper_ = stepper; }
+    /// Not owned; nullptr draws nothing.
+    void SetRenderer(FrameRenderer* renderer) { renderer_ = renderer; }
+    /// Fixed steps taken by the last frame.
+    int lastFrameSteps() const { return lastSteps_; }
+
+private:
+    DebugLog log_;
+    Time time_;
+    std::unique_ptr<KeyValueStore> store_;
+    std::unique_ptr<Random> random_;
+    SceneManager scenes_;
+    FixedStepClock fixedClock_;
+    FixedStepper* stepper_ = nullptr;
+    FrameRenderer* renderer_ = nullptr;
+    int lastSteps_ = 0;
+    // Last member: destroyed first, while every service its components use still exists.
+    std::unique_ptr<Scene> scene_;
+};

@@ -1,0 +1,34 @@
+#include "platform/routine/Routine.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "platform/time/Time.h"
+
+void Routine::promise_type::unhandled_exception() noexcept {
+    // Game logic never throws; a throw inside a routine is a programming error.
+    std::fputs("orbfling: exception escaped a routine\n", stderr);
+    std::terminate();
+}
+
+void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
+    const Time& time = Time::Current();
+    auto& p = h.promise();
+    p.wait = RoutineWait::Seconds;
+    p.wakeAt = time.time() + static_cast<double>(seconds);
+    p.suspendFrame = time.frameCount();
+}
+
+void WaitRealSeconds::await_suspend(Routine::Handle h) const noexcept {
+    const Time& time = Time::Current();
+    auto& p = h.promise();
+    p.wait = RoutineWait::RealSeconds;
+    p.wakeAt = time.unscaledTime() + static_cast<double>(seconds);
+    p.suspendFrame = time.frameCount();
+}
+
+void NextFrame::await_suspend(Routine::Handle h) const noexcept {
+    auto& p = h.promise();
+    p.wait = RoutineWait::NextFrame;
+    p.suspendFrame = Time::Current().frameCount();
+}

@@ -1,0 +1,61 @@
+#include "platform/scene/Transform.h"
+
+#include <cmath>
+
+#include "platform/scene/GameObject.h"
+
+namespace {
+const Transform* ParentOf(const Transform& t) {
+    GameObject* p = t.gameObject().parent();
+    return p ? &p->transform() : nullptr;
+}
+}  // namespace
+
+glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
+    glm::vec3 p = localRotation_ * (local * localScale_) + localPosition_;
+    const Transform* parent = ParentOf(*this);
+    return parent ? parent->TransformPoint(p) : p;
+}
+
+glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
+    const Transform* parent = ParentOf(*this);
+    glm::vec3 p = parent ? parent->InverseTransformPoint(world) : world;
+    glm::vec3 unrotated = glm::inverse(localRotation_) * (p - localPosition_);
+    auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
+    return {safeDiv(unrotated.x, localScale_.x), safeDiv(unrotated.y, localScale_.y),
+            safeDiv(unrotated.z, localScale_.z)};
+}
+
+glm::vec3 Transform::position() const {
+    const Transform* parent = ParentOf(*this);
+    return parent ? parent->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(glm::vec3 world) {
+    const Transform* parent = ParentOf(*this);
+    SetLocalPosition(parent ? parent->InverseTransformPoint(world) : world);
+}
+
+glm::quat Transform::rotation() const {
+    const Transform* parent = ParentOf(*this);
+    return parent ? parent->rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::SetRotation(glm::quat world) {
+    const Transform* parent = ParentOf(*this);
+    SetLocalRotation(parent ? glm::inverse(parent->rotation()) * world : world);
+}
+
+glm::vec3 Transform::lossyScale() const {
+    const Transform* parent = ParentOf(*this);
+    return parent ? parent->lossyScale() * localScale_ : localScale_;
+}
+
+float Transform::angleZ() const {
+    glm::vec3 r = rotation() * glm::vec3(1, 0, 0);
+    return glm::degrees(std::atan2(r.y, r.x));
+}
+
+void Transform::SetAngleZ(float degrees) {
+    SetRotation(glm::angleAxis(glm::radians(degrees), glm::vec3(0, 0, 1)));
+}

@@ -1,0 +1,55 @@
+// Position, rotation and scale of a scene object, local to its parent. World values are derived
+// on demand by walking up the parent chain, which is short in this game.
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+class GameObject;
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+
+    /// World position.
+    glm::vec3 position() const;
+    void SetPosition(glm::vec3 world);
+    /// World rotation.
+    glm::quat rotation() const;
+    void SetRotation(glm::quat world);
+    /// World scale, ignoring the skew a rotated parent could add.
+    glm::vec3 lossyScale() const;
+
+    glm::vec3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(glm::vec3 p) { localPosition_ = p; ++version_; }
+    glm::quat localRotation() const { return localRotation_; }
+    void SetLocalRotation(glm::quat q) { localRotation_ = q; ++version_; }
+    glm::vec3 localScale() const { return localScale_; }
+    void SetLocalScale(glm::vec3 s) { localScale_ = s; ++version_; }
+
+    /// Moves by a world offset.
+    void Translate(glm::vec3 delta) { SetPosition(position() + delta); }
+    /// Rotation about the view axis in degrees, counter-clockwise; the 2D game's only rotation.
+    float angleZ() const;
+    void SetAngleZ(float degrees);
+    /// Up (local +y) in world space.
+    glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+    glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+
+    /// World point of a local point of this transform.
+    glm::vec3 TransformPoint(glm::vec3 local) const;
+    /// Local point of a world point.
+    glm::vec3 InverseTransformPoint(glm::vec3 world) const;
+
+    /// Bumped by every local change; lets followers (physics bodies) skip unchanged objects.
+    uint32_t version() const { return version_; }
+    GameObject& gameObject() const { return owner_; }
+
+private:
+    GameObject& owner_;
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+    uint32_t version_ = 0;
+};

@@ -1,0 +1,42 @@
+#include "platform/time/Time.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/device/DebugLog.h"
+
+namespace {
+Time* g_current = nullptr;
+}
+
+Time& Time::Current() {
+    static Time fallback;
+    return g_current ? *g_current : fallback;
+}
+
+void Time::SetCurrent(Time* time) { g_current = time; }
+
+void Time::Advance(float realDelta) {
+    if (!std::isfinite(realDelta) || realDelta < 0.0f) realDelta = 0.0f;
+    unscaledDeltaTime_ = std::min(realDelta, kMaximumDeltaTime);
+    deltaTime_ = unscaledDeltaTime_ * timeScale_;
+    time_ += static_cast<double>(deltaTime_);
+    unscaledTime_ += static_cast<double>(unscaledDeltaTime_);
+    ++frameCount_;
+}
+
+void Time::SetTimeScale(float scale) {
+    if (!std::isfinite(scale) || scale < 0.0f) {
+        Debug::Log("Time: refused time scale " + std::to_string(scale));
+        return;
+    }
+    timeScale_ = scale;
+}
+
+void Time::SetFixedDeltaTime(float step) {
+    if (!std::isfinite(step) || step < 0.0001f || step > 1.0f) {
+        Debug::Log("Time: refused fixed step " + std::to_string(step));
+        return;
+    }
+    fixedDeltaTime_ = step;
+}

@@ -1,0 +1,45 @@
+// Game time: the global time scale, the scaled and real frame times, and the fixed step length
+// that physics uses.
+#pragma once
+
+#include <cstdint>
+
+class Time {
+public:
+    /// The frame time is capped here, so a stall (a breakpoint, a slow disk) never makes the
+    /// game jump by more than a third of a second.
+    static constexpr float kMaximumDeltaTime = 1.0f / 3.0f;
+
+    /// The engine's clock, or a default one when no engine runs (plain unit tests).
+    static Time& Current();
+    static void SetCurrent(Time* time);
+
+    /// Starts a frame of `realDelta` seconds of wall time (negative or non-finite reads as 0).
+    void Advance(float realDelta);
+
+    /// Scaled seconds of this frame: unscaledDeltaTime × timeScale.
+    float deltaTime() const { return deltaTime_; }
+    /// Real seconds of this frame, capped at kMaximumDeltaTime.
+    float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+    /// Scaled seconds since start-up, summed in double so long sessions keep their precision.
+    double time() const { return time_; }
+    double unscaledTime() const { return unscaledTime_; }
+    /// Frames started so far; the first frame is 1.
+    uint64_t frameCount() const { return frameCount_; }
+
+    float timeScale() const { return timeScale_; }
+    /// Sets the time scale from the next frame on. Negative or non-finite values are refused.
+    void SetTimeScale(float scale);
+    float fixedDeltaTime() const { return fixedDeltaTime_; }
+    /// Sets the physics step. Values outside [0.0001, 1] s are refused.
+    void SetFixedDeltaTime(float step);
+
+private:
+    float timeScale_ = 1.0f;
+    float fixedDeltaTime_ = 0.02f;
+    float deltaTime_ = 0.0f;
+    float unscaledDeltaTime_ = 0.0f;
+    double time_ = 0.0;
+    double unscaledTime_ = 0.0;
+    uint64_t frameCount_ = 0;
+};

@@ -1,0 +1,11 @@
+// Builds scene 0, the game's one scene, from the authored content.
+#pragma once
+
+class Scene;
+
+class GameScene {
+public:
+    GameScene() = delete;
+    /// Every object of a fresh run. Called by the scene manager at start-up and on each reload.
+    static void Build(Scene& scene);
+};

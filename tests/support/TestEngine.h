@@ -1,0 +1,45 @@
+// The test harness: an engine with a memory store and a scripted random source, stepped by
+// hand in frames of 1/60 s.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/device/Random.h"
+#include "platform/engine/Engine.h"
+#include "platform/storage/MemoryStore.h"
+
+class TestEngine {
+public:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    /// `store` defaults to a fresh memory store.
+    explicit TestEngine(std::unique_ptr<KeyValueStore> store = nullptr, uint64_t seed = 1) {
+        auto random = std::make_unique<ScriptedRandom>(seed);
+        random_ = random.get();
+        EngineConfig config;
+        config.store = store ? std::move(store) : std::make_unique<MemoryStore>();
+        config.random = std::move(random);
+        engine_ = std::make_unique<Engine>(std::move(config));
+    }
+
+    Engine& engine() { return *engine_; }
+    Scene& scene() { return engine_->scene(); }
+    Time& time() { return engine_->time(); }
+    KeyValueStore& store() { return engine_->store(); }
+    ScriptedRandom& random() { return *random_; }
+    DebugLog& log() { return engine_->log(); }
+
+    /// Registers `builder` as scene 0 and loads it.
+    void Load(std::function<void(Scene&)> builder) {
+        engine_->scenes().Register(0, std::move(builder));
+        engine_->LoadFirstScene(0);
+    }
+    void Step(int frames = 1, float frameTime = kFrame) {
+        for (int i = 0; i < frames; ++i) engine_->RunFrame(frameTime);
+    }
+
+private:
+    std::unique_ptr<Engine> engine_;
+    ScriptedRandom* random_ = nullptr;
+};
