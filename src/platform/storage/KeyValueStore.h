@@ -37,4 +37,8 @@ public:
     /// Makes the writes since the last commit durable, all or none. Called once a frame by the
     /// engine; a store that keeps nothing on disk does nothing.
     virtual void Commit() {}
+
+    /// A message for the player about the save, set when the store had to start fresh (a
+    /// damaged save was kept aside); empty otherwise. The UI shows it once at start-up.
+    virtual std::string_view startupNotice() const { return {}; }
 };

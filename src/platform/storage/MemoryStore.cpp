@@ -38,18 +38,28 @@ std::string MemoryStore::GetString(std::string_view key) const {
     return s ? *s : std::string();
 }
 
-void MemoryStore::SetInt(std::string_view key, int32_t value) { Put(std::string(key), value); }
+void MemoryStore::Assign(std::string_view key, StoredValue value) {
+    // Overwriting a key that exists builds no new key string.
+    auto it = values_.find(key);
+    if (it != values_.end()) {
+        it->second = std::move(value);
+        return;
+    }
+    values_.emplace(std::string(key), std::move(value));
+}
+
+void MemoryStore::SetInt(std::string_view key, int32_t value) { Assign(key, value); }
 
 void MemoryStore::SetFloat(std::string_view key, float value) {
     if (!std::isfinite(value)) {
         Debug::Log("Store: refused non-finite value for \"" + std::string(key) + "\"");
         return;
     }
-    Put(std::string(key), value);
+    Assign(key, value);
 }
 
 void MemoryStore::SetString(std::string_view key, std::string_view value) {
-    Put(std::string(key), std::string(value));
+    Assign(key, std::string(value));
 }
 
 bool MemoryStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }

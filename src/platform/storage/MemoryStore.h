@@ -30,6 +30,8 @@ public:
     size_t size() const { return values_.size(); }
 
 private:
+    void Assign(std::string_view key, StoredValue value);
+
     // std::less<> lets string_view keys look up without building a std::string.
     std::map<std::string, StoredValue, std::less<>> values_;
 };

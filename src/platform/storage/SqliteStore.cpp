@@ -1,0 +1,464 @@
+// The save database. Index:
+// [SECTION] Reads and writes (cache first, disk at the commit)
+// [SECTION] Commit
+// [SECTION] Opening, checking and moving aside
+#include "platform/storage/SqliteStore.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "platform/device/DebugLog.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The kind column keeps what the game wrote, so a real that happens to be whole still reads
+// back as a real and a kind mismatch still reads as the zero value. The value column has no
+// declared type: SQLite then keeps each value exactly as bound (a real stays an 8-byte double,
+// which holds every float exactly).
+constexpr const char* kCreateSchema =
+    "BEGIN IMMEDIATE;"
+    "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL,"
+    " kind INTEGER NOT NULL CHECK (kind IN (0, 1, 2)), value) WITHOUT ROWID;"
+    "PRAGMA application_id = 1330790982;"
+    "PRAGMA user_version = 1;"
+    "COMMIT;";
+static_assert(SqliteStore::kApplicationId == 1330790982);
+
+constexpr const char* kRetryHint = "the game keeps running and retries at each commit";
+
+bool IsDamage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Once on stderr for whoever runs the game, once in the log for tests and the in-game console.
+void Report(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    Debug::Log(line);
+}
+
+// SQLite's integrity verdict lists one problem per line; a report stays one line.
+std::string OneLine(const std::string& text) {
+    constexpr size_t kMaxLength = 160;
+    std::string line;
+    for (char c : text) {
+        if (line.size() >= kMaxLength) return line + "...";
+        if (c == '\n') {
+            line += "; ";
+        } else {
+            line += c;
+        }
+    }
+    return line;
+}
+
+bool Holds(const StoredValue* stored, int32_t value) {
+    const int32_t* i = stored ? std::get_if<int32_t>(stored) : nullptr;
+    return i && *i == value;
+}
+
+// Bit for bit, so that writing -0.0 over 0.0 is still a change.
+bool Holds(const StoredValue* stored, float value) {
+    const float* f = stored ? std::get_if<float>(stored) : nullptr;
+    return f && std::memcmp(f, &value, sizeof value) == 0;
+}
+
+bool Holds(const StoredValue* stored, std::string_view value) {
+    const std::string* s = stored ? std::get_if<std::string>(stored) : nullptr;
+    return s && *s == value;
+}
+
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column)))
+                : std::string();
+}
+
+// One row of the file as a cache value; false for a row no version of the game writes.
+bool DecodeRow(sqlite3_stmt* rows, StoredValue& value) {
+    const int type = sqlite3_column_type(rows, 2);
+    switch (sqlite3_column_int(rows, 1)) {
+        case static_cast<int>(ValueKind::Int): {
+            const sqlite3_int64 i = sqlite3_column_int64(rows, 2);
+            if (type != SQLITE_INTEGER || i < INT32_MIN || i > INT32_MAX) return false;
+            value = static_cast<int32_t>(i);
+            return true;
+        }
+        case static_cast<int>(ValueKind::Real): {
+            const auto f = static_cast<float>(sqlite3_column_double(rows, 2));
+            if ((type != SQLITE_FLOAT && type != SQLITE_INTEGER) || !std::isfinite(f)) return false;
+            value = f;
+            return true;
+        }
+        case static_cast<int>(ValueKind::String):
+            if (type != SQLITE_TEXT) return false;
+            value = ColumnText(rows, 2);
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+SqliteStore::SqliteStore(std::string path) {
+    // Absolute, so that messages name the file plainly and no path reads as an SQLite URI.
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(fs::path(path), ec);
+    path_ = ec ? std::move(path) : absolute.string();
+    Open();
+}
+
+SqliteStore::~SqliteStore() {
+    Commit();
+    if (HasPendingWrites())
+        Report("Store: closing with changes that could not be written to " + path_);
+    Close();
+}
+
+// [SECTION] Reads and writes (cache first, disk at the commit)
+
+void SqliteStore::SetInt(std::string_view key, int32_t value) {
+    // Rewriting the value a key holds is no change: a component that sets a key every frame
+    // must not cost a transaction every frame.
+    if (Holds(cache_.Find(key), value)) return;
+    cache_.SetInt(key, value);
+    MarkDirty(key);
+}
+
+void SqliteStore::SetFloat(std::string_view key, float value) {
+    if (Holds(cache_.Find(key), value)) return;
+    // The cache refuses a non-finite value with its log line; then nothing changed.
+    cache_.SetFloat(key, value);
+    if (std::isfinite(value)) MarkDirty(key);
+}
+
+void SqliteStore::SetString(std::string_view key, std::string_view value) {
+    if (Holds(cache_.Find(key), value)) return;
+    cache_.SetString(key, value);
+    MarkDirty(key);
+}
+
+void SqliteStore::DeleteKey(std::string_view key) {
+    // Before the file's rows are in the cache, the key may still exist on disk.
+    if (loaded_ && !cache_.HasKey(key)) return;
+    cache_.DeleteKey(key);
+    MarkDirty(key);
+}
+
+void SqliteStore::DeleteAll() {
+    cache_.DeleteAll();
+    dirty_.clear();
+    clearPending_ = true;
+}
+
+void SqliteStore::MarkDirty(std::string_view key) {
+    if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+}
+
+// [SECTION] Commit
+
+void SqliteStore::Commit() {
+    if (!HasPendingWrites()) return;
+    if (!db_ && !Open()) return;
+    std::string reason;
+    if (!WritePending(reason)) {
+        ReportFailure("Store: cannot write the save at " + path_ + " (" + reason + "); " +
+                      kRetryHint);
+        // The next attempt starts from a fresh connection: one that opened read-only, or whose
+        // file went away, would stay that way.
+        Close();
+        return;
+    }
+    dirty_.clear();
+    clearPending_ = false;
+    rewriteAll_ = false;
+    if (failing_) {
+        failing_ = false;
+        Report("Store: the save at " + path_ + " is written again");
+    }
+}
+
+bool SqliteStore::WritePending(std::string& reason) {
+    bool ok = Step(begin_);
+    if (ok && (clearPending_ || rewriteAll_)) ok = Step(clear_);
+    if (ok && rewriteAll_) {
+        cache_.ForEach([&](const std::string& key, ValueKind) {
+            if (ok) ok = Put(key, *cache_.Find(key));
+        });
+    } else if (ok) {
+        for (const std::string& key : dirty_) {
+            const StoredValue* value = cache_.Find(key);
+            if (value) {
+                ok = Put(key, *value);
+            } else {
+                sqlite3_bind_text(erase_, 1, key.data(), static_cast<int>(key.size()),
+                                  SQLITE_STATIC);
+                ok = Step(erase_);
+            }
+            if (!ok) break;
+        }
+    }
+    if (ok) ok = Step(commit_);
+    if (ok) return true;
+    reason = error_;
+    // A failed COMMIT may leave the transaction open; a failed write inside it always does.
+    if (!sqlite3_get_autocommit(db_)) Step(rollback_);
+    return false;
+}
+
+bool SqliteStore::Put(const std::string& key, const StoredValue& value) {
+    sqlite3_bind_text(put_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(put_, 2, static_cast<int>(value.index()));
+    if (const auto* i = std::get_if<int32_t>(&value)) {
+        sqlite3_bind_int(put_, 3, *i);
+    } else if (const auto* f = std::get_if<float>(&value)) {
+        sqlite3_bind_double(put_, 3, static_cast<double>(*f));
+    } else {
+        const auto& s = std::get<std::string>(value);
+        sqlite3_bind_text(put_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+    }
+    return Step(put_);
+}
+
+bool SqliteStore::Step(sqlite3_stmt* statement) {
+    const int rc = sqlite3_step(statement);
+    const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
+    if (!ok) error_ = sqlite3_errmsg(db_);
+    sqlite3_reset(statement);
+    return ok;
+}
+
+void SqliteStore::ReportFailure(const std::string& line) {
+    // Once per run of failures: a folder that stays unwritable must not flood stderr at 60 Hz.
+    if (!failing_) Report(line);
+    failing_ = true;
+}
+
+// [SECTION] Opening, checking and moving aside
+
+bool SqliteStore::Open() {
+    std::string reason;
+    MemoryStore rows;
+    OpenResult result = TryOpen(reason, rows);
+    if (result == OpenResult::Damaged) {
+        Close();
+        std::string aside;
+        std::string moveReason;
+        if (!MoveAside(aside, moveReason)) {
+            ReportFailure("Store: the save at " + path_ + " is damaged (" + reason +
+                          ") and could not be moved aside (" + moveReason + "); " + kRetryHint);
+            if (notice_.empty())
+                notice_ =
+                    "Your saved progress could not be read, and progress cannot be saved "
+                    "right now.";
+            return false;
+        }
+        Report("Store: the save at " + path_ + " could not be read (" + reason +
+               "); it was kept as " + aside + " and the game starts with an empty save");
+        notice_ =
+            "Your saved progress could not be read, so a new save was started. The old file "
+            "was kept as " +
+            fs::path(aside).filename().string() + ".";
+        rows.DeleteAll();
+        result = TryOpen(reason, rows);
+    }
+    if (result != OpenResult::Opened) {
+        Close();
+        ReportFailure("Store: cannot open the save at " + path_ + " (" + reason + "); " +
+                      kRetryHint);
+        if (notice_.empty())
+            notice_ =
+                "Your progress cannot be saved right now. The game keeps trying while you play.";
+        return false;
+    }
+    if (loaded_) {
+        // Reopened after a failure: whatever happened to the file meanwhile, the cache is what
+        // the game believes, so the next commit makes the file hold exactly that.
+        rewriteAll_ = true;
+        return true;
+    }
+    // A first open, perhaps late: keys set or deleted meanwhile win over the file's rows.
+    rows.ForEach([&](const std::string& key, ValueKind) {
+        if (clearPending_ || dirty_.find(key) != dirty_.end()) return;
+        cache_.Put(key, *rows.Find(key));
+    });
+    loaded_ = true;
+    return true;
+}
+
+SqliteStore::OpenResult SqliteStore::TryOpen(std::string& reason, MemoryStore& rows) {
+    const fs::path file(path_);
+    std::error_code ec;
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    if (ec) {
+        reason = ec.message();
+        return OpenResult::Unavailable;
+    }
+    const int openRc =
+        sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (openRc != SQLITE_OK) {
+        reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(openRc);
+        return IsDamage(openRc) ? OpenResult::Damaged : OpenResult::Unavailable;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    const auto fail = [&](int rc) {
+        reason = sqlite3_errmsg(db_);
+        return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Unavailable;
+    };
+
+    // Every page is read here, so a file that is not a database, or a torn one, shows now
+    // rather than at some later read.
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(check);
+    if (rc == SQLITE_ROW) {
+        const std::string verdict = ColumnText(check, 0);
+        sqlite3_finalize(check);
+        if (verdict != "ok") {
+            reason = "integrity check: " + OneLine(verdict);
+            return OpenResult::Damaged;
+        }
+    } else {
+        sqlite3_finalize(check);
+        return fail(rc);
+    }
+
+    const OpenResult schema = CheckSchema(reason);
+    if (schema != OpenResult::Opened) return schema;
+
+    // A rollback journal with full syncs: a commit is on disk when it returns, and a process
+    // or machine that dies mid-commit leaves the previous commit whole. Outside a commit the
+    // save is the one file, and this mode works on every file system the game runs on.
+    rc = sqlite3_exec(db_, "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL;", nullptr,
+                      nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    if (schemaMissing_) {
+        rc = sqlite3_exec(db_, kCreateSchema, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            const OpenResult result = fail(rc);
+            if (!sqlite3_get_autocommit(db_))
+                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return result;
+        }
+    }
+
+    const std::pair<sqlite3_stmt**, const char*> statements[] = {
+        {&begin_, "BEGIN IMMEDIATE"},
+        {&commit_, "COMMIT"},
+        {&rollback_, "ROLLBACK"},
+        {&put_, "INSERT OR REPLACE INTO kv (key, kind, value) VALUES (?1, ?2, ?3)"},
+        {&erase_, "DELETE FROM kv WHERE key = ?1"},
+        {&clear_, "DELETE FROM kv"},
+    };
+    for (const auto& [statement, sql] : statements) {
+        rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
+        if (rc != SQLITE_OK) return fail(rc);
+    }
+
+    sqlite3_stmt* select = nullptr;
+    rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM kv", -1, &select, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(select)) == SQLITE_ROW) {
+        StoredValue value;
+        std::string key = ColumnText(select, 0);
+        if (DecodeRow(select, value)) {
+            rows.Put(std::move(key), std::move(value));
+        } else {
+            Debug::Log("Store: skipped a malformed entry for \"" + key + "\" in " + path_);
+        }
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(select);
+    if (rc != SQLITE_DONE) return fail(rc);
+    return OpenResult::Opened;
+}
+
+SqliteStore::OpenResult SqliteStore::CheckSchema(std::string& reason) {
+    schemaMissing_ = false;
+    int rc = SQLITE_DONE;
+    const auto each = [&](const char* sql, auto&& onRow) {
+        sqlite3_stmt* query = nullptr;
+        rc = sqlite3_prepare_v2(db_, sql, -1, &query, nullptr);
+        while (rc == SQLITE_OK && (rc = sqlite3_step(query)) == SQLITE_ROW) {
+            onRow(query);
+            rc = SQLITE_OK;
+        }
+        sqlite3_finalize(query);
+        return rc == SQLITE_DONE;
+    };
+    int objects = 0;
+    int applicationId = 0;
+    std::string columns;
+    const bool read = each("SELECT count(*) FROM sqlite_master",
+                           [&](sqlite3_stmt* q) { objects = sqlite3_column_int(q, 0); }) &&
+                      each("PRAGMA application_id",
+                           [&](sqlite3_stmt* q) { applicationId = sqlite3_column_int(q, 0); }) &&
+                      each("SELECT name FROM pragma_table_info('kv') ORDER BY cid",
+                           [&](sqlite3_stmt* q) { columns += ColumnText(q, 0) + " "; });
+    if (!read) {
+        reason = sqlite3_errmsg(db_);
+        return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Unavailable;
+    }
+    // A database with nothing in it (a new or empty file) becomes a save; any other database
+    // is somebody else's, and is kept aside rather than written into.
+    if (objects == 0 && applicationId == 0) {
+        schemaMissing_ = true;
+        return OpenResult::Opened;
+    }
+    if (applicationId != kApplicationId || columns != "key kind value ") {
+        reason = "not an orbfling save";
+        return OpenResult::Damaged;
+    }
+    return OpenResult::Opened;
+}
+
+bool SqliteStore::MoveAside(std::string& aside, std::string& reason) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = path_ + ".damaged-" + stamp;
+    for (int n = 1; n <= 1000; ++n) {
+        std::string candidate = n == 1 ? base : base + "-" + std::to_string(n);
+        std::error_code ec;
+        // symlink_status: a dangling link is a name in use too.
+        if (fs::symlink_status(candidate, ec).type() != fs::file_type::not_found) continue;
+        fs::rename(path_, candidate, ec);
+        if (ec) {
+            reason = ec.message();
+            return false;
+        }
+        // The journal belongs with its database: left behind, it would be played into the
+        // new save.
+        for (const char* side : {"-journal", "-wal", "-shm"}) {
+            std::error_code sideEc;
+            if (fs::exists(path_ + side, sideEc))
+                fs::rename(path_ + side, candidate + side, sideEc);
+        }
+        aside = std::move(candidate);
+        return true;
+    }
+    reason = "no free name beside it";
+    return false;
+}
+
+void SqliteStore::Close() {
+    for (sqlite3_stmt** statement : {&begin_, &commit_, &rollback_, &put_, &erase_, &clear_}) {
+        sqlite3_finalize(*statement);
+        *statement = nullptr;
+    }
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+}
