@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/engine/Engine.h"
+#include "scene/Content.h"
 #include "scene/GameScene.h"
 
 namespace {
@@ -19,6 +20,7 @@ struct Options {
     int frames = 0;
     uint64_t seed = 0;
     std::string save;
+    std::string content = Content::DefaultDir();
 };
 
 int RunHeadless(Engine& engine, const Options& options) {
@@ -38,6 +40,7 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     app.add_option("--seed", options.seed, "Seed of the random source");
     app.add_option("--save", options.save, "Save database (default: the user's data folder)");
+    app.add_option("--content", options.content, "Content folder (default: the game's own)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -46,6 +49,13 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "orbfling: %s\n%s", e.what(), app.help().c_str());
         return 2;
+    }
+
+    // Bad content would build a broken scene: refuse to start and say what is wrong.
+    const ContentResult content = Content::Load(options.content);
+    if (!content) {
+        std::fprintf(stderr, "orbfling: %s\n", content.error.c_str());
+        return 1;
     }
 
     std::signal(SIGTERM, OnSignal);
