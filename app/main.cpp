@@ -10,6 +10,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/storage/SavePath.h"
 #include "platform/storage/SqliteStore.h"
+#include "scene/Content.h"
 #include "scene/GameScene.h"
 
 namespace {
@@ -22,6 +23,7 @@ struct Options {
     int frames = 0;
     uint64_t seed = 0;
     std::string save;
+    std::string content = Content::DefaultDir();
 };
 
 // Plain decimal digits up to `max`. On its own the parser would also take "0x10", a "-5" that
@@ -70,6 +72,9 @@ int main(int argc, char** argv) {
                    "~/.local/share/orbfling/save.db)")
         ->type_name("PATH")
         ->check(kNonEmpty);
+    app.add_option("--content", options.content, "Content folder (default: the game's own)")
+        ->type_name("DIR")
+        ->check(kNonEmpty);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -81,6 +86,13 @@ int main(int argc, char** argv) {
             if (c == '\n') c = ' ';
         std::fprintf(stderr, "orbfling: %s\n%s", message.c_str(), app.help().c_str());
         return 2;
+    }
+
+    // Bad content would build a broken scene: refuse to start and say what is wrong.
+    const ContentResult content = Content::Load(options.content);
+    if (!content) {
+        std::fprintf(stderr, "orbfling: %s\n", content.error.c_str());
+        return 1;
     }
 
     // Before the save is opened, so a stop request from here on always ends in a clean close.

@@ -1,0 +1,55 @@
+// A scratch copy of the shipped content folder that a test may break file by file; removed
+// when the fixture goes.
+#pragma once
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "scene/Content.h"
+
+class ContentFixture {
+  public:
+    ContentFixture() {
+        static std::atomic<int> counter{0};
+        dir_ = std::filesystem::temp_directory_path() /
+               ("orbfling-content-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::copy(Content::DefaultDir(), dir_);
+    }
+    ~ContentFixture() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    ContentFixture(const ContentFixture&) = delete;
+    ContentFixture& operator=(const ContentFixture&) = delete;
+
+    std::string dir() const { return dir_.string(); }
+    std::string Path(const std::string& file) const { return (dir_ / file).string(); }
+
+    std::string Text(const std::string& file) const {
+        std::ifstream in(dir_ / file);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void Write(const std::string& file, const std::string& text) const {
+        std::ofstream(dir_ / file) << text;
+    }
+    void Remove(const std::string& file) const { std::filesystem::remove(dir_ / file); }
+    /// Parses `file`, lets `edit` change it and writes it back.
+    void Edit(const std::string& file, const std::function<void(nlohmann::json&)>& edit) const {
+        nlohmann::json doc = nlohmann::json::parse(Text(file));
+        edit(doc);
+        Write(file, doc.dump(2));
+    }
+
+  private:
+    std::filesystem::path dir_;
+};
