@@ -17,6 +17,7 @@ Engine::Engine(EngineConfig config)
     KeyValueStore::SetCurrent(store_.get());
     Random::SetCurrent(random_.get());
     SceneManager::SetCurrent(&scenes_);
+    UiSystem::SetCurrent(&ui_);
     scene_ = std::make_unique<Scene>();
 }
 
@@ -25,6 +26,7 @@ Engine::~Engine() {
     scene_.reset();
     // OnDestroy may have written; keep those writes too.
     store_->Commit();
+    UiSystem::SetCurrent(nullptr);
     SceneManager::SetCurrent(nullptr);
     Random::SetCurrent(nullptr);
     KeyValueStore::SetCurrent(nullptr);
@@ -40,9 +42,11 @@ void Engine::RunFrame(float realDelta) {
     scene_->StartPending();               // Start runs before a component's first Update
     // Fixed steps; each step delivers its trigger contacts before the next one.
     lastSteps_ = fixedClock_.Advance(time_.deltaTime(), time_.fixedDeltaTime(), stepper_);
+    ui_.DispatchPointerEvents();          // clicks run as the frame's first game logic
     scene_->Update();
     scene_->routines().Resume(time_);     // waits count scaled game time
     scene_->LateUpdate();                 // cameras follow what moved this frame
+    ui_.Refresh();                        // UI rectangles as they will be drawn
     if (renderer_) renderer_->Draw(*scene_);
     scene_->FlushDestroyed();             // destruction takes effect last, never mid-pass
     store_->Commit();                     // one transaction for the frame's writes

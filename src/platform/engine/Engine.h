@@ -10,6 +10,7 @@
 #include "platform/storage/KeyValueStore.h"
 #include "platform/time/FixedStepClock.h"
 #include "platform/time/Time.h"
+#include "platform/ui/UiSystem.h"
 
 /// What a session is built from; every field has a working default.
 struct EngineConfig {
@@ -49,6 +50,7 @@ public:
     KeyValueStore& store() { return *store_; }
     Random& random() { return *random_; }
     DebugLog& log() { return log_; }
+    UiSystem& ui() { return ui_; }
 
     /// Physics, set by the physics world when it exists; nullptr steps nothing.
     void SetFixedStepper(FixedStepper* stepper) { stepper_ = stepper; }
@@ -64,6 +66,7 @@ private:
     std::unique_ptr<Random> random_;
     SceneManager scenes_;
     FixedStepClock fixedClock_;
+    UiSystem ui_;
     FixedStepper* stepper_ = nullptr;
     FrameRenderer* renderer_ = nullptr;
     int lastSteps_ = 0;
