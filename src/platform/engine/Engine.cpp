@@ -1,5 +1,6 @@
 #include "platform/engine/Engine.h"
 
+#include "platform/null/NullAudioDevice.h"
 #include "platform/storage/MemoryStore.h"
 
 namespace {
@@ -17,7 +18,15 @@ Engine::Engine(EngineConfig config)
     KeyValueStore::SetCurrent(store_.get());
     Random::SetCurrent(random_.get());
     SceneManager::SetCurrent(&scenes_);
+    Mixer::SetCurrent(&mixer_);
     UiSystem::SetCurrent(&ui_);
+    Vibration::SetCurrent(&vibration_);
+    vibration_.SetHaptics(std::move(config.haptics));
+    audioDevice_ = config.audioDevice ? std::move(config.audioDevice) : std::make_unique<NullAudioDevice>();
+    if (!audioDevice_->Open(mixer_)) {
+        audioDevice_ = std::make_unique<NullAudioDevice>();
+        audioDevice_->Open(mixer_);
+    }
     scene_ = std::make_unique<Scene>();
 }
 
@@ -26,7 +35,10 @@ Engine::~Engine() {
     scene_.reset();
     // OnDestroy may have written; keep those writes too.
     store_->Commit();
+    audioDevice_->Close();
+    Vibration::SetCurrent(nullptr);
     UiSystem::SetCurrent(nullptr);
+    Mixer::SetCurrent(nullptr);
     SceneManager::SetCurrent(nullptr);
     Random::SetCurrent(nullptr);
     KeyValueStore::SetCurrent(nullptr);
@@ -50,5 +62,6 @@ void Engine::RunFrame(float realDelta) {
     if (renderer_) renderer_->Draw(*scene_);
     scene_->FlushDestroyed();             // destruction takes effect last, never mid-pass
     store_->Commit();                     // one transaction for the frame's writes
+    audioDevice_->Pump(time_.unscaledDeltaTime());  // a headless device keeps sound in real time
     scenes_.LoadPending(*scene_);         // a reload builds the next frame's scene
 }
