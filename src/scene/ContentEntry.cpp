@@ -253,7 +253,7 @@ const std::vector<std::pair<std::string_view, SpriteShape>>& ContentEntry::Shape
     return names;
 }
 
-Sprite ContentEntry::Shape(std::string_view key) { return Sprite{Choice(key, ShapeNames())}; }
+Sprite ContentEntry::Shape(std::string_view key) { return Sprite{Choice(key, ShapeNames()), nullptr}; }
 
 std::vector<Sprite> ContentEntry::Shapes(std::string_view key) {
     std::vector<Sprite> shapes;
@@ -266,7 +266,7 @@ std::vector<Sprite> ContentEntry::Shapes(std::string_view key) {
     for (size_t i = 0; i < v->size() && !failed(); ++i) {
         const SpriteShape shape =
             ReadChoice((*v)[i], fmt::format("{}[{}]", key, i), ShapeNames(), SpriteShape::Circle);
-        shapes.push_back(Sprite{shape});
+        shapes.push_back(Sprite{shape, nullptr});
     }
     return failed() ? std::vector<Sprite>{} : shapes;
 }

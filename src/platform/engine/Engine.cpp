@@ -1,5 +1,6 @@
 #include "platform/engine/Engine.h"
 
+#include "platform/null/NullAudioDevice.h"
 #include "platform/storage/MemoryStore.h"
 
 namespace {
@@ -17,6 +18,15 @@ Engine::Engine(EngineConfig config)
     KeyValueStore::SetCurrent(store_.get());
     Random::SetCurrent(random_.get());
     SceneManager::SetCurrent(&scenes_);
+    Mixer::SetCurrent(&mixer_);
+    UiSystem::SetCurrent(&ui_);
+    Vibration::SetCurrent(&vibration_);
+    vibration_.SetHaptics(std::move(config.haptics));
+    audioDevice_ = config.audioDevice ? std::move(config.audioDevice) : std::make_unique<NullAudioDevice>();
+    if (!audioDevice_->Open(mixer_)) {
+        audioDevice_ = std::make_unique<NullAudioDevice>();
+        audioDevice_->Open(mixer_);
+    }
     scene_ = std::make_unique<Scene>();
 }
 
@@ -25,6 +35,10 @@ Engine::~Engine() {
     scene_.reset();
     // OnDestroy may have written; keep those writes too.
     store_->Commit();
+    audioDevice_->Close();
+    Vibration::SetCurrent(nullptr);
+    UiSystem::SetCurrent(nullptr);
+    Mixer::SetCurrent(nullptr);
     SceneManager::SetCurrent(nullptr);
     Random::SetCurrent(nullptr);
     KeyValueStore::SetCurrent(nullptr);
@@ -40,11 +54,14 @@ void Engine::RunFrame(float realDelta) {
     scene_->StartPending();               // Start runs before a component's first Update
     // Fixed steps; each step delivers its trigger contacts before the next one.
     lastSteps_ = fixedClock_.Advance(time_.deltaTime(), time_.fixedDeltaTime(), stepper_);
+    ui_.DispatchPointerEvents();          // clicks run as the frame's first game logic
     scene_->Update();
     scene_->routines().Resume(time_);     // waits count scaled game time
     scene_->LateUpdate();                 // cameras follow what moved this frame
+    ui_.Refresh();                        // UI rectangles as they will be drawn
     if (renderer_) renderer_->Draw(*scene_);
     scene_->FlushDestroyed();             // destruction takes effect last, never mid-pass
     store_->Commit();                     // one transaction for the frame's writes
+    audioDevice_->Pump(time_.unscaledDeltaTime());  // a headless device keeps sound in real time
     scenes_.LoadPending(*scene_);         // a reload builds the next frame's scene
 }

@@ -3,13 +3,18 @@
 
 #include <memory>
 
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/Mixer.h"
 #include "platform/device/DebugLog.h"
+#include "platform/device/Haptics.h"
 #include "platform/device/Random.h"
+#include "platform/device/Vibration.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/time/FixedStepClock.h"
 #include "platform/time/Time.h"
+#include "platform/ui/UiSystem.h"
 
 /// What a session is built from; every field has a working default.
 struct EngineConfig {
@@ -18,6 +23,11 @@ struct EngineConfig {
     /// Defaults to a SeededRandom with `seed`.
     std::unique_ptr<Random> random;
     uint64_t seed = 0;
+    /// Defaults to the null device. One that fails to open is replaced by the null device:
+    /// the session runs silent, and the device has said why.
+    std::unique_ptr<AudioDevice> audioDevice;
+    /// Defaults to none: vibrations show as on-screen pulses.
+    std::unique_ptr<Haptics> haptics;
 };
 
 /// Draws a frame of the scene; the headless loop has none.
@@ -49,6 +59,10 @@ public:
     KeyValueStore& store() { return *store_; }
     Random& random() { return *random_; }
     DebugLog& log() { return log_; }
+    Mixer& mixer() { return mixer_; }
+    AudioDevice& audioDevice() { return *audioDevice_; }
+    UiSystem& ui() { return ui_; }
+    Vibration& vibration() { return vibration_; }
 
     /// Physics, set by the physics world when it exists; nullptr steps nothing.
     void SetFixedStepper(FixedStepper* stepper) { stepper_ = stepper; }
@@ -64,6 +78,11 @@ private:
     std::unique_ptr<Random> random_;
     SceneManager scenes_;
     FixedStepClock fixedClock_;
+    // The device is closed before the mixer it pulls goes; both outlive the scene's sources.
+    Mixer mixer_;
+    std::unique_ptr<AudioDevice> audioDevice_;
+    UiSystem ui_;
+    Vibration vibration_;
     FixedStepper* stepper_ = nullptr;
     FrameRenderer* renderer_ = nullptr;
     int lastSteps_ = 0;

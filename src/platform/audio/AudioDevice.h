@@ -1,0 +1,18 @@
+// Where the mixed sound goes: SDL's audio device on a machine with sound, the null device in
+// headless runs and tests.
+#pragma once
+
+class Mixer;
+
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+
+    /// Starts pulling `mixer`, which outlives the device. False when there is no sound to be
+    /// had; the session then runs silent.
+    virtual bool Open(Mixer& mixer) = 0;
+    /// Once a frame with the real frame time. Devices pulled by their own thread ignore it.
+    virtual void Pump(float realSeconds) { (void)realSeconds; }
+    /// Stops pulling; harmless twice. After it returns the mixer is no longer touched.
+    virtual void Close() = 0;
+};

@@ -1,0 +1,32 @@
+#include "platform/device/Vibration.h"
+
+#include <algorithm>
+
+#include "platform/time/Time.h"
+
+namespace {
+Vibration* g_current = nullptr;
+}
+
+Vibration& Vibration::Current() {
+    static Vibration fallback;
+    return g_current ? *g_current : fallback;
+}
+
+void Vibration::SetCurrent(Vibration* vibration) { g_current = vibration; }
+
+void Vibration::Vibrate() {
+    ++count_;
+    if (haptics_ && haptics_->Rumble(kStrength, kMilliseconds)) return;
+    ++pulses_;
+    lastPulse_ = Time::Current().unscaledTime();
+}
+
+float Vibration::PulseStrength() const { return PulseStrength(Time::Current().unscaledTime()); }
+
+float Vibration::PulseStrength(double unscaledNow) const {
+    if (lastPulse_ < 0.0) return 0.0f;
+    const double age = unscaledNow - lastPulse_;
+    if (age < 0.0 || age >= static_cast<double>(kPulseSeconds)) return 0.0f;
+    return std::clamp(1.0f - static_cast<float>(age) / kPulseSeconds, 0.0f, 1.0f);
+}

@@ -1,0 +1,63 @@
+#include "platform/sdl/SdlAudioDevice.h"
+
+#include <SDL.h>
+
+#include <string>
+
+#include "platform/audio/Mixer.h"
+#include "platform/device/DebugLog.h"
+
+namespace {
+
+// SDL's audio thread. Nothing here allocates: the mixer mixes into SDL's buffer in place.
+void Fill(void* user, Uint8* stream, int length) {
+    static_cast<Mixer*>(user)->Render(reinterpret_cast<float*>(stream),
+                                      length / static_cast<int>(sizeof(float)));
+}
+
+}  // namespace
+
+void SdlAudioDevice::ReportSilence(const char* why) {
+    if (reported_) return;
+    reported_ = true;
+    Debug::Log(std::string("Audio: no audio device (") + why + "); the game runs silent");
+}
+
+bool SdlAudioDevice::Open(Mixer& mixer) {
+    Close();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        ReportSilence(SDL_GetError());
+        return false;
+    }
+    subsystem_ = true;
+    SDL_AudioSpec want{};
+    want.freq = mixer.sampleRate();
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.samples = static_cast<Uint16>(kBufferFrames);
+    want.callback = &Fill;
+    want.userdata = &mixer;
+    // No changes allowed: SDL converts to whatever the hardware wants, so the mixer's rate and
+    // format hold.
+    SDL_AudioSpec have{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+        ReportSilence(SDL_GetError());
+        Close();
+        return false;
+    }
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+void SdlAudioDevice::Close() {
+    if (device_ != 0) {
+        // Returns once the callback has finished; the mixer is not touched after this.
+        SDL_CloseAudioDevice(device_);
+        device_ = 0;
+    }
+    if (subsystem_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        subsystem_ = false;
+    }
+}

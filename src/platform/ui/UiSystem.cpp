@@ -1,0 +1,278 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "platform/device/DebugLog.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/GridLayout.h"
+#include "platform/ui/RectTransform.h"
+
+// Index
+// [SECTION] Placement: rectangles from anchors, pivots, sizes, scales and grids
+// [SECTION] Canvases and refresh
+// [SECTION] Hit testing and clicks
+
+namespace {
+UiSystem* g_current = nullptr;
+}
+
+UiSystem& UiSystem::Current() {
+    static UiSystem fallback;
+    return g_current ? *g_current : fallback;
+}
+
+void UiSystem::SetCurrent(UiSystem* ui) { g_current = ui; }
+
+// [SECTION] Placement
+//
+// An element's rectangle is computed in its parent's local units, then scaled about its pivot
+// by its object's scale. Children are placed in their parent's local units and mapped through
+// the parent's frame, so a scaled panel scales everything in it. Both the refresh and the hit
+// test compute placements afresh from the hierarchy, so a panel opened this frame is hit where
+// it will be drawn.
+
+namespace {
+
+struct Placement {
+    UiRect local;  // in the parent's local units, before this element's own scale
+    glm::vec2 scale;
+    glm::vec2 offset;
+    UiRect screen;  // pixels
+};
+
+/// The child's placement when it takes part in its parent's layout: active, not being
+/// destroyed, carrying a RectTransform and not a canvas of its own.
+RectTransform* LaidOut(const GameObject& child) {
+    if (!child.activeInHierarchy() || child.destroyed()) return nullptr;
+    RectTransform* rect = child.GetComponent<RectTransform>();
+    if (!rect || rect->canvas()) return nullptr;
+    return rect;
+}
+
+GridLayout* ActiveGrid(const RectTransform* rect) {
+    GridLayout* grid = rect ? rect->grid() : nullptr;
+    return grid && grid->isActiveAndEnabled() ? grid : nullptr;
+}
+
+int CountLaidOut(const GameObject& object) {
+    int n = 0;
+    for (const GameObject* child : object.children())
+        if (LaidOut(*child)) ++n;
+    return n;
+}
+
+/// `plan` is the parent's grid, or nullptr when the child places itself.
+Placement Place(const RectTransform& rect, const UiRect& parentLocal, glm::vec2 parentScale,
+                glm::vec2 parentOffset, const GridPlan* plan, int index) {
+    const UiRect r = plan ? GridLayout::CellRect(*plan, index) : rect.LocalRectIn(parentLocal);
+    const glm::vec2 pivotPoint = r.min + rect.pivot() * r.size();
+    const glm::vec2 s(rect.transform().localScale());
+    const glm::vec2 scale = parentScale * s;
+    const glm::vec2 offset = parentOffset + parentScale * (pivotPoint - s * pivotPoint);
+    const glm::vec2 a = offset + scale * r.min;
+    const glm::vec2 b = offset + scale * r.max;
+    return {r, scale, offset, {glm::min(a, b), glm::max(a, b)}};
+}
+
+/// Makes a grid cell the child's own placement, so code that reads it sees the layout.
+void WriteCell(RectTransform& rect, const UiRect& parentLocal, const UiRect& cell) {
+    const glm::vec2 size = cell.size();
+    const glm::vec2 pivot = rect.pivot();
+    const glm::vec2 position{cell.min.x - parentLocal.min.x + pivot.x * size.x,
+                             cell.max.y - parentLocal.max.y - (1.0f - pivot.y) * size.y};
+    rect.SetAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
+    rect.SetSizeDelta(size);
+    rect.SetAnchoredPosition(position);
+}
+
+bool CatchesPointer(const RectTransform& rect) {
+    const Graphic* graphic = rect.graphic();
+    if (graphic && graphic->raycastTarget() && graphic->isActiveAndEnabled()) return true;
+    const Button* button = rect.button();
+    return button && button->isActiveAndEnabled();
+}
+
+}  // namespace
+
+// [SECTION] Canvases and refresh
+
+void UiSystem::SetScreenSize(int width, int height) {
+    screen_ = {std::max(width, 0), std::max(height, 0)};
+}
+
+void UiSystem::Register(Canvas& canvas) {
+    // Stable: after every canvas of the same or a lower sort order.
+    auto at = std::find_if(canvases_.begin(), canvases_.end(), [&](const Ref<Canvas>& ref) {
+        const Canvas* c = ref.get();
+        return c && c->sortOrder() > canvas.sortOrder();
+    });
+    canvases_.insert(at, Ref<Canvas>(&canvas));
+}
+
+void UiSystem::Unregister(Canvas& canvas) {
+    std::erase_if(canvases_, [&](const Ref<Canvas>& c) { return !c || c.get() == &canvas; });
+}
+
+void UiSystem::Refresh() {
+    ++serial_;
+    drawList_.clear();
+    const glm::vec2 screen(screen_);
+    for (const Ref<Canvas>& ref : canvases_) {
+        Canvas* canvas = ref.get();
+        if (!canvas || !canvas->isActiveAndEnabled()) continue;
+        const float s = canvas->ScaleFactor(screen);
+        if (s <= 0.0f) continue;
+        GameObject& root = canvas->gameObject();
+        RectTransform* rect = root.GetComponent<RectTransform>();
+        if (rect) {
+            rect->screenRect_ = {glm::vec2(0.0f), screen};
+            rect->screenScale_ = glm::vec2(s);
+        }
+        Visit(root, rect, {glm::vec2(0.0f), screen / s}, {glm::vec2(s), glm::vec2(0.0f)}, *canvas);
+    }
+}
+
+void UiSystem::Visit(GameObject& object, RectTransform* rect, const UiRect& local,
+                     const Frame& frame, Canvas& canvas) {
+    if (rect) {
+        rect->refreshSerial_ = serial_;
+        Graphic* graphic = rect->graphic();
+        if (graphic && graphic->isActiveAndEnabled()) {
+            Button* button = rect->button();
+            drawList_.push_back(
+                {rect, graphic, button && button->enabled() ? button : nullptr, &canvas});
+        }
+    }
+    const GridLayout* grid = ActiveGrid(rect);
+    const GridPlan plan = grid ? grid->Plan(local, CountLaidOut(object)) : GridPlan{};
+    int index = 0;
+    for (GameObject* childObject : object.children()) {
+        GameObject& child = *childObject;
+        RectTransform* childRect = LaidOut(child);
+        if (!childRect) continue;
+        const Placement p =
+            Place(*childRect, local, frame.scale, frame.offset, grid ? &plan : nullptr, index++);
+        if (grid) WriteCell(*childRect, local, p.local);
+        childRect->screenRect_ = p.screen;
+        childRect->screenScale_ = p.scale;
+        Visit(child, childRect, p.local, {p.scale, p.offset}, canvas);
+    }
+}
+
+// [SECTION] Hit testing and clicks
+
+RectTransform* UiSystem::ElementAt(glm::vec2 screenPixel) const {
+    const glm::vec2 screen(screen_);
+    // Topmost canvas first.
+    for (size_t i = canvases_.size(); i-- > 0;) {
+        Canvas* canvas = canvases_[i].get();
+        if (!canvas || !canvas->isActiveAndEnabled()) continue;
+        const float s = canvas->ScaleFactor(screen);
+        if (s <= 0.0f) continue;
+        GameObject& root = canvas->gameObject();
+        if (RectTransform* hit =
+                Hit(root, root.GetComponent<RectTransform>(), {glm::vec2(0.0f), screen / s},
+                    {glm::vec2(s), glm::vec2(0.0f)}, screenPixel))
+            return hit;
+    }
+    return nullptr;
+}
+
+RectTransform* UiSystem::Hit(const GameObject& object, RectTransform* rect, const UiRect& local,
+                             const Frame& frame, glm::vec2 p) const {
+    const GridLayout* grid = ActiveGrid(rect);
+    const int count = grid ? CountLaidOut(object) : 0;
+    const GridPlan plan = grid ? grid->Plan(local, count) : GridPlan{};
+    // Later siblings draw over earlier ones and children over their parent: test them first.
+    const auto& children = object.children();
+    int index = count;
+    for (size_t i = children.size(); i-- > 0;) {
+        const GameObject& child = *children[i];
+        RectTransform* childRect = LaidOut(child);
+        if (!childRect) continue;
+        --index;
+        const Placement placed =
+            Place(*childRect, local, frame.scale, frame.offset, grid ? &plan : nullptr, index);
+        if (RectTransform* hit =
+                Hit(child, childRect, placed.local, {placed.scale, placed.offset}, p))
+            return hit;
+    }
+    if (!rect || !CatchesPointer(*rect)) return nullptr;
+    const glm::vec2 a = frame.offset + frame.scale * local.min;
+    const glm::vec2 b = frame.offset + frame.scale * local.max;
+    const UiRect screen{glm::min(a, b), glm::max(a, b)};
+    return screen.Contains(p) ? rect : nullptr;
+}
+
+Button* UiSystem::ButtonAt(glm::vec2 screenPixel) const {
+    RectTransform* hit = ElementAt(screenPixel);
+    if (!hit) return nullptr;
+    // A press on a button's icon or label belongs to the button; a canvas ends the search.
+    for (GameObject* o = &hit->gameObject(); o; o = o->parent()) {
+        Button* button = o->GetComponent<Button>();
+        if (button && button->isActiveAndEnabled()) return button;
+        if (o->GetComponent<Canvas>()) break;
+    }
+    return nullptr;
+}
+
+namespace {
+Button* FindButtonIn(const GameObject& object, std::string_view name) {
+    if (!object.activeInHierarchy() || object.destroyed()) return nullptr;
+    if (object.name() == name) {
+        Button* button = object.GetComponent<Button>();
+        if (button && button->isActiveAndEnabled()) return button;
+    }
+    for (const GameObject* child : object.children())
+        if (Button* b = FindButtonIn(*child, name)) return b;
+    return nullptr;
+}
+}  // namespace
+
+Button* UiSystem::FindButton(std::string_view objectName) const {
+    for (const Ref<Canvas>& ref : canvases_) {
+        Canvas* canvas = ref.get();
+        if (!canvas || !canvas->isActiveAndEnabled()) continue;
+        if (Button* b = FindButtonIn(canvas->gameObject(), objectName)) return b;
+    }
+    return nullptr;
+}
+
+void UiSystem::PointerDown(glm::vec2 screenPixel) { Queue(screenPixel, true); }
+
+void UiSystem::PointerUp(glm::vec2 screenPixel) { Queue(screenPixel, false); }
+
+void UiSystem::Queue(glm::vec2 position, bool down) {
+    if (eventCount_ == kMaxQueuedPointerEvents) {
+        if (!overflowLogged_)
+            Debug::Log("UI: too many pointer events in one frame; the rest are dropped");
+        overflowLogged_ = true;
+        return;
+    }
+    events_[static_cast<size_t>(eventCount_++)] = {position, down};
+}
+
+void UiSystem::DispatchPointerEvents() {
+    // A handler may queue a scripted press or release; it is handled in this same pass.
+    for (int i = 0; i < eventCount_; ++i) {
+        const PointerEvent e = events_[static_cast<size_t>(i)];
+        Button* over = ButtonAt(e.position);
+        if (e.down) {
+            if (Button* old = pressed_.get()) old->pressed_ = false;
+            pressed_ = over && over->interactable() ? over : nullptr;
+            if (Button* b = pressed_.get()) b->pressed_ = true;
+            continue;
+        }
+        Button* pressed = pressed_.get();
+        pressed_ = nullptr;
+        if (!pressed) continue;
+        // Made non-interactable or hidden since the press: no click (Click refuses those).
+        const bool wasPressed = pressed->pressed_;
+        pressed->pressed_ = false;
+        if (wasPressed && over == pressed) pressed->Click();
+    }
+    eventCount_ = 0;
+}

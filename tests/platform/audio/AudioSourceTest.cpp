@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/null/NullAudioDevice.h"
+#include "support/TestEngine.h"
+
+namespace {
+
+// A clip whose sample i is i / 100: every rendered sample tells where playback was.
+std::shared_ptr<const AudioClip> Ramp(int sampleRate = 44100) {
+    std::vector<float> s(100);
+    for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<float>(i) / 100.0f;
+    return std::make_shared<AudioClip>("ramp", sampleRate, std::move(s));
+}
+
+std::shared_ptr<const AudioClip> Constant(float value, size_t length) {
+    return std::make_shared<AudioClip>("dc", 44100, std::vector<float>(length, value));
+}
+
+// An engine and a device of our own on its mixer, so each test decides what is rendered.
+struct Listening {
+    TestEngine t;
+    NullAudioDevice device;
+    Listening() {
+        t.Load([](Scene&) {});
+        device.Open(t.engine().mixer());
+    }
+    AudioSource& AddSource(AudioSourceDef def) {
+        return t.scene().CreateObject("sound").AddComponent<AudioSource>(def);
+    }
+    std::vector<float> Render(int frames) {
+        std::vector<float> out(static_cast<size_t>(frames));
+        device.Render(out.data(), frames);
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST(AudioSource, PitchAndLoopInRenderedSamples) {
+    struct Case {
+        const char* what;
+        float pitch;
+        bool loop;
+        int clipRate;
+        int frames;
+        float (*expected)(int i);  // the sample at output index i
+        bool playingAfter;
+    };
+    const Case cases[] = {
+        {"own pitch plays each sample once, then stops", 1.0f, false, 44100, 150,
+         [](int i) { return i < 100 ? static_cast<float>(i) / 100.0f : 0.0f; }, false},
+        {"pitch 2 plays every other sample, in half the time", 2.0f, false, 44100, 80,
+         [](int i) { return i < 50 ? static_cast<float>(2 * i) / 100.0f : 0.0f; }, false},
+        {"pitch 0.5 plays between the samples, twice as long", 0.5f, false, 44100, 198,
+         [](int i) { return static_cast<float>(i) * 0.5f / 100.0f; }, true},
+        {"loop wraps to the start", 1.0f, true, 44100, 250,
+         [](int i) { return static_cast<float>(i % 100) / 100.0f; }, true},
+        {"loop at pitch 2 wraps twice as often", 2.0f, true, 44100, 120,
+         [](int i) { return static_cast<float>((2 * i) % 100) / 100.0f; }, true},
+        {"a clip at half the output rate is stretched to its own length", 1.0f, false, 22050, 198,
+         [](int i) { return static_cast<float>(i) * 0.5f / 100.0f; }, true},
+    };
+    for (const Case& c : cases) {
+        Listening l;
+        AudioSource& s = l.AddSource({.clip = Ramp(c.clipRate), .pitch = c.pitch, .loop = c.loop});
+        s.Play();
+        const std::vector<float> out = l.Render(c.frames);
+        for (int i = 0; i < c.frames; ++i) {
+            ASSERT_NEAR(out[static_cast<size_t>(i)], c.expected(i), 1e-5f)
+                << c.what << ", sample " << i;
+        }
+        EXPECT_EQ(s.isPlaying(), c.playingAfter) << c.what;
+    }
+}
+
+TEST(AudioSource, PlayRestartsFromTheStartAndStopSilences) {
+    Listening l;
+    AudioSource& s = l.AddSource({.clip = Ramp(), .loop = true});
+    s.Play();
+    l.Render(60);
+    s.Play();  // a sound never overlaps itself: it starts again
+    EXPECT_FLOAT_EQ(l.Render(1)[0], 0.0f);
+    EXPECT_FLOAT_EQ(l.Render(1)[0], 0.01f);
+    s.Stop();
+    EXPECT_FALSE(s.isPlaying());
+    for (float v : l.Render(50)) EXPECT_EQ(v, 0.0f);
+    s.Stop();  // stopping a stopped source changes nothing
+    EXPECT_FALSE(s.isPlaying());
+}
+
+TEST(AudioSource, VolumeScalesAndChangesWithoutAClick) {
+    Listening l;
+    AudioSource& s = l.AddSource({.clip = Constant(0.8f, 44100), .volume = 0.5f, .loop = true});
+    s.Play();
+    EXPECT_FLOAT_EQ(l.Render(10)[9], 0.4f) << "a sound starts at its volume at once";
+    s.SetVolume(0.0f);
+    const std::vector<float> fade = l.Render(300);
+    float biggestStep = std::abs(fade[0] - 0.4f);
+    for (size_t i = 1; i < fade.size(); ++i)
+        biggestStep = std::max(biggestStep, std::abs(fade[i] - fade[i - 1]));
+    EXPECT_LT(biggestStep, 0.01f) << "no jump";
+    EXPECT_EQ(fade.back(), 0.0f) << "silent within a few milliseconds";
+    EXPECT_TRUE(s.isPlaying()) << "a silenced sound keeps playing";
+}
+
+TEST(AudioSource, SettingsAreClampedAndNonsenseRefused) {
+    Listening l;
+    AudioSource& s = l.AddSource({.clip = Ramp()});
+    struct Case {
+        float set;
+        float volume;
+        float pitch;
+    };
+    for (Case c : {Case{-1.0f, 0.0f, 0.0f}, Case{0.5f, 0.5f, 0.5f}, Case{3.0f, 1.0f, 3.0f},
+                   Case{100.0f, 1.0f, AudioSource::kMaxPitch}}) {
+        s.SetVolume(c.set);
+        s.SetPitch(c.set);
+        EXPECT_EQ(s.volume(), c.volume) << c.set;
+        EXPECT_EQ(s.pitch(), c.pitch) << c.set;
+    }
+    s.SetVolume(NAN);
+    s.SetPitch(NAN);
+    EXPECT_EQ(s.volume(), 1.0f);
+    EXPECT_EQ(s.pitch(), AudioSource::kMaxPitch);
+    EXPECT_EQ(l.t.log().Count("refused"), 2);
+}
+
+TEST(AudioSource, SourcesMixAndLeaveTheMixerWithTheirObject) {
+    Listening l;
+    AudioSource& a = l.AddSource({.clip = Constant(0.25f, 1000), .loop = true});
+    AudioSource& b = l.AddSource({.clip = Constant(0.5f, 1000), .loop = true});
+    AudioSource& c = l.AddSource({.clip = Constant(0.75f, 1000), .loop = true});
+    a.Play();
+    b.Play();
+    EXPECT_FLOAT_EQ(l.Render(1)[0], 0.75f);
+    c.Play();
+    EXPECT_FLOAT_EQ(l.Render(1)[0], 1.0f) << "sums past full scale are clipped";
+
+    const int before = l.t.engine().mixer().sourceCount();
+    l.t.scene().Destroy(c.gameObject());
+    l.t.Step();
+    EXPECT_EQ(l.t.engine().mixer().sourceCount(), before - 1);
+    EXPECT_FLOAT_EQ(l.Render(1)[0], 0.75f);
+
+    // An inactive object's source stops and plays nothing.
+    b.gameObject().SetActive(false);
+    EXPECT_FALSE(b.isPlaying());
+    b.Play();
+    EXPECT_FALSE(b.isPlaying());
+    EXPECT_FLOAT_EQ(l.Render(1)[0], 0.25f);
+}
+
+TEST(AudioSource, ClipWithoutSoundPlaysNothing) {
+    Listening l;
+    AudioSource& none = l.AddSource({});
+    none.Play();
+    EXPECT_FALSE(none.isPlaying());
+    auto broken = std::make_shared<AudioClip>("broken", 0, std::vector<float>{0.5f, NAN, 0.5f});
+    EXPECT_EQ(broken->sampleRate(), AudioClip::kDefaultSampleRate);
+    EXPECT_EQ(broken->samples()[1], 0.0f);
+    EXPECT_EQ(l.t.log().Count("AudioClip 'broken'"), 2);
+    AudioSource& s = l.AddSource({.clip = broken});
+    s.Play();
+    for (float v : l.Render(4)) EXPECT_TRUE(std::isfinite(v));
+}
