@@ -19,6 +19,7 @@ struct Options {
     int frames = 0;
     uint64_t seed = 0;
     std::string save;
+    bool touch = false;
 };
 
 int RunHeadless(Engine& engine, const Options& options) {
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     app.add_option("--seed", options.seed, "Seed of the random source");
     app.add_option("--save", options.save, "Save database (default: the user's data folder)");
+    app.add_flag("--touch", options.touch, "Play the touch path (as on a phone) on any device");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -54,6 +56,7 @@ int main(int argc, char** argv) {
     EngineConfig config;
     config.seed = options.seed;
     Engine engine(std::move(config));
+    engine.input().SetTouchPath(options.touch);
     engine.scenes().Register(0, &GameScene::Build);
     engine.LoadFirstScene(0);
     return RunHeadless(engine, options);

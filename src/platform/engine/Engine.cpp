@@ -1,5 +1,6 @@
 #include "platform/engine/Engine.h"
 
+#include "platform/null/ScriptedInput.h"
 #include "platform/storage/MemoryStore.h"
 
 namespace {
@@ -10,13 +11,16 @@ Engine& Engine::Current() { return *g_current; }
 
 Engine::Engine(EngineConfig config)
     : store_(config.store ? std::move(config.store) : std::make_unique<MemoryStore>()),
-      random_(config.random ? std::move(config.random) : std::make_unique<SeededRandom>(config.seed)) {
+      random_(config.random ? std::move(config.random) : std::make_unique<SeededRandom>(config.seed)),
+      input_(config.input ? std::move(config.input) : std::make_unique<ScriptedInput>()) {
     g_current = this;
     DebugLog::SetCurrent(&log_);
     Time::SetCurrent(&time_);
     KeyValueStore::SetCurrent(store_.get());
     Random::SetCurrent(random_.get());
     SceneManager::SetCurrent(&scenes_);
+    Screen::SetCurrent(&screen_);
+    Input::SetCurrent(&input_);
     scene_ = std::make_unique<Scene>();
 }
 
@@ -25,6 +29,8 @@ Engine::~Engine() {
     scene_.reset();
     // OnDestroy may have written; keep those writes too.
     store_->Commit();
+    Input::SetCurrent(nullptr);
+    Screen::SetCurrent(nullptr);
     SceneManager::SetCurrent(nullptr);
     Random::SetCurrent(nullptr);
     KeyValueStore::SetCurrent(nullptr);
@@ -36,6 +42,7 @@ Engine::~Engine() {
 void Engine::LoadFirstScene(int index) { scenes_.LoadNow(*scene_, index); }
 
 void Engine::RunFrame(float realDelta) {
+    input_.BeginFrame();                  // edges (press, release) belong to this frame only
     time_.Advance(realDelta);             // every later step reads the same delta
     scene_->StartPending();               // Start runs before a component's first Update
     // Fixed steps; each step delivers its trigger contacts before the next one.

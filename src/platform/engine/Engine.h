@@ -5,6 +5,8 @@
 
 #include "platform/device/DebugLog.h"
 #include "platform/device/Random.h"
+#include "platform/device/Screen.h"
+#include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/KeyValueStore.h"
@@ -18,6 +20,8 @@ struct EngineConfig {
     /// Defaults to a SeededRandom with `seed`.
     std::unique_ptr<Random> random;
     uint64_t seed = 0;
+    /// Where input comes from; defaults to a scripted backend with nothing queued.
+    std::unique_ptr<InputBackend> input;
 };
 
 /// Draws a frame of the scene; the headless loop has none.
@@ -49,6 +53,8 @@ public:
     KeyValueStore& store() { return *store_; }
     Random& random() { return *random_; }
     DebugLog& log() { return log_; }
+    Input& input() { return input_; }
+    Screen& screen() { return screen_; }
 
     /// Physics, set by the physics world when it exists; nullptr steps nothing.
     void SetFixedStepper(FixedStepper* stepper) { stepper_ = stepper; }
@@ -63,6 +69,8 @@ private:
     std::unique_ptr<KeyValueStore> store_;
     std::unique_ptr<Random> random_;
     SceneManager scenes_;
+    Screen screen_;
+    Input input_;
     FixedStepClock fixedClock_;
     FixedStepper* stepper_ = nullptr;
     FrameRenderer* renderer_ = nullptr;
