@@ -35,6 +35,7 @@ public:
     DebugLog& log() { return engine_->log(); }
     /// Events queued here arrive at the next frame's input poll.
     ScriptedInput& input() { return *input_; }
+    PhysicsWorld& physics() { return engine_->physics(); }
 
     /// Registers `builder` as scene 0 and loads it.
     void Load(std::function<void(Scene&)> builder) {

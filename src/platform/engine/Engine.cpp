@@ -21,6 +21,7 @@ Engine::Engine(EngineConfig config)
     SceneManager::SetCurrent(&scenes_);
     Screen::SetCurrent(&screen_);
     Input::SetCurrent(&input_);
+    PhysicsWorld::SetCurrent(&physics_);
     scene_ = std::make_unique<Scene>();
 }
 
@@ -29,6 +30,7 @@ Engine::~Engine() {
     scene_.reset();
     // OnDestroy may have written; keep those writes too.
     store_->Commit();
+    PhysicsWorld::SetCurrent(nullptr);
     Input::SetCurrent(nullptr);
     Screen::SetCurrent(nullptr);
     SceneManager::SetCurrent(nullptr);

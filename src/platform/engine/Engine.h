@@ -7,6 +7,7 @@
 #include "platform/device/Random.h"
 #include "platform/device/Screen.h"
 #include "platform/input/Input.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/KeyValueStore.h"
@@ -54,9 +55,10 @@ public:
     Random& random() { return *random_; }
     DebugLog& log() { return log_; }
     Input& input() { return input_; }
+    PhysicsWorld& physics() { return physics_; }
     Screen& screen() { return screen_; }
 
-    /// Physics, set by the physics world when it exists; nullptr steps nothing.
+    /// What the fixed steps advance: the physics world unless replaced; nullptr steps nothing.
     void SetFixedStepper(FixedStepper* stepper) { stepper_ = stepper; }
     /// Not owned; nullptr draws nothing.
     void SetRenderer(FrameRenderer* renderer) { renderer_ = renderer; }
@@ -71,8 +73,10 @@ private:
     SceneManager scenes_;
     Screen screen_;
     Input input_;
+    // Outlives the scene: components leave the world as the scene is torn down.
+    PhysicsWorld physics_;
     FixedStepClock fixedClock_;
-    FixedStepper* stepper_ = nullptr;
+    FixedStepper* stepper_ = &physics_;
     FrameRenderer* renderer_ = nullptr;
     int lastSteps_ = 0;
     // Last member: destroyed first, while every service its components use still exists.
