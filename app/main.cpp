@@ -24,6 +24,7 @@ struct Options {
     uint64_t seed = 0;
     std::string save;
     std::string content = Content::DefaultDir();
+    bool touch = false;
 };
 
 // Plain decimal digits up to `max`. On its own the parser would also take "0x10", a "-5" that
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
     app.add_option("--content", options.content, "Content folder (default: the game's own)")
         ->type_name("DIR")
         ->check(kNonEmpty);
+    app.add_flag("--touch", options.touch, "Play the touch path (as on a phone) on any device");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -105,6 +107,7 @@ int main(int argc, char** argv) {
         std::make_unique<SqliteStore>(options.save.empty() ? SavePath::Default() : options.save);
     // The engine commits the last frame's writes and closes the save when it goes out of scope.
     Engine engine(std::move(config));
+    engine.input().SetTouchPath(options.touch);
     engine.scenes().Register(0, &GameScene::Build);
     engine.LoadFirstScene(0);
     return RunHeadless(engine, options);

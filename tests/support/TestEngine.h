@@ -1,5 +1,5 @@
-// The test harness: an engine with a memory store and a scripted random source, stepped by
-// hand in frames of 1/60 s.
+// The test harness: an engine with a memory store, a scripted random source and scripted
+// input, stepped by hand in frames of 1/60 s.
 #pragma once
 
 #include <functional>
@@ -7,6 +7,7 @@
 
 #include "platform/device/Random.h"
 #include "platform/engine/Engine.h"
+#include "platform/null/ScriptedInput.h"
 #include "platform/storage/MemoryStore.h"
 
 class TestEngine {
@@ -17,7 +18,10 @@ public:
     explicit TestEngine(std::unique_ptr<KeyValueStore> store = nullptr, uint64_t seed = 1) {
         auto random = std::make_unique<ScriptedRandom>(seed);
         random_ = random.get();
+        auto input = std::make_unique<ScriptedInput>();
+        input_ = input.get();
         EngineConfig config;
+        config.input = std::move(input);
         config.store = store ? std::move(store) : std::make_unique<MemoryStore>();
         config.random = std::move(random);
         engine_ = std::make_unique<Engine>(std::move(config));
@@ -29,6 +33,9 @@ public:
     KeyValueStore& store() { return engine_->store(); }
     ScriptedRandom& random() { return *random_; }
     DebugLog& log() { return engine_->log(); }
+    /// Events queued here arrive at the next frame's input poll.
+    ScriptedInput& input() { return *input_; }
+    PhysicsWorld& physics() { return engine_->physics(); }
 
     /// Registers `builder` as scene 0 and loads it.
     void Load(std::function<void(Scene&)> builder) {
@@ -42,4 +49,5 @@ public:
 private:
     std::unique_ptr<Engine> engine_;
     ScriptedRandom* random_ = nullptr;
+    ScriptedInput* input_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include "platform/null/NullAudioDevice.h"
+#include "platform/null/ScriptedInput.h"
 #include "platform/storage/MemoryStore.h"
 
 namespace {
@@ -11,7 +12,8 @@ Engine& Engine::Current() { return *g_current; }
 
 Engine::Engine(EngineConfig config)
     : store_(config.store ? std::move(config.store) : std::make_unique<MemoryStore>()),
-      random_(config.random ? std::move(config.random) : std::make_unique<SeededRandom>(config.seed)) {
+      random_(config.random ? std::move(config.random) : std::make_unique<SeededRandom>(config.seed)),
+      input_(config.input ? std::move(config.input) : std::make_unique<ScriptedInput>()) {
     g_current = this;
     DebugLog::SetCurrent(&log_);
     Time::SetCurrent(&time_);
@@ -27,6 +29,11 @@ Engine::Engine(EngineConfig config)
         audioDevice_ = std::make_unique<NullAudioDevice>();
         audioDevice_->Open(mixer_);
     }
+    Screen::SetCurrent(&screen_);
+    Input::SetCurrent(&input_);
+    PhysicsWorld::SetCurrent(&physics_);
+    // The pointer is over the UI exactly where the UI's own hit test says so.
+    input_.SetPointerOverUiHook([this](glm::vec2 p) { return ui_.IsPointerOverUI(p); });
     scene_ = std::make_unique<Scene>();
 }
 
@@ -39,6 +46,9 @@ Engine::~Engine() {
     Vibration::SetCurrent(nullptr);
     UiSystem::SetCurrent(nullptr);
     Mixer::SetCurrent(nullptr);
+    PhysicsWorld::SetCurrent(nullptr);
+    Input::SetCurrent(nullptr);
+    Screen::SetCurrent(nullptr);
     SceneManager::SetCurrent(nullptr);
     Random::SetCurrent(nullptr);
     KeyValueStore::SetCurrent(nullptr);
@@ -49,7 +59,15 @@ Engine::~Engine() {
 
 void Engine::LoadFirstScene(int index) { scenes_.LoadNow(*scene_, index); }
 
+void Engine::FeedUiPointer() {
+    const PointerState& p = input_.pointer();
+    if (p.down) ui_.PointerDown(p.position);
+    if (p.up) ui_.PointerUp(p.position);
+}
+
 void Engine::RunFrame(float realDelta) {
+    input_.BeginFrame();                  // edges (press, release) belong to this frame only
+    FeedUiPointer();                      // the UI sees the same edges as the game
     time_.Advance(realDelta);             // every later step reads the same delta
     scene_->StartPending();               // Start runs before a component's first Update
     // Fixed steps; each step delivers its trigger contacts before the next one.

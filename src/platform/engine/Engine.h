@@ -9,6 +9,9 @@
 #include "platform/device/Haptics.h"
 #include "platform/device/Random.h"
 #include "platform/device/Vibration.h"
+#include "platform/device/Screen.h"
+#include "platform/input/Input.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/KeyValueStore.h"
@@ -28,6 +31,8 @@ struct EngineConfig {
     std::unique_ptr<AudioDevice> audioDevice;
     /// Defaults to none: vibrations show as on-screen pulses.
     std::unique_ptr<Haptics> haptics;
+    /// Where input comes from; defaults to a scripted backend with nothing queued.
+    std::unique_ptr<InputBackend> input;
 };
 
 /// Draws a frame of the scene; the headless loop has none.
@@ -63,8 +68,11 @@ public:
     AudioDevice& audioDevice() { return *audioDevice_; }
     UiSystem& ui() { return ui_; }
     Vibration& vibration() { return vibration_; }
+    Input& input() { return input_; }
+    PhysicsWorld& physics() { return physics_; }
+    Screen& screen() { return screen_; }
 
-    /// Physics, set by the physics world when it exists; nullptr steps nothing.
+    /// What the fixed steps advance: the physics world unless replaced; nullptr steps nothing.
     void SetFixedStepper(FixedStepper* stepper) { stepper_ = stepper; }
     /// Not owned; nullptr draws nothing.
     void SetRenderer(FrameRenderer* renderer) { renderer_ = renderer; }
@@ -72,18 +80,24 @@ public:
     int lastFrameSteps() const { return lastSteps_; }
 
 private:
+    void FeedUiPointer();
+
     DebugLog log_;
     Time time_;
     std::unique_ptr<KeyValueStore> store_;
     std::unique_ptr<Random> random_;
     SceneManager scenes_;
+    Screen screen_;
+    Input input_;
+    // Outlives the scene: components leave the world as the scene is torn down.
+    PhysicsWorld physics_;
     FixedStepClock fixedClock_;
     // The device is closed before the mixer it pulls goes; both outlive the scene's sources.
     Mixer mixer_;
     std::unique_ptr<AudioDevice> audioDevice_;
     UiSystem ui_;
     Vibration vibration_;
-    FixedStepper* stepper_ = nullptr;
+    FixedStepper* stepper_ = &physics_;
     FrameRenderer* renderer_ = nullptr;
     int lastSteps_ = 0;
     // Last member: destroyed first, while every service its components use still exists.

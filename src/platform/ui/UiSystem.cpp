@@ -1,5 +1,7 @@
 #include "platform/ui/UiSystem.h"
 
+#include "platform/device/Screen.h"
+
 #include <algorithm>
 
 #include "platform/device/DebugLog.h"
@@ -99,8 +101,9 @@ bool CatchesPointer(const RectTransform& rect) {
 
 // [SECTION] Canvases and refresh
 
-void UiSystem::SetScreenSize(int width, int height) {
-    screen_ = {std::max(width, 0), std::max(height, 0)};
+glm::ivec2 UiSystem::screenSize() const {
+    const Screen& screen = Screen::Current();
+    return {std::max(screen.width(), 0), std::max(screen.height(), 0)};
 }
 
 void UiSystem::Register(Canvas& canvas) {
@@ -119,7 +122,7 @@ void UiSystem::Unregister(Canvas& canvas) {
 void UiSystem::Refresh() {
     ++serial_;
     drawList_.clear();
-    const glm::vec2 screen(screen_);
+    const glm::vec2 screen(screenSize());
     for (const Ref<Canvas>& ref : canvases_) {
         Canvas* canvas = ref.get();
         if (!canvas || !canvas->isActiveAndEnabled()) continue;
@@ -165,7 +168,7 @@ void UiSystem::Visit(GameObject& object, RectTransform* rect, const UiRect& loca
 // [SECTION] Hit testing and clicks
 
 RectTransform* UiSystem::ElementAt(glm::vec2 screenPixel) const {
-    const glm::vec2 screen(screen_);
+    const glm::vec2 screen(screenSize());
     // Topmost canvas first.
     for (size_t i = canvases_.size(); i-- > 0;) {
         Canvas* canvas = canvases_[i].get();

@@ -34,8 +34,6 @@ public:
     /// Pointer events beyond this many between two dispatches are dropped (and logged once).
     static constexpr int kMaxQueuedPointerEvents = 32;
     /// The screen a session has before a window says otherwise: the reference resolution.
-    static constexpr int kDefaultScreenWidth = 1080;
-    static constexpr int kDefaultScreenHeight = 1920;
 
     UiSystem() = default;
     UiSystem(const UiSystem&) = delete;
@@ -45,9 +43,8 @@ public:
     static UiSystem& Current();
     static void SetCurrent(UiSystem* ui);
 
-    /// Screen size in pixels; sizes below 0 read as 0 (an empty screen has no UI under it).
-    void SetScreenSize(int width, int height);
-    glm::ivec2 screenSize() const { return screen_; }
+    /// The screen's size in pixels (the engine's Screen, so the UI and the input always agree).
+    glm::ivec2 screenSize() const;
 
     /// Queues a press at a screen pixel (origin bottom-left, y up). Handlers run in the next
     /// DispatchPointerEvents, inside the frame, never from the input backend's own callback.
@@ -97,7 +94,6 @@ private:
     RectTransform* Hit(const GameObject& object, RectTransform* rect, const UiRect& local,
                        const Frame& frame, glm::vec2 p) const;
 
-    glm::ivec2 screen_{kDefaultScreenWidth, kDefaultScreenHeight};
     std::vector<Ref<Canvas>> canvases_;  // drawing order: ascending sort order, then age
     std::vector<UiDrawItem> drawList_;
     uint64_t serial_ = 0;

@@ -23,6 +23,7 @@ struct TwoButtons {
     int clicksB = 0;
 
     TwoButtons() {
+        t.engine().screen().SetSize(1080, 1920);  // one reference unit per pixel
         t.Load([](Scene&) {});
         canvas = &AddCanvas(t.scene());
         a = &AddButton(t.scene(), *canvas, "A", Box({100, 100}, {200, 100}), [this] { ++clicksA; });
@@ -81,6 +82,7 @@ TEST(Button, ReleaseWithoutPressClicksNothing) {
 
 TEST(Button, NonInteractableButtonIgnoresClicksAndKeepsThePressFromWhatLiesBelow) {
     TestEngine t;
+    t.engine().screen().SetSize(1080, 1920);  // one reference unit per pixel
     t.Load([](Scene&) {});
     GameObject& canvas = AddCanvas(t.scene());
     // A full-screen button behind A, as a close-on-tap backdrop would be.

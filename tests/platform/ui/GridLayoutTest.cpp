@@ -17,6 +17,7 @@ struct Grid {
     std::vector<GameObject*> cells;
 
     explicit Grid(GridLayoutDef def, int children) {
+        t.engine().screen().SetSize(1080, 1920);  // one reference unit per pixel
         t.Load([](Scene&) {});
         GameObject& canvas = AddCanvas(t.scene());
         grid = &AddElement(t.scene(), canvas, "Grid", Box({0, 0}, {500, 300}));

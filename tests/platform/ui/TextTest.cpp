@@ -13,6 +13,7 @@ struct IconMarker : Component {};
 
 TEST(Text, ItemButtonLabelAndMarkedIconAreFound) {
     TestEngine t;
+    t.engine().screen().SetSize(1080, 1920);  // one reference unit per pixel
     t.Load([](Scene&) {});
     GameObject& canvas = AddCanvas(t.scene());
     // An item button as the stores spawn it: a hidden badge label first, then the icon with

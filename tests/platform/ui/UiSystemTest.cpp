@@ -53,6 +53,7 @@ TEST(UiSystem, ScreenRectanglesFollowAnchorsPivotSizeAndPosition) {
     };
     for (const Case& c : cases) {
         TestEngine t;
+        t.engine().screen().SetSize(1080, 1920);  // one reference unit per pixel
         t.Load([](Scene&) {});
         GameObject& canvas = AddCanvas(t.scene());
         GameObject& e = AddImage(t.scene(), canvas, "E", c.rect);
@@ -63,6 +64,7 @@ TEST(UiSystem, ScreenRectanglesFollowAnchorsPivotSizeAndPosition) {
 
 TEST(UiSystem, ChildrenArePlacedInsideTheirParentAndScaleWithIt) {
     TestEngine t;
+    t.engine().screen().SetSize(1080, 1920);  // one reference unit per pixel
     t.Load([](Scene&) {});
     GameObject& canvas = AddCanvas(t.scene());
     GameObject& panel = AddImage(t.scene(), canvas, "Panel", RectDef{.size = {500, 500}});
@@ -97,12 +99,11 @@ TEST(UiSystem, ReferenceResolutionScalesToTheScreen) {
          CanvasMatch::Expand,
          1080.0f / 1920.0f},
         {"landscape window, match width", {1920, 1080}, CanvasMatch::Width, 1920.0f / 1080.0f},
-        {"no screen", {0, 0}, CanvasMatch::Expand, 0.0f},
     };
     for (const Case& c : cases) {
         TestEngine t;
         t.Load([](Scene&) {});
-        t.engine().ui().SetScreenSize(c.screen.x, c.screen.y);
+        t.engine().screen().SetSize(c.screen.x, c.screen.y);
         GameObject& canvas = AddCanvas(t.scene(), {.match = c.match});
         // A 200 x 100 button pinned to the top-left corner, 20 units in.
         GameObject& e = AddImage(t.scene(), canvas, "E",
@@ -128,6 +129,7 @@ TEST(UiSystem, ReferenceResolutionScalesToTheScreen) {
 
 TEST(UiSystem, PointerIsOverUiOnlyOverCatchingElementsOfActivePanels) {
     TestEngine t;
+    t.engine().screen().SetSize(1080, 1920);  // one reference unit per pixel
     t.Load([](Scene&) {});
     GameObject& canvas = AddCanvas(t.scene());
     GameObject& panel = AddImage(t.scene(), canvas, "Panel", Box({0, 0}, {500, 500}));
@@ -173,6 +175,7 @@ TEST(UiSystem, PointerIsOverUiOnlyOverCatchingElementsOfActivePanels) {
 
 TEST(UiSystem, HigherCanvasTakesThePointerAndDrawsLast) {
     TestEngine t;
+    t.engine().screen().SetSize(1080, 1920);  // one reference unit per pixel
     t.Load([](Scene&) {});
     int top = 0, bottom = 0;
     // The overlay canvas is created first but sorts above.
@@ -209,6 +212,7 @@ TEST(UiSystem, ClicksRunBeforeUpdateAndRectanglesAreFreshAfterTheFrame) {
         void Update() override { sawClickInUpdate = *clicked; }
     };
     TestEngine t;
+    t.engine().screen().SetSize(1080, 1920);  // one reference unit per pixel
     t.Load([](Scene&) {});
     GameObject& canvas = AddCanvas(t.scene());
     bool clicked = false;

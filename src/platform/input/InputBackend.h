@@ -1,0 +1,15 @@
+// Where input events come from: the SDL event pump, or a script in tests and headless runs.
+#pragma once
+
+#include <vector>
+
+#include "platform/input/InputEvent.h"
+
+class InputBackend {
+  public:
+    virtual ~InputBackend() = default;
+    /// Appends the events that arrived since the last poll, oldest first.
+    virtual void Poll(std::vector<InputEvent>& out) = 0;
+    /// True on devices whose pointer is a finger (phones, tablets).
+    virtual bool touchDevice() const { return false; }
+};

@@ -1,0 +1,133 @@
+// The 2D physics world: owns the physics library's world, steps it by fixed steps, keeps bodies
+// and transforms in agreement, buffers trigger contacts during a step and delivers them after
+// it, and answers overlap queries.
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+#include <vector>
+
+#include "platform/time/FixedStepClock.h"
+
+class b2Body;
+class b2Contact;
+class b2DistanceProxy;
+class b2Fixture;
+class b2World;
+struct b2AABB;
+struct b2BodyDef;
+class Collider2D;
+class GameObject;
+class Rigidbody2D;
+struct PhysicsBody;
+enum class BodyType2D : unsigned char;
+
+class PhysicsWorld : public FixedStepper {
+  public:
+    /// Every one of the 32 layers.
+    static constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
+    /// The mask bit of one layer (0 to 31); other values give no bit.
+    static constexpr uint32_t LayerBit(int layer) {
+        return layer >= 0 && layer < 32 ? 1u << layer : 0u;
+    }
+
+    /// The engine's world, or a process-wide one when no engine runs.
+    static PhysicsWorld& Current();
+    static void SetCurrent(PhysicsWorld* world);
+
+    PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+    ~PhysicsWorld() override;
+
+    /// World units per second squared; (0, -9.81) unless set.
+    glm::vec2 gravity() const;
+    void SetGravity(glm::vec2 gravity);
+
+    /// One step: moved transforms go to their bodies, the world steps, bodies are written back
+    /// to their transforms, then the trigger contacts that the step found beginning are
+    /// delivered in the order they began, to both sides. (The library tests contacts at the
+    /// start of its step, so an overlap shows one step after the motion that made it.)
+    void Step(float step) override;
+    /// Steps taken since the world was made.
+    uint64_t stepCount() const { return steps_; }
+
+    /// Pushes transforms moved since the last step to their bodies. Steps and queries do this
+    /// themselves.
+    void SyncTransforms();
+
+    /// Colliders whose shape overlaps the circle (touching counts), on the layers of
+    /// `layerMask`, in creation order. Triggers included. Fills `results` (cleared first) and
+    /// returns its size; a negative or non-finite radius or centre finds nothing. The pointers
+    /// stay valid until the end of the frame.
+    int OverlapCircleAll(glm::vec2 centre, float radius, uint32_t layerMask,
+                         std::vector<Collider2D*>& results);
+    std::vector<Collider2D*> OverlapCircleAll(glm::vec2 centre, float radius,
+                                              uint32_t layerMask = kAllLayers);
+    /// As OverlapCircleAll, for a box of full `size` turned by `angle` degrees
+    /// counter-clockwise about its centre.
+    int OverlapBoxAll(glm::vec2 centre, glm::vec2 size, float angle, uint32_t layerMask,
+                      std::vector<Collider2D*>& results);
+    std::vector<Collider2D*> OverlapBoxAll(glm::vec2 centre, glm::vec2 size, float angle = 0.0f,
+                                           uint32_t layerMask = kAllLayers);
+
+    /// Bodies in the world (rigid bodies and the static bodies of lone colliders).
+    size_t bodyCount() const { return bodies_.size(); }
+
+  private:
+    friend class Rigidbody2D;
+    friend class Collider2D;
+    class ContactListener;
+
+    struct TriggerContact {
+        Collider2D* a;
+        Collider2D* b;
+    };
+    // A touching pair whose contact the library dropped and will find again.
+    struct FixturePair {
+        b2Fixture* a;
+        b2Fixture* b;
+        int stepsLeft;
+    };
+
+    // Membership, called by the components as they are enabled and disabled.
+    void AddRigidbody(Rigidbody2D& rigidbody);
+    void RemoveRigidbody(Rigidbody2D& rigidbody);
+    void AddCollider(Collider2D& collider);
+    void RemoveCollider(Collider2D& collider);
+    // Changes of a registered component.
+    void BodyTypeChanged(Rigidbody2D& rigidbody);
+    void ApplyMass(Rigidbody2D& rigidbody);
+    void RefreshCollider(Collider2D& collider);
+
+    void Attach(Collider2D& collider, Rigidbody2D* rigidbody);
+    void Detach(Collider2D& collider, bool updateMass);
+    void BuildShape(Collider2D& collider);
+    void DestroyFixture(Collider2D& collider);
+    void CreateBody(PhysicsBody& link, b2BodyDef& def);
+    void Register(PhysicsBody& link);
+    void Unregister(PhysicsBody& link);
+
+    void SyncBody(PhysicsBody& link);
+    void RefreshShapes(PhysicsBody& link);
+    void WriteBack(PhysicsBody& link);
+    void WakeTouching(b2Body& body);
+    void BeginContact(b2Contact* contact);
+    void Deliver(Collider2D& self, Collider2D& other);
+    int Query(const b2AABB& box, const b2DistanceProxy& shape, uint32_t layerMask,
+              std::vector<Collider2D*>& results);
+
+    std::unique_ptr<b2World> world_;
+    std::unique_ptr<ContactListener> listener_;
+    // Creation order: the order bodies are synced and written back.
+    std::vector<PhysicsBody*> bodies_;
+    // Colliders on an object below their body's object: their placement is checked each step.
+    std::vector<Collider2D*> childColliders_;
+    // Reused every step and query, so steady stepping allocates nothing.
+    std::vector<TriggerContact> contacts_;
+    std::vector<FixturePair> suppressed_;
+    std::vector<b2Fixture*> queryHits_;
+    std::vector<Collider2D*> moving_;
+    uint64_t steps_ = 0;
+};

@@ -1,0 +1,102 @@
+// A simulated 2D body on a scene object: its colliders (on the object and below it) move with
+// it. The transform is the truth between physics steps: moving the object moves the body.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "platform/physics/PhysicsBody.h"
+#include "platform/scene/Component.h"
+
+class Collider2D;
+class PhysicsWorld;
+
+enum class BodyType2D : unsigned char {
+    /// Moved by velocity, impulses, gravity and collisions.
+    Dynamic,
+    /// Moved by its velocity only; impulses, gravity and collisions do not touch it.
+    Kinematic,
+};
+
+/// How a body is made. The mass does not follow the colliders' area: the game's impulses are
+/// tuned for bodies of about unit mass whatever their size.
+struct BodyDef {
+    BodyType2D type = BodyType2D::Dynamic;
+    float mass = 1.0f;
+    float gravityScale = 1.0f;
+    /// Velocity lost per second: v becomes v / (1 + drag × step) each step.
+    float linearDrag = 0.0f;
+    float angularDrag = 0.05f;
+    bool freezeRotation = false;
+    /// A body at rest for half a second sleeps (costs nothing) until something wakes it.
+    bool allowSleep = true;
+    /// Swept collision against static colliders, for small fast bodies.
+    bool continuous = false;
+    glm::vec2 velocity{0.0f};
+    /// Degrees per second, counter-clockwise.
+    float angularVelocity = 0.0f;
+};
+
+class Rigidbody2D : public Component {
+  public:
+    explicit Rigidbody2D(BodyDef def = {}) : def_(def) {}
+    ~Rigidbody2D() override;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    /// World position of the body, as of the last step or sync.
+    glm::vec2 position() const;
+    /// Moves the object (and so the body) to a world point, keeping its z.
+    void SetPosition(glm::vec2 position);
+
+    glm::vec2 velocity() const;
+    void SetVelocity(glm::vec2 velocity);
+    /// Degrees per second.
+    float angularVelocity() const;
+    void SetAngularVelocity(float degreesPerSecond);
+    /// An instant change of momentum (velocity += impulse / mass) at the centre of mass.
+    /// Kinematic bodies ignore it.
+    void AddImpulse(glm::vec2 impulse);
+
+    BodyType2D bodyType() const { return def_.type; }
+    /// Switching keeps the velocity. Contacts that touch before and after the switch do not
+    /// begin again.
+    void SetBodyType(BodyType2D type);
+    bool isKinematic() const { return def_.type == BodyType2D::Kinematic; }
+    void SetKinematic(bool kinematic) {
+        SetBodyType(kinematic ? BodyType2D::Kinematic : BodyType2D::Dynamic);
+    }
+
+    float mass() const { return def_.mass; }
+    /// Refused unless positive and finite.
+    void SetMass(float mass);
+    float gravityScale() const { return def_.gravityScale; }
+    void SetGravityScale(float scale);
+    float linearDrag() const { return def_.linearDrag; }
+    /// Refused unless non-negative and finite.
+    void SetLinearDrag(float drag);
+    bool freezeRotation() const { return def_.freezeRotation; }
+    void SetFreezeRotation(bool freeze);
+
+    bool IsSleeping() const;
+    void Sleep();
+    void WakeUp();
+
+    /// True while the body is in the world (enabled, on an active object).
+    bool simulated() const { return link_.body != nullptr; }
+    /// The colliders that are part of this body now.
+    const std::vector<Collider2D*>& attachedColliders() const { return colliders_; }
+
+  private:
+    friend class PhysicsWorld;
+
+    /// Refuses (with one debug-log line naming what) a value that is not finite.
+    bool Finite(glm::vec2 v, const char* what) const;
+    bool Finite(float v, const char* what) const;
+
+    BodyDef def_;
+    PhysicsBody link_;
+    PhysicsWorld* world_ = nullptr;  // set while registered
+    std::vector<Collider2D*> colliders_;
+};

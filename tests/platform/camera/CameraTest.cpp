@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/camera/Camera.h"
+#include "platform/camera/FollowCamera.h"
+#include "platform/device/Screen.h"
+#include "support/TestEngine.h"
+
+namespace {
+
+void ExpectNear(glm::vec3 a, glm::vec3 b, float tolerance, const char* what) {
+    EXPECT_NEAR(a.x, b.x, tolerance) << what;
+    EXPECT_NEAR(a.y, b.y, tolerance) << what;
+    EXPECT_NEAR(a.z, b.z, tolerance) << what;
+}
+
+}  // namespace
+
+TEST(Camera, ScreenAndWorldConvertBothWays) {
+    struct Case {
+        const char* what;
+        glm::vec2 eye;
+        float roll;
+        float halfHeight;
+        int width, height;
+        glm::vec3 world, screen;  // a known pair
+    };
+    const Case cases[] = {
+        {"centre", {0, 0}, 0, 5, 540, 960, {0, 0, 0}, {270, 480, 10}},
+        {"top edge", {0, 0}, 0, 5, 540, 960, {0, 5, 0}, {270, 960, 10}},
+        {"bottom left corner", {0, 0}, 0, 5, 540, 960, {-5 * 0.5625f, -5, 0}, {0, 0, 10}},
+        {"moved and wider", {3, 100}, 0, 10, 540, 960, {3, 110, 0}, {270, 960, 10}},
+        {"rolled a quarter turn", {0, 0}, 90, 5, 540, 960, {-5, 0, 0}, {270, 960, 10}},
+        {"landscape", {0, 0}, 0, 5, 1920, 1080, {5 * 16.0f / 9.0f, 0, 0}, {1920, 540, 10}},
+    };
+    for (const Case& c : cases) {
+        TestEngine t;
+        t.engine().screen().SetSize(c.width, c.height);
+        GameObject& o = t.scene().CreateObject("Main Camera");
+        o.transform().SetPosition({c.eye, -10});
+        o.transform().SetAngleZ(c.roll);
+        auto& cam = o.AddComponent<Camera>(c.halfHeight);
+        ExpectNear(cam.WorldToScreenPoint(c.world), c.screen, 1e-3f, c.what);
+        ExpectNear(cam.ScreenToWorldPoint(c.screen), c.world, 1e-4f, c.what);
+        // Any point makes the round trip.
+        for (glm::vec3 p : {glm::vec3(1.5f, -2.25f, 0), glm::vec3(-40, 70, 3)})
+            ExpectNear(cam.ScreenToWorldPoint(cam.WorldToScreenPoint(p)), p, 1e-3f, c.what);
+        EXPECT_FLOAT_EQ(cam.pixelSize(), 2 * c.halfHeight / static_cast<float>(c.height)) << c.what;
+        EXPECT_EQ(Camera::main(), &cam);
+    }
+}
+
+TEST(Camera, MainCameraFollowsTheLiveFollowCameraInLateUpdate) {
+    TestEngine t;
+    GameObject* ball = nullptr;
+    GameObject* rig = nullptr;
+    Camera* cam = nullptr;
+    FollowCamera* follow = nullptr;
+    t.Load([&](Scene& s) {
+        GameObject& main = s.CreateObject("Main Camera");
+        main.SetTag("MainCamera");
+        main.transform().SetPosition({0, 0, -10});
+        cam = &main.AddComponent<Camera>();
+        ball = &s.CreateObject("Ball");
+        ball->transform().SetPosition({2, 3, 0});
+        rig = &s.CreateObject("Rig");
+        follow = &s.CreateObject("Follow", rig).AddComponent<FollowCamera>(6.0f);
+        follow->SetFollow(&ball->transform());
+    });
+    // The first frame takes the view at once.
+    t.Step(1);
+    ExpectNear(cam->transform().position(), {2, 3, -10}, 1e-5f, "first frame");
+    EXPECT_EQ(cam->orthographicSize(), 6.0f);
+
+    // Then it closes 99% of the gap in `damping` seconds of game time, whatever the frame rate.
+    follow->SetDamping(0.5f);
+    ball->transform().SetPosition({12, 3, 0});
+    t.Step(30);
+    EXPECT_NEAR(cam->transform().position().x, 12.0f - 0.1f, 1e-3f);
+    follow->SetOrthographicSize(6.5f);
+    rig->transform().SetLocalRotation(glm::angleAxis(glm::radians(4.0f), glm::vec3(0, 0, 1)));
+    t.Step(1);
+    EXPECT_EQ(cam->orthographicSize(), 6.5f);
+    EXPECT_NEAR(cam->transform().angleZ(), 4.0f, 1e-4f);  // the rig's roll rolls the view
+
+    // A dead target leaves the view at the follow camera's own place; a newer follow camera
+    // takes over at once.
+    t.scene().Destroy(*ball);
+    t.Step(1);
+    EXPECT_EQ(follow->follow(), nullptr);
+    auto& other = t.scene().CreateObject("Other").AddComponent<FollowCamera>(4.0f);
+    other.transform().SetPosition({-8, -8, 0});
+    t.Step(1);
+    EXPECT_EQ(FollowCamera::Live(), &other);
+    ExpectNear(cam->transform().position(), {-8, -8, -10}, 1e-5f, "newer follow camera");
+    EXPECT_EQ(cam->orthographicSize(), 4.0f);
+}
+
+TEST(Camera, RefusesImpossibleSizes) {
+    TestEngine t;
+    t.engine().screen().SetSize(0, 960);
+    t.engine().screen().SetSize(540, -1);
+    EXPECT_EQ(t.engine().screen().width(), Screen::kDefaultWidth);
+    auto& cam = t.scene().CreateObject("Cam").AddComponent<Camera>();
+    cam.SetOrthographicSize(0.0f);
+    cam.SetOrthographicSize(NAN);
+    EXPECT_EQ(cam.orthographicSize(), 5.0f);
+    EXPECT_EQ(t.log().Count("refused"), 4);
+}
