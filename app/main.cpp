@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     // The engine commits the last frame's writes and closes the save when it goes out of scope.
     Engine engine(std::move(config));
     engine.input().SetTouchPath(options.touch);
-    engine.scenes().Register(0, &GameScene::Build);
+    engine.scenes().Register(0, [game = content.content](Scene& scene) { GameScene::Build(scene, *game); });
     engine.LoadFirstScene(0);
     return RunHeadless(engine, options);
 }

@@ -2,10 +2,11 @@
 #pragma once
 
 class Scene;
+struct Content;
 
 class GameScene {
 public:
     GameScene() = delete;
     /// Every object of a fresh run. Called by the scene manager at start-up and on each reload.
-    static void Build(Scene& scene);
+    static void Build(Scene& scene, const Content& content);
 };

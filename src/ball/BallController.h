@@ -1,0 +1,44 @@
+// The player's ball: turns presses into aiming and releases into launches from a small stock,
+// counts orb hits, and dies in a "Death" area.
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "platform/scene/Component.h"
+#include "platform/scene/Scene.h"
+
+class Combo;
+class LineRenderer;
+class Rigidbody2D;
+class SpriteRenderer;
+
+class BallController : public Component {
+public:
+    Ref<Rigidbody2D> rb;
+    /// Launch speed in world units per second; "EzSpeed" is added before the first frame.
+    float speed = 5.0f;
+    Ref<LineRenderer> LineRend;
+    bool MouseHeldDown = false;
+    /// At least one launch was left at the end of the previous frame.
+    bool Aim = true;
+    /// Launches left; never below 0.
+    int Launch = 0;
+    ObjectTemplate deathParticle;
+    bool isGameStarted = false;
+    bool isAbleToAim = false;
+    bool HasCombo = false;
+    bool firsttime = true;
+
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter2D(Collider2D& other) override;
+
+    /// Press: start aiming.
+    void Force();
+    /// Release: launch toward the world point.
+    void Launch_Force(glm::vec2 WorldMousePos);
+    /// The 2D unit direction from the ball to the point (zero when they coincide).
+    glm::vec2 Direction(glm::vec3 worldMousePos) const;
+    void DrawLine(glm::vec3 pos);
+    void Death();
+};
