@@ -7,6 +7,8 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Scene.h"
 
+class AudioLowPassFilter;
+class CameraShake;
 class Combo;
 class LineRenderer;
 class Rigidbody2D;
@@ -41,4 +43,11 @@ public:
     glm::vec2 Direction(glm::vec3 worldMousePos) const;
     void DrawLine(glm::vec3 pos);
     void Death();
+
+private:
+    /// A press with no launch left: a shake, the pointer hint and a vibration.
+    void NoLaunchFeedback();
+
+    Ref<AudioLowPassFilter> lowPass_;
+    Ref<CameraShake> cameraShake_;
 };

@@ -1,11 +1,219 @@
+// The game scene: the managers, the camera rig, the ball, the field's borders and the UI, wired
+// as the game logic expects them. Every number comes from the content.
+//
+// [SECTION] Managers and audio
+// [SECTION] Camera rig
+// [SECTION] Ball and field
+// [SECTION] UI
 #include "scene/GameScene.h"
 
+#include "ball/BallController.h"
+#include "economy/CurrencyManager.h"
+#include "economy/Rewards.h"
+#include "game/CameraShake.h"
+#include "game/GameManager.h"
+#include "game/LevelTransition.h"
+#include "game/PlayerStats.h"
+#include "game/TimeManager.h"
+#include "platform/animation/Animator.h"
+#include "platform/audio/AudioLowPassFilter.h"
+#include "platform/camera/Camera.h"
+#include "platform/camera/FollowCamera.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/PostVolume.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "scene/Content.h"
+#include "ui/AudioManager.h"
+#include "ui/UiManager.h"
 
-void GameScene::Build(Scene& scene, const Content& content) {
-    (void)content;
-    // The field: the ball at the centre of the play region. Later builders add the managers,
-    // the camera rig, the orbs and the UI.
+namespace {
+
+// UI colours of the start screen and the HUD: light text on the dark field.
+constexpr glm::vec4 kTextColour{0.93f, 0.95f, 1.0f, 1.0f};
+constexpr glm::vec4 kDimText{0.62f, 0.68f, 0.85f, 1.0f};
+constexpr glm::vec4 kPanelColour{0.05f, 0.06f, 0.14f, 0.82f};
+
+// [SECTION] Managers and audio
+
+void BuildManagers(Scene& scene, const Content& content, ClipLibrary* clips) {
+    std::vector<Sounds> sounds;
+    sounds.reserve(content.sounds.size());
+    for (const SoundEntry& e : content.sounds)
+        sounds.push_back(Sounds{.name = e.name, .clip = nullptr, .Volume = e.Volume, .pitch = e.pitch,
+                                .sorce = nullptr, .loop = e.loop});
+    scene.CreateObject("AudioManager").AddComponent<AudioManager>(std::move(sounds), clips);
+    scene.CreateObject("PlayerStats").AddComponent<PlayerStats>();
+    scene.CreateObject("CurrencyManager").AddComponent<CurrencyManager>();
+
+    auto& time = scene.CreateObject("TimeManager").AddComponent<TimeManager>();
+    time.SlowdownFactor = content.tunables.time.SlowdownFactor;
+    time.SlowdownLength = content.tunables.time.SlowdownLength;
+
+    auto& rewards = scene.CreateObject("Rewards").AddComponent<Rewards>();
+    rewards.RewardAmount_1 = content.tunables.rewards.RewardAmount_1;
+    rewards.RewardAmount_2 = content.tunables.rewards.RewardAmount_2;
+    rewards.RewardAmount_3 = content.tunables.rewards.RewardAmount_3;
+    rewards.RewardAmount_4 = content.tunables.rewards.RewardAmount_4;
+
+    scene.CreateObject("LowPassFilter").AddComponent<AudioLowPassFilter>();
+    scene.CreateObject("PostProcessVolume").AddComponent<PostVolume>(content.tunables.postWeight);
+}
+
+// [SECTION] Camera rig
+
+/// The rig carries the shake, the customisation pans and the follow camera; returns it.
+GameObject& BuildCameraRig(Scene& scene, const Content& content) {
+    const auto& cam = content.tunables.camera;
+    GameObject& main = scene.CreateObject("Main Camera");
+    main.SetTag("MainCamera");
+    main.AddComponent<Camera>(cam.halfHeight);
+
+    GameObject& start = scene.CreateObject("CamStartPoint");
+    start.transform().SetPosition({cam.CamStartPoint, 0.0f});
+
+    GameObject& rig = scene.CreateObject("CameraRig");
+    rig.transform().SetPosition({cam.CamStartPoint, 0.0f});
+    auto& shake = rig.AddComponent<CameraShake>();
+    shake.ZoomLength = cam.ZoomLength;
+    auto& pans = rig.AddComponent<Animator>();
+    pans.AddState({.name = "CamPanNormal", .duration = 0.4f,
+                   .tweens = {{.property = TweenProperty::Position, .to = {cam.CamStartPoint, 0, 0}}}});
+    pans.AddState({.name = "CamPanRight", .duration = 0.4f,
+                   .tweens = {{.property = TweenProperty::Position,
+                               .to = {cam.CamStartPoint.x + 6.0f, cam.CamStartPoint.y, 0, 0}}}});
+    rig.AddComponent<LevelTransition>().CamStartPoint = &start;
+
+    GameObject& follow = scene.CreateObject("FollowCamera", &rig);
+    auto& camera = follow.AddComponent<FollowCamera>(cam.halfHeight);
+    camera.SetFollow(&start.transform());
+    return rig;
+}
+
+// [SECTION] Ball and field
+
+GameObject& BuildBall(Scene& scene, const Content& content) {
+    const auto& b = content.tunables.ball;
     GameObject& ball = scene.CreateObject("Ball");
     ball.SetTag("Player");
+    ball.transform().SetPosition({b.position, 0.0f});
+    ball.AddComponent<Rigidbody2D>(BodyDef{.mass = b.mass, .gravityScale = 0.0f, .linearDrag = b.linearDrag,
+                                           .freezeRotation = true, .allowSleep = false, .continuous = true});
+    ball.AddComponent<CircleCollider2D>(ColliderDef{.radius = b.radius});
+    ball.AddComponent<LineRenderer>(LineDef{.color = content.palette.aimLine}).SetEnabled(false);
+    ball.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {SpriteShape::Circle, nullptr},
+                                                .color = content.palette.ball,
+                                                .size = glm::vec2(2.0f * b.radius),
+                                                .order = 10});
+    ball.AddComponent<BallController>().speed = b.speed;
+    return ball;
+}
+
+void BuildDeathBorders(Scene& scene, const Content& content) {
+    for (const DeathArea& area : content.hazards.deathBorders) {
+        GameObject& border = scene.CreateObject("DeathBorder");
+        border.SetTag("Death");
+        border.transform().SetPosition({area.position, 0.0f});
+        border.AddComponent<BoxCollider2D>(ColliderDef{.isTrigger = true, .size = area.size});
+        border.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {SpriteShape::Square, nullptr},
+                                                      .color = content.palette.deathBorder,
+                                                      .size = area.size,
+                                                      .order = -5});
+    }
+}
+
+// [SECTION] UI
+
+RectDef At(glm::vec2 anchor, glm::vec2 size, glm::vec2 position = {0, 0}, glm::vec2 pivot = {0.5f, 0.5f}) {
+    return {.anchorMin = anchor, .anchorMax = anchor, .pivot = pivot, .size = size, .position = position};
+}
+
+GameObject& Element(Scene& scene, GameObject& parent, std::string name, RectDef rect) {
+    GameObject& o = scene.CreateObject(std::move(name), &parent);
+    o.AddComponent<RectTransform>(rect);
+    return o;
+}
+
+Text& Label(Scene& scene, GameObject& parent, std::string name, RectDef rect, std::string text,
+            float size, Alignment alignment = Alignment::MiddleCenter, glm::vec4 colour = kTextColour) {
+    GameObject& o = Element(scene, parent, std::move(name), rect);
+    return o.AddComponent<Text>(TextDef{.text = std::move(text), .fontSize = size, .colour = colour,
+                                        .alignment = alignment});
+}
+
+/// A panel that slides by `offset` and fades out in its closing state.
+Animator& SlideAway(GameObject& panel, const char* state, glm::vec2 from, glm::vec2 offset) {
+    auto& animator = panel.AddComponent<Animator>();
+    animator.AddState({.name = state, .duration = 0.3f,
+                       .tweens = {{.property = TweenProperty::Position, .from = glm::vec4(from, 0, 0),
+                                   .to = glm::vec4(from + offset, 0, 0), .ease = Ease::In},
+                                  {.property = TweenProperty::Alpha, .to = glm::vec4(0.0f)}}});
+    return animator;
+}
+
+void BuildUi(Scene& scene, UiManager& ui) {
+    GameObject& canvas = scene.CreateObject("Canvas");
+    canvas.AddComponent<RectTransform>(RectDef::Stretch());
+    canvas.AddComponent<Canvas>();
+
+    // The heads-up texts stay up for the whole run.
+    ui.LaunchText = &Label(scene, canvas, "LaunchText", At({0, 1}, {300, 90}, {40, -150}, {0, 1}), "X3", 64,
+                           Alignment::MiddleLeft);
+    ui.LevelText = &Label(scene, canvas, "LevelText", At({1, 1}, {360, 90}, {-40, -150}, {1, 1}), "Level: 1", 52,
+                          Alignment::MiddleRight);
+
+    // The start screen: the title and the hint, closed when the run begins.
+    GameObject& start = Element(scene, canvas, "GameStartPanel", RectDef::Stretch());
+    SlideAway(start, "GameStartClose", {0, 0}, {0, 240});
+    Label(scene, start, "Title", At({0.5f, 0.5f}, {1000, 220}, {0, 420}), "orbfling", 170);
+    Label(scene, start, "Tagline", At({0.5f, 0.5f}, {1000, 80}, {0, 280}), "fling the ball, burst the orbs",
+          46, Alignment::MiddleCenter, kDimText);
+    Label(scene, start, "TapHint", At({0.5f, 0.5f}, {1000, 80}, {0, -520}), "press anywhere to aim, release to fling",
+          42, Alignment::MiddleCenter, kDimText);
+    ui.GameStartPanel = &start;
+
+    // Information at the bottom of the start screen: the balance.
+    GameObject& info = Element(scene, canvas, "Gameinfo", At({0.5f, 0}, {1000, 200}, {0, 60}, {0.5f, 0}));
+    SlideAway(info, "GameinfoDown", {0, 60}, {0, -300});
+    info.AddComponent<Image>(ImageDef{.colour = kPanelColour, .sprite = {SpriteShape::RoundedSquare, nullptr},
+                                      .raycastTarget = false});
+    ui.CurrencyText = &Label(scene, info, "CurrencyText", RectDef::Stretch(), "$0.00", 72);
+    ui.Gameinfo = &info;
+
+    // Shown when a press finds no launch left.
+    GameObject& pointer = Element(scene, canvas, "Pointer", At({0.5f, 0.5f}, {1000, 100}, {0, -300}));
+    pointer.AddComponent<Text>(TextDef{.text = "no launches left: hit an orb to earn one", .fontSize = 44,
+                                       .colour = {1.0f, 0.55f, 0.4f, 1.0f}});
+    pointer.SetActive(false);
+    ui.Pointer = &pointer;
+
+    // The game-over board, opened at death.
+    GameObject& board = Element(scene, canvas, "GameoverPanel", RectDef::Stretch());
+    board.AddComponent<Image>(ImageDef{.colour = kPanelColour});
+    board.AddComponent<Animator>();
+    Label(scene, board, "GameoverTitle", At({0.5f, 1}, {1000, 160}, {0, -260}, {0.5f, 1}), "Game Over", 120);
+    board.SetActive(false);
+    ui.GameoverPanel = &board;
+}
+
+}  // namespace
+
+void GameScene::Build(Scene& scene, const Content& content, ClipLibrary* clips) {
+    BuildManagers(scene, content, clips);
+    GameObject& rig = BuildCameraRig(scene, content);
+    BuildBall(scene, content);
+    BuildDeathBorders(scene, content);
+
+    GameObject& uiObject = scene.CreateObject("UiManager");
+    auto& ui = uiObject.AddComponent<UiManager>();
+    BuildUi(scene, ui);
+
+    scene.CreateObject("GameManager").AddComponent<GameManager>().cv = &rig;
 }

@@ -1,0 +1,96 @@
+#include "game/GameManager.h"
+
+#include <string>
+
+#include "ball/BallController.h"
+#include "economy/CurrencyManager.h"
+#include "game/GameMath.h"
+#include "game/PlayerStats.h"
+#include "game/SaveManager.h"
+#include "platform/audio/AudioLowPassFilter.h"
+#include "platform/camera/FollowCamera.h"
+#include "platform/device/Random.h"
+#include "platform/input/Input.h"
+#include "platform/scene/Scene.h"
+#include "platform/storage/KeyValueStore.h"
+#include "ui/AudioManager.h"
+#include "ui/UiManager.h"
+
+Ref<GameManager> GameManager::instance;
+
+void GameManager::Awake() {
+    if (!instance) instance = this;
+    ball = scene().Find("Ball");
+    if (AudioManager* audio = AudioManager::instance.get()) {
+        audio->stop("GameTrack1");
+        audio->stop("GameTrack2");
+        audio->stop("GameTrack3");
+    }
+    // Muffled until the run starts.
+    if (auto* filter = scene().FindObjectOfType<AudioLowPassFilter>()) filter->SetCutoffFrequency(1200.0f);
+}
+
+void GameManager::Start() {
+    if (GameObject* b = ball.get()) ballController_ = b->GetComponent<BallController>();
+    if (GameObject* camera = cv.get()) followCamera_ = camera->GetComponentInChildren<FollowCamera>(true);
+    Upgrade();
+    static const char* const kTracks[] = {"GameTrack1", "GameTrack2", "GameTrack3"};
+    const int track = Random::Current().Range(1, 4);
+    if (AudioManager* audio = AudioManager::instance.get()) audio->Play(kTracks[track - 1]);
+}
+
+void GameManager::Upgrade() {
+    if (BallController* controller = ballController_.get()) controller->Launch = SaveManager::GetInt("Drag") + 3;
+}
+
+void GameManager::Update() {
+    if (Input::Current().GetKeyDown(Key::A)) {
+        if (CurrencyManager* currency = CurrencyManager::instance.get()) currency->AddCurrency(100.0f);
+        if (UiManager* ui = UiManager::instance.get()) ui->UpdateCurrency();
+    }
+
+    FollowCamera* camera = followCamera_.get();
+    BallController* controller = ballController_.get();
+    if (!isGameStarted) {
+        if (camera) camera->SetFollow(nullptr);
+        if (!ball || !controller) return;
+        controller->isGameStarted = false;
+    } else {
+        if (UiManager* ui = UiManager::instance.get()) ui->CSM(0.3f);
+        if (!ball || !controller) return;
+        controller->isGameStarted = true;
+        if (camera) camera->SetFollow(&ball->transform());
+        controller->SetEnabled(true);
+    }
+}
+
+void GameManager::PlayRewardAd() {}
+
+void GameManager::Gameover() {
+    isGameover = true;
+    const KeyValueStore& store = KeyValueStore::Current();
+    SaveManager::SaveInt("Challenge_Progression", store.HasKey("Challenge_Progression")
+                                                      ? SaveManager::GetInt("Challenge_Progression") + orbs
+                                                      : orbs);
+    deaths += 1;
+    if (PlayerStats* stats = PlayerStats::instance.get()) stats->SaveStats();
+    // The interstitial draw: 1 in 9 up to level 4, 2 in 9 from level 5 on. The draw is made
+    // even while no advertising client is there to show one, so a seed replays the same run.
+    const int r = Random::Current().Range(1, 10);
+    (void)(r == 2 || (r == 5 && LevelCount > 4));
+    if (UiManager* ui = UiManager::instance.get()) ui->Gameover();
+    SaveLevelCount();
+}
+
+void GameManager::SaveLevelCount() {
+    if (!KeyValueStore::Current().HasKey("Level")) {
+        SaveManager::SaveInt("Level", LevelCount);
+        return;
+    }
+    if (SaveManager::GetInt("Level") < LevelCount) SaveManager::SaveInt("Level", LevelCount);
+}
+
+void GameManager::AddMoney() {
+    if (orbs <= 0) return;
+    if (CurrencyManager* currency = CurrencyManager::instance.get()) currency->AddCurrency(MoneyMutiplyer);
+}

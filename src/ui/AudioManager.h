@@ -1,0 +1,36 @@
+// Plays the game's music and sound effects by name, one prepared source per sound. The first
+// manager survives every reload; the copy a reloaded scene brings removes itself.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/Component.h"
+#include "ui/Sounds.h"
+
+class AudioManager : public Component {
+public:
+    static Ref<AudioManager> instance;
+
+    std::vector<Sounds> sounds;
+
+    /// `library` (not owned, may be null) fills in the clips that `sounds` lacks.
+    explicit AudioManager(std::vector<Sounds> entries = {}, ClipLibrary* library = nullptr);
+
+    void Awake() override;
+    void Update() override;
+
+    /// Starts the first sound of that name from its beginning; an unknown name plays nothing.
+    void Play(std::string_view name);
+    void stop(std::string_view name);
+    /// Sets every source's volume.
+    void VolumeControl(float value);
+
+private:
+    Sounds* Find(std::string_view name);
+
+    ClipLibrary* library_;
+    // Entries still waiting for a clip, and whether a Play came for them meanwhile.
+    std::vector<size_t> waiting_;
+    std::vector<bool> playWhenReady_;
+};

@@ -1,0 +1,57 @@
+// The whole game scene in the test harness: the shipped content, a memory (or given) store,
+// scripted input, stepped by hand. Pointer positions are screen pixels, origin bottom left.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/null/ScriptedInput.h"
+#include "scene/Content.h"
+#include "scene/GameScene.h"
+#include "support/TestEngine.h"
+
+class GameSession {
+public:
+    /// The shipped content, loaded once per test process.
+    static const Content& SharedContent() {
+        static const ContentResult loaded = Content::Load();
+        if (!loaded) {
+            std::fprintf(stderr, "GameSession: %s\n", loaded.error.c_str());
+            std::abort();
+        }
+        return *loaded.content;
+    }
+
+    explicit GameSession(std::unique_ptr<KeyValueStore> store = nullptr, uint64_t seed = 1)
+        : t(std::move(store), seed) {
+        t.Load([](Scene& scene) { GameScene::Build(scene, SharedContent()); });
+    }
+
+    void Step(int frames = 1) { t.Step(frames); }
+    /// Steps until `done()` holds or `limit` frames passed; returns whether it held.
+    template <class Pred>
+    bool StepUntil(Pred done, int limit = 600) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            t.Step();
+        }
+        return done();
+    }
+
+    glm::vec2 centre() const { return {270.0f, 480.0f}; }
+    void Press(glm::vec2 p) { t.input().MouseDown(p, 0); }
+    void Release(glm::vec2 p) { t.input().MouseUp(p, 0); }
+    void Move(glm::vec2 p) { t.input().MouseMove(p); }
+    /// Press, hold for `holdFrames` frames, release at `at`, one frame more.
+    void Fling(glm::vec2 at, int holdFrames = 5) {
+        Press(centre());
+        Step();
+        Move(at);
+        Step(holdFrames);
+        Release(at);
+        Step();
+    }
+
+    TestEngine t;
+};
