@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "ball/BallController.h"
+#include "game/GameManager.h"
+#include "game/PlayerStats.h"
+#include "support/GameSession.h"
+
+namespace {
+std::unique_ptr<MemoryStore> StoreWith(std::function<void(MemoryStore&)> fill) {
+    auto store = std::make_unique<MemoryStore>();
+    fill(*store);
+    return store;
+}
+}  // namespace
+
+TEST(GameManager, BestLevelIsWrittenFirstThenOnlyWhenBeaten) {
+    struct Case {
+        bool stored;
+        int best;
+        int reached;
+        int expected;
+    };
+    for (Case c : {Case{false, 0, 2, 2}, Case{true, 3, 5, 5}, Case{true, 5, 5, 5}, Case{true, 7, 2, 7}}) {
+        GameSession g(StoreWith([&](MemoryStore& s) {
+            if (c.stored) s.SetInt("Level", c.best);
+        }));
+        g.Step();
+        GameManager::instance->LevelCount = c.reached;
+        GameManager::instance->SaveLevelCount();
+        EXPECT_EQ(g.t.store().GetInt("Level"), c.expected) << c.best << " vs " << c.reached;
+    }
+}
+
+TEST(GameManager, LaunchStockIsDragPlusThree) {
+    for (int drag : {0, 4}) {
+        GameSession g(StoreWith([&](MemoryStore& s) {
+            if (drag) s.SetInt("Drag", drag);
+        }));
+        g.Step();
+        EXPECT_EQ(g.t.scene().Find("Ball")->GetComponent<BallController>()->Launch, drag + 3);
+    }
+}
+
+TEST(GameManager, StatisticsAddUpAndExperienceStaysInHundredths) {
+    GameSession g(StoreWith([](MemoryStore& s) {
+        s.SetInt("Deaths", 4);
+        s.SetInt("OrbsHit", 10);
+        s.SetFloat("XpColllected", 0.07f);
+    }));
+    g.Step();
+    GameManager& gm = *GameManager::instance;
+    gm.deaths = 1;
+    gm.orbs = 6;
+    gm.TotalXp = 0.05f;
+    PlayerStats::instance->SaveStats();
+    EXPECT_EQ(g.t.store().GetInt("Deaths"), 5);
+    EXPECT_EQ(g.t.store().GetInt("OrbsHit"), 16);
+    EXPECT_EQ(g.t.store().GetFloat("XpColllected"), 0.12f) << "no single-precision noise";
+    EXPECT_EQ(PlayerStats::instance->OrbsHit, 6) << "totals since start-up are not loaded";
+}
+
+TEST(GameManager, NoOrbHitPaysNothingWhileAHitRunPaysItsCounter) {
+    for (int orbs : {0, 3}) {
+        GameSession g;
+        g.Step();
+        GameManager::instance->orbs = orbs;
+        GameManager::instance->MoneyMutiplyer = 2.5f;
+        GameManager::instance->AddMoney();
+        EXPECT_EQ(g.t.store().GetFloat("Currency"), orbs ? 2.5f : 0.0f);
+    }
+}
+
+TEST(GameManager, TheSurvivingStatisticsAndAudioOutliveAReload) {
+    GameSession g;
+    g.Step();
+    PlayerStats* stats = PlayerStats::instance.get();
+    GameManager* first = GameManager::instance.get();
+    g.t.engine().scenes().LoadScene(0);
+    g.Step(2);
+    EXPECT_EQ(PlayerStats::instance.get(), stats);
+    EXPECT_NE(GameManager::instance.get(), first);
+    std::vector<PlayerStats*> all;
+    g.t.scene().FindObjectsOfType(all, true);
+    EXPECT_EQ(all.size(), 1u);
+}

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "ui/AudioManager.h"
+#include "support/TestEngine.h"
+
+namespace {
+
+std::shared_ptr<const AudioClip> Tone(const char* name) {
+    return std::make_shared<AudioClip>(name, 44100, std::vector<float>(44100, 0.5f));
+}
+
+/// Hands out a clip only once `ready` is set, as a background renderer would.
+struct LateLibrary : ClipLibrary {
+    bool ready = false;
+    std::shared_ptr<const AudioClip> Clip(std::string_view name) override {
+        return ready ? Tone(std::string(name).c_str()) : nullptr;
+    }
+};
+
+struct Fixture {
+    LateLibrary library;
+    TestEngine t;
+    AudioManager* audio = nullptr;
+    Fixture() {
+        t.Load([this](Scene& s) {
+            std::vector<Sounds> sounds{{.name = "Destroy", .clip = Tone("a"), .Volume = 0.8f},
+                                       {.name = "Destroy", .clip = Tone("b")},
+                                       {.name = "GameTrack1", .clip = nullptr, .loop = true}};
+            audio = &s.CreateObject("AudioManager").AddComponent<AudioManager>(std::move(sounds), &library);
+        });
+    }
+    AudioSource& Source(size_t i) { return *audio->sounds[i].sorce; }
+};
+
+}  // namespace
+
+TEST(AudioManager, PlaysTheFirstEntryOfANameAndIgnoresUnknownNames) {
+    Fixture f;
+    f.audio->Play("Nothing");
+    f.audio->Play("Destroy");
+    EXPECT_TRUE(f.Source(0).isPlaying());
+    EXPECT_FALSE(f.Source(1).isPlaying());
+    EXPECT_FLOAT_EQ(f.Source(0).volume(), 0.8f);
+    f.audio->stop("Destroy");
+    EXPECT_FALSE(f.Source(0).isPlaying());
+    f.audio->VolumeControl(0.2f);
+    EXPECT_FLOAT_EQ(f.Source(1).volume(), 0.2f);
+}
+
+TEST(AudioManager, AMusicClipThatArrivesLateStartsIfItWasAskedFor) {
+    Fixture f;
+    f.audio->Play("GameTrack1");
+    f.t.Step(3);
+    EXPECT_FALSE(f.Source(2).isPlaying());
+    f.library.ready = true;
+    f.t.Step();
+    EXPECT_TRUE(f.Source(2).isPlaying());
+    EXPECT_TRUE(f.Source(2).loop());
+}
+
+TEST(AudioManager, AReloadedSceneKeepsTheFirstManager) {
+    Fixture f;
+    AudioManager* first = f.audio;
+    f.t.engine().scenes().LoadScene(0);
+    f.t.Step(2);
+    EXPECT_EQ(AudioManager::instance.get(), first);
+    std::vector<AudioManager*> all;
+    f.t.scene().FindObjectsOfType(all, true);
+    EXPECT_EQ(all.size(), 1u);
+}
