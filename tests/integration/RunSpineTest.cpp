@@ -10,6 +10,7 @@
 #include "platform/ui/Text.h"
 #include "support/GameSession.h"
 #include "support/TempDir.h"
+#include "ui/UiManager.h"
 
 namespace {
 
@@ -150,4 +151,42 @@ TEST(RunSpine, KeyAAddsAHundredAtOnceInTheStartMenuAndInPlay) {
     g.t.input().KeyPress(Key::A);
     g.Step();
     EXPECT_FLOAT_EQ(g.t.store().GetFloat("Currency"), 200.0f);
+}
+
+TEST(RunSpine, TheTouchPathAimsOnATouchAndLaunchesOnItsEnd) {
+    GameSession g;
+    g.t.engine().input().SetTouchPath(true);
+    g.Step();
+    g.t.input().MouseDown(g.centre(), 0);  // a mouse press is not a touch
+    g.Step();
+    EXPECT_FALSE(Ball(g)->MouseHeldDown);
+    g.t.input().MouseUp(g.centre(), 0);
+    g.t.input().TouchDown(g.centre());
+    g.Step();
+    EXPECT_TRUE(Ball(g)->MouseHeldDown);
+    EXPECT_FLOAT_EQ(g.t.time().timeScale(), 0.05f);
+    g.t.input().TouchMove({270.0f, 900.0f});
+    g.Step(3);
+    g.t.input().TouchUp({270.0f, 900.0f});
+    g.Step();
+    EXPECT_FALSE(Ball(g)->MouseHeldDown);
+    EXPECT_EQ(Ball(g)->Launch, 2);
+    EXPECT_GT(Ball(g)->rb->velocity().y, 4.9f);
+}
+
+TEST(RunSpine, APressOverTheUiDoesNotAimButItsReleaseStillLaunchesOnceStarted) {
+    GameSession g;
+    g.Step();
+    g.Fling({270.0f, 900.0f}, 1);  // the run has started; 2 launches left
+    // HUD labels let the pointer through, so put a full-screen panel under it.
+    UiManager* ui = UiManager::instance.get();
+    ui->GameoverPanel->SetActive(true);
+    g.Step();
+    g.Press(g.centre());
+    g.Step();
+    EXPECT_FALSE(Ball(g)->MouseHeldDown);
+    ui->GameoverPanel->SetActive(false);
+    g.Release({270.0f, 900.0f});
+    g.Step();
+    EXPECT_EQ(Ball(g)->Launch, 1);
 }
