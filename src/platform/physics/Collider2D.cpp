@@ -6,6 +6,7 @@
 
 #include "platform/device/DebugLog.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody2D.h"
 
 namespace {
 uint64_t g_nextSerial = 1;
@@ -26,7 +27,11 @@ void Collider2D::OnDisable() {
 
 void Collider2D::SetTrigger(bool isTrigger) {
     def_.isTrigger = isTrigger;
-    if (fixture_) fixture_->SetSensor(isTrigger);
+    if (fixture_) fixture_->SetSensor(Senses());
+}
+
+bool Collider2D::Senses() const {
+    return def_.isTrigger || (attached_ && attached_->isKinematic());
 }
 
 void Collider2D::SetOffset(glm::vec2 offset) {

@@ -68,6 +68,10 @@ class Collider2D : public Component {
   private:
     friend class PhysicsWorld;
 
+    // The library's sensor flag: set for a trigger, and for every shape of a kinematic body,
+    // which nothing may push.
+    bool Senses() const;
+
     PhysicsWorld* world_ = nullptr;  // set while registered (enabled and active)
     b2Fixture* fixture_ = nullptr;
     Rigidbody2D* attached_ = nullptr;

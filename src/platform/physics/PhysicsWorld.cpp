@@ -172,15 +172,19 @@ void PhysicsWorld::Step(float step) {
     if (!std::isfinite(step) || step <= 0.0f) return;
     SyncTransforms();
     contacts_.clear();
+    // Nothing should have changed a kinematic body's velocity; putting it back makes sure
+    // (the library's speed limit per step, for one). A body put to sleep stays asleep.
+    for (Rigidbody2D* rb : kinematic_) {
+        b2Body* body = rb->link_.body;
+        if (!body->IsAwake()) continue;
+        body->SetLinearVelocity(ToB2(rb->def_.velocity));
+        body->SetAngularVelocity(glm::radians(rb->def_.angularVelocity));
+    }
     world_->Step(step, kVelocityIterations, kPositionIterations);
     ++steps_;
     // Sleeping bodies do not move: only awake ones are written back.
     for (PhysicsBody* link : bodies_)
         if (link->rigidbody && link->body->IsAwake()) WriteBack(*link);
-    if (!suppressed_.empty()) {
-        for (FixturePair& p : suppressed_) --p.stepsLeft;
-        std::erase_if(suppressed_, [](const FixturePair& p) { return p.stepsLeft <= 0; });
-    }
     // The buffer does not change while it is delivered: only a step adds to it.
     for (size_t i = 0; i < contacts_.size(); ++i) {
         const TriggerContact contact = contacts_[i];
@@ -300,17 +304,22 @@ void PhysicsWorld::AddRigidbody(Rigidbody2D& rb) {
     rb.link_.object = &rb.gameObject();
     rb.link_.rigidbody = &rb;
     const BodyDef& d = rb.def_;
+    const bool kinematic = d.type == BodyType2D::Kinematic;
+    // Always a dynamic body in the library, which makes no contacts between a kinematic body
+    // and a static one: a kinematic body must still meet static triggers. It is kept from
+    // being pushed by sensor shapes, no gravity or drag, and its velocity put back each step.
     b2BodyDef def;
-    def.type = d.type == BodyType2D::Kinematic ? b2_kinematicBody : b2_dynamicBody;
+    def.type = b2_dynamicBody;
     def.linearVelocity = ToB2(d.velocity);
     def.angularVelocity = glm::radians(d.angularVelocity);
-    def.linearDamping = d.linearDrag;
-    def.angularDamping = d.angularDrag;
-    def.gravityScale = d.gravityScale;
+    def.linearDamping = kinematic ? 0.0f : d.linearDrag;
+    def.angularDamping = kinematic ? 0.0f : d.angularDrag;
+    def.gravityScale = kinematic ? 0.0f : d.gravityScale;
     def.allowSleep = d.allowSleep;
     def.fixedRotation = d.freezeRotation;
     def.bullet = d.continuous;
     CreateBody(rb.link_, def);
+    if (kinematic) kinematic_.push_back(&rb);
     // Colliders below that were static, or part of a body further up, now belong to this one.
     moving_.clear();
     rb.gameObject().GetComponentsInChildren<Collider2D>(moving_);
@@ -327,10 +336,15 @@ void PhysicsWorld::RemoveRigidbody(Rigidbody2D& rb) {
         rb.world_ = nullptr;
         return;
     }
-    // Kept, so a body that comes back carries on as it was.
-    const b2Vec2 v = rb.link_.body->GetLinearVelocity();
-    rb.def_.velocity = {v.x, v.y};
-    rb.def_.angularVelocity = glm::degrees(rb.link_.body->GetAngularVelocity());
+    // Kept, so a body that comes back carries on as it was. A kinematic body's own velocity
+    // is already kept.
+    if (rb.isKinematic()) {
+        std::erase(kinematic_, &rb);
+    } else {
+        const b2Vec2 v = rb.link_.body->GetLinearVelocity();
+        rb.def_.velocity = {v.x, v.y};
+        rb.def_.angularVelocity = glm::degrees(rb.link_.body->GetAngularVelocity());
+    }
     moving_ = rb.colliders_;
     for (Collider2D* c : moving_) Detach(*c, false);
     Unregister(rb.link_);
@@ -351,16 +365,29 @@ void PhysicsWorld::RemoveRigidbody(Rigidbody2D& rb) {
 void PhysicsWorld::BodyTypeChanged(Rigidbody2D& rb) {
     b2Body* body = rb.link_.body;
     if (!body) return;
-    // The library drops a body's contacts when its type changes; the next step finds the pairs
-    // again and the one after begins them. An overlap that goes on is not a new beginning:
-    // those pairs are held back for two steps.
-    for (b2ContactEdge* e = body->GetContactList(); e; e = e->next) {
-        b2Contact* k = e->contact;
-        if (k->IsTouching() && (k->GetFixtureA()->IsSensor() || k->GetFixtureB()->IsSensor()))
-            suppressed_.push_back({k->GetFixtureA(), k->GetFixtureB(), 2});
+    if (rb.isKinematic()) {
+        // It glides on at the velocity it had.
+        const b2Vec2 v = body->GetLinearVelocity();
+        rb.def_.velocity = {v.x, v.y};
+        rb.def_.angularVelocity = glm::degrees(body->GetAngularVelocity());
+        kinematic_.push_back(&rb);
+    } else {
+        std::erase(kinematic_, &rb);
     }
-    body->SetType(rb.def_.type == BodyType2D::Kinematic ? b2_kinematicBody : b2_dynamicBody);
-    ApplyMass(rb);
+    ApplyMotion(rb);
+    // The library body keeps its type and so its contacts: an overlap that goes on across the
+    // switch does not begin again. Only the sensor flags change.
+    for (Collider2D* c : rb.colliders_)
+        if (c->fixture_) c->fixture_->SetSensor(c->Senses());
+}
+
+void PhysicsWorld::ApplyMotion(Rigidbody2D& rb) {
+    b2Body* body = rb.link_.body;
+    if (!body) return;
+    const bool kinematic = rb.isKinematic();
+    body->SetGravityScale(kinematic ? 0.0f : rb.def_.gravityScale);
+    body->SetLinearDamping(kinematic ? 0.0f : rb.def_.linearDrag);
+    body->SetAngularDamping(kinematic ? 0.0f : rb.def_.angularDrag);
 }
 
 void PhysicsWorld::ApplyMass(Rigidbody2D& rb) {
@@ -504,7 +531,7 @@ void PhysicsWorld::BuildShape(Collider2D& c) {
     def.density = 0.0f;
     def.friction = c.def_.friction;
     def.restitution = c.def_.bounciness;
-    def.isSensor = c.def_.isTrigger;
+    def.isSensor = c.Senses();
     def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     c.fixture_ = body->CreateFixture(&def);
     if (body->GetType() == b2_staticBody) WakeTouching(*body);
@@ -528,7 +555,6 @@ void PhysicsWorld::WakeTouching(b2Body& body) {
 void PhysicsWorld::DestroyFixture(Collider2D& c) {
     b2Fixture* f = c.fixture_;
     if (!f) return;
-    std::erase_if(suppressed_, [f](const FixturePair& p) { return p.a == f || p.b == f; });
     f->GetBody()->DestroyFixture(f);
     c.fixture_ = nullptr;
 }
@@ -536,21 +562,15 @@ void PhysicsWorld::DestroyFixture(Collider2D& c) {
 // [SECTION] Contacts
 
 void PhysicsWorld::BeginContact(b2Contact* contact) {
-    b2Fixture* a = contact->GetFixtureA();
-    b2Fixture* b = contact->GetFixtureB();
-    if (!a->IsSensor() && !b->IsSensor()) return;
-    if (!suppressed_.empty()) {
-        auto it =
-            std::find_if(suppressed_.begin(), suppressed_.end(), [a, b](const FixturePair& p) {
-                return (p.a == a && p.b == b) || (p.a == b && p.b == a);
-            });
-        if (it != suppressed_.end()) {
-            *it = suppressed_.back();
-            suppressed_.pop_back();
-            return;
-        }
-    }
-    contacts_.push_back({ColliderOf(a), ColliderOf(b)});
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    if (!fa->IsSensor() && !fb->IsSensor()) return;
+    // A kinematic body's solid shapes are sensors only so that nothing pushes them: two solid
+    // shapes never make a trigger contact.
+    Collider2D* a = ColliderOf(fa);
+    Collider2D* b = ColliderOf(fb);
+    if (!a->isTrigger() && !b->isTrigger()) return;
+    contacts_.push_back({a, b});
 }
 
 void PhysicsWorld::Deliver(Collider2D& self, Collider2D& other) {

@@ -84,12 +84,6 @@ class PhysicsWorld : public FixedStepper {
         Collider2D* a;
         Collider2D* b;
     };
-    // A touching pair whose contact the library dropped and will find again.
-    struct FixturePair {
-        b2Fixture* a;
-        b2Fixture* b;
-        int stepsLeft;
-    };
 
     // Membership, called by the components as they are enabled and disabled.
     void AddRigidbody(Rigidbody2D& rigidbody);
@@ -98,6 +92,8 @@ class PhysicsWorld : public FixedStepper {
     void RemoveCollider(Collider2D& collider);
     // Changes of a registered component.
     void BodyTypeChanged(Rigidbody2D& rigidbody);
+    // Gravity and drag as the body's type takes them: a kinematic body feels neither.
+    void ApplyMotion(Rigidbody2D& rigidbody);
     void ApplyMass(Rigidbody2D& rigidbody);
     void RefreshCollider(Collider2D& collider);
 
@@ -126,7 +122,8 @@ class PhysicsWorld : public FixedStepper {
     std::vector<Collider2D*> childColliders_;
     // Reused every step and query, so steady stepping allocates nothing.
     std::vector<TriggerContact> contacts_;
-    std::vector<FixturePair> suppressed_;
+    // Kinematic bodies, whose velocity is put back before every step.
+    std::vector<Rigidbody2D*> kinematic_;
     std::vector<b2Fixture*> queryHits_;
     std::vector<Collider2D*> moving_;
     uint64_t steps_ = 0;

@@ -103,7 +103,7 @@ void Rigidbody2D::SetMass(float mass) {
 void Rigidbody2D::SetGravityScale(float scale) {
     if (!Finite(scale, "gravity scale")) return;
     def_.gravityScale = scale;
-    if (link_.body) link_.body->SetGravityScale(scale);
+    if (world_) world_->ApplyMotion(*this);
 }
 
 void Rigidbody2D::SetLinearDrag(float drag) {
@@ -113,13 +113,16 @@ void Rigidbody2D::SetLinearDrag(float drag) {
         return;
     }
     def_.linearDrag = drag;
-    if (link_.body) link_.body->SetLinearDamping(drag);
+    if (world_) world_->ApplyMotion(*this);
 }
 
 void Rigidbody2D::SetFreezeRotation(bool freeze) {
     if (freeze == def_.freezeRotation) return;
     def_.freezeRotation = freeze;
     if (link_.body) {
+        // The library stops the turning of a body whose rotation it freezes; a kinematic
+        // body's kept angular velocity, put back every step, stops with it.
+        if (freeze) def_.angularVelocity = 0.0f;
         link_.body->SetFixedRotation(freeze);
         // The library recomputes the mass from the colliders here; put ours back.
         world_->ApplyMass(*this);

@@ -14,7 +14,9 @@ class PhysicsWorld;
 enum class BodyType2D : unsigned char {
     /// Moved by velocity, impulses, gravity and collisions.
     Dynamic,
-    /// Moved by its velocity only; impulses, gravity and collisions do not touch it.
+    /// Moved by its velocity only; impulses, gravity, drag and collisions do not touch it and
+    /// it pushes nothing. Its trigger contacts are reported with any collider, static ones
+    /// included, where one of the two is a trigger.
     Kinematic,
 };
 

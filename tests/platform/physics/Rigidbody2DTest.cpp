@@ -55,6 +55,74 @@ TEST(Rigidbody2D, KinematicBodiesKeepTheirVelocityAndIgnoreImpulsesAndGravity) {
     EXPECT_LT(rb.velocity().y, -0.9f);
 }
 
+TEST(Rigidbody2D, KinematicBodiesGlideThroughEverythingAndMeetEveryTrigger) {
+    // A kinematic ball glides from x -2.5 to 2.5 in half a second, right through a box at the
+    // origin. Drag, gravity and an impulse are there to be ignored.
+    enum class Other { Static, Dynamic, Kinematic };
+    struct Case {
+        const char* what;
+        bool ballIsTrigger;
+        Other other;
+        bool otherIsTrigger;
+        int enters;  // heard by each side
+    };
+    const Case cases[] = {
+        {"static trigger (a lethal border)", false, Other::Static, true, 1},
+        {"static solid", false, Other::Static, false, 0},
+        {"trigger ball, static solid", true, Other::Static, false, 1},
+        {"dynamic solid", false, Other::Dynamic, false, 0},
+        {"kinematic trigger", false, Other::Kinematic, true, 1},
+    };
+    for (const Case& c : cases) {
+        World w;
+        GameObject& ball = w.Body("Ball", {-2.5f, 0},
+                                  {.type = BodyType2D::Kinematic,
+                                   .linearDrag = 2.0f,
+                                   .continuous = true,
+                                   .velocity = {10, 0}});
+        ball.AddComponent<CircleCollider2D>(ColliderDef{.isTrigger = c.ballIsTrigger});
+        auto& ballEnters = ball.AddComponent<EnterCounter>();
+        auto& rb = *ball.GetComponent<Rigidbody2D>();
+        rb.AddImpulse({0, 50});
+        GameObject& box = c.other == Other::Static
+                              ? w.t.scene().CreateObject("Box")
+                              : w.Body("Box", {0, 0},
+                                       {.type = c.other == Other::Kinematic ? BodyType2D::Kinematic
+                                                                            : BodyType2D::Dynamic,
+                                        .gravityScale = 0.0f});
+        box.AddComponent<BoxCollider2D>(ColliderDef{.isTrigger = c.otherIsTrigger});
+        auto& boxEnters = box.AddComponent<EnterCounter>();
+        w.t.Step(30);
+        EXPECT_EQ(ballEnters.enters, c.enters) << c.what;
+        EXPECT_EQ(boxEnters.enters, c.enters) << c.what;
+        EXPECT_EQ(rb.velocity(), glm::vec2(10, 0)) << c.what;
+        EXPECT_NEAR(rb.position().x, 2.5f, 0.02f) << c.what;
+        EXPECT_EQ(rb.position().y, 0.0f) << c.what;
+        // Nor does it push what it passes through.
+        EXPECT_EQ(glm::vec2(box.transform().position()), glm::vec2(0, 0)) << c.what;
+    }
+}
+
+TEST(Rigidbody2D, ABodyMadeDynamicAgainCollidesWithSolidsAgain) {
+    World w;
+    GameObject& wall = w.t.scene().CreateObject("Wall");
+    wall.AddComponent<BoxCollider2D>(ColliderDef{.size = {0.2f, 4}});
+    auto& wallEnters = wall.AddComponent<EnterCounter>();
+    GameObject& ball = w.Body("Ball", {-2, 0}, {.gravityScale = 0.0f, .velocity = {10, 0}});
+    ball.AddComponent<CircleCollider2D>();
+    auto& rb = *ball.GetComponent<Rigidbody2D>();
+    rb.SetKinematic(true);
+    w.t.Step(30);
+    ASSERT_NEAR(rb.position().x, 3.0f, 0.02f);  // through the wall
+    // Dynamic again, it comes back and stops at the wall's right face.
+    rb.SetKinematic(false);
+    rb.SetVelocity({-10, 0});
+    w.t.Step(30);
+    EXPECT_NEAR(rb.position().x, 0.6f, 0.02f);
+    EXPECT_NEAR(rb.velocity().x, 0.0f, 1e-3f);
+    EXPECT_EQ(wallEnters.enters, 0);
+}
+
 TEST(Rigidbody2D, MassIsOneWhateverTheColliders) {
     // The same impulse gives the same velocity to a speck and to a boulder.
     struct Case {
@@ -117,26 +185,37 @@ TEST(Rigidbody2D, GravityScaleDragAndSleep) {
 }
 
 TEST(Rigidbody2D, SwitchingTypeDoesNotBeginAnOverlapAgain) {
-    World w;
-    GameObject& ball = w.Body("Ball", {0, 0}, {.gravityScale = 0.0f});
-    ball.AddComponent<CircleCollider2D>();
-    auto& ballEnters = ball.AddComponent<EnterCounter>();
-    GameObject& orb = w.Body("Orb", {0.5f, 0}, {.gravityScale = 0.0f});
-    orb.AddComponent<CircleCollider2D>(ColliderDef{.isTrigger = true});
-    w.t.Step(2);
-    ASSERT_EQ(ballEnters.enters, 1);
-    auto& rb = *ball.GetComponent<Rigidbody2D>();
-    rb.SetKinematic(true);
-    w.t.Step(2);
-    rb.SetKinematic(false);
-    w.t.Step(2);
-    EXPECT_EQ(ballEnters.enters, 1);
-    // Leaving and coming back is a new beginning.
-    rb.SetPosition({10, 0});
-    w.t.Step(1);
-    rb.SetPosition({0, 0});
-    w.t.Step(1);
-    EXPECT_EQ(ballEnters.enters, 2);
+    // The trigger on a body (an orb) and a lone one (a lethal border).
+    for (const bool onBody : {true, false}) {
+        World w;
+        GameObject& ball = w.Body("Ball", {0, 0}, {.gravityScale = 0.0f});
+        ball.AddComponent<CircleCollider2D>();
+        auto& ballEnters = ball.AddComponent<EnterCounter>();
+        GameObject& orb = onBody ? w.Body("Orb", {0.5f, 0}, {.gravityScale = 0.0f})
+                                 : w.t.scene().CreateObject("Border");
+        if (!onBody) orb.transform().SetPosition({0.5f, 0, 0});
+        orb.AddComponent<CircleCollider2D>(ColliderDef{.isTrigger = true});
+        auto& orbEnters = orb.AddComponent<EnterCounter>();
+        w.t.Step(2);
+        ASSERT_EQ(ballEnters.enters, 1) << onBody;
+        auto& rb = *ball.GetComponent<Rigidbody2D>();
+        rb.SetKinematic(true);
+        w.t.Step(2);
+        rb.SetKinematic(false);
+        w.t.Step(2);
+        EXPECT_EQ(ballEnters.enters, 1) << onBody;
+        EXPECT_EQ(orbEnters.enters, 1) << onBody;
+        // Leaving and coming back is a new beginning, kinematic or not.
+        for (const bool kinematic : {false, true}) {
+            rb.SetKinematic(kinematic);
+            rb.SetPosition({10, 0});
+            w.t.Step(1);
+            rb.SetPosition({0, 0});
+            w.t.Step(1);
+        }
+        EXPECT_EQ(ballEnters.enters, 3) << onBody;
+        EXPECT_EQ(orbEnters.enters, 3) << onBody;
+    }
 }
 
 TEST(Rigidbody2D, CollidersJoinTheNearestBodyUpTheHierarchy) {
