@@ -25,7 +25,7 @@ struct Fixture {
         t.Load([this](Scene& s) {
             std::vector<Sounds> sounds{{.name = "Destroy", .clip = Tone("a"), .Volume = 0.8f},
                                        {.name = "Destroy", .clip = Tone("b")},
-                                       {.name = "GameTrack1", .clip = nullptr, .loop = true}};
+                                       {.name = "GameTrack1", .clip = nullptr, .sorce = nullptr, .loop = true}};
             audio = &s.CreateObject("AudioManager").AddComponent<AudioManager>(std::move(sounds), &library);
         });
     }
