@@ -23,9 +23,13 @@ struct Fixture {
     AudioManager* audio = nullptr;
     Fixture() {
         t.Load([this](Scene& s) {
-            std::vector<Sounds> sounds{{.name = "Destroy", .clip = Tone("a"), .Volume = 0.8f},
-                                       {.name = "Destroy", .clip = Tone("b")},
-                                       {.name = "GameTrack1", .clip = nullptr, .sorce = nullptr, .loop = true}};
+            std::vector<Sounds> sounds(3);
+            sounds[0].name = sounds[1].name = "Destroy";
+            sounds[0].clip = Tone("a");
+            sounds[0].Volume = 0.8f;
+            sounds[1].clip = Tone("b");
+            sounds[2].name = "GameTrack1";  // its clip arrives late
+            sounds[2].loop = true;
             audio = &s.CreateObject("AudioManager").AddComponent<AudioManager>(std::move(sounds), &library);
         });
     }
