@@ -43,8 +43,11 @@ constexpr float kArrivalScale = 0.94f;
 // [SECTION] Parts
 
 RectDef At(glm::vec2 size, glm::vec2 position) {
-    return {.anchorMin = glm::vec2(0.5f), .anchorMax = glm::vec2(0.5f), .pivot = glm::vec2(0.5f),
-            .size = size, .position = position};
+    return {.anchorMin = glm::vec2(0.5f),
+            .anchorMax = glm::vec2(0.5f),
+            .pivot = glm::vec2(0.5f),
+            .size = size,
+            .position = position};
 }
 
 GameObject& Element(Scene& scene, GameObject& parent, std::string name, RectDef rect) {
@@ -56,8 +59,8 @@ GameObject& Element(Scene& scene, GameObject& parent, std::string name, RectDef 
 Text& Label(Scene& scene, GameObject& parent, std::string name, RectDef rect, std::string text,
             float size, glm::vec4 colour = kText, Alignment alignment = Alignment::MiddleCenter) {
     GameObject& o = Element(scene, parent, std::move(name), rect);
-    return o.AddComponent<Text>(
-        TextDef{.text = std::move(text), .fontSize = size, .colour = colour, .alignment = alignment});
+    return o.AddComponent<Text>(TextDef{
+        .text = std::move(text), .fontSize = size, .colour = colour, .alignment = alignment});
 }
 
 /// A rounded panel that lets the pointer through.
@@ -96,7 +99,7 @@ GameObject& Holder(Scene& scene, GameObject& board, std::string name, const char
     return holder;
 }
 
-/// A button: a rounded image of `colour` with a button on it calling `onClick`.
+/// A button on a rounded image of `colour`; the caller wires what it calls.
 Button& ButtonObject(Scene& scene, GameObject& parent, std::string name, RectDef rect,
                      glm::vec4 colour) {
     GameObject& o = Element(scene, parent, std::move(name), rect);
@@ -137,10 +140,12 @@ void BuildChallengeCard(Scene& scene, GameObject& board, UiManager& ui) {
     GameObject& track = Element(scene, challenge, "ChallengeBarTrack", At({820, 40}, {0, -70}));
     track.AddComponent<Image>(ImageDef{.colour = kBarBack, .raycastTarget = false});
     GameObject& bar = Element(scene, track, "ChallengeBar_Gameover", RectDef::Stretch());
-    ui.ChallengeBar_Gameover = &bar.AddComponent<Image>(
-        ImageDef{.colour = kBarFill, .type = ImageType::Filled,
-                 .fillMethod = FillMethod::Horizontal, .fillAmount = 0.0f,
-                 .raycastTarget = false});
+    ui.ChallengeBar_Gameover =
+        &bar.AddComponent<Image>(ImageDef{.colour = kBarFill,
+                                          .type = ImageType::Filled,
+                                          .fillMethod = FillMethod::Horizontal,
+                                          .fillAmount = 0.0f,
+                                          .raycastTarget = false});
     ui.ChallengeHolder = &challenge;
 }
 
@@ -207,12 +212,12 @@ void BuildBoard(Scene& scene, GameObject& canvas, UiManager& ui) {
                                    .to = glm::vec4(0.03f, 0.12f, 0.08f, 0.9f),
                                    .pingPong = true}}});
     // The board folds into its centre and the sheet clears before the fader takes over.
-    animator.AddState({.name = "GameOverClose",
-                       .duration = 0.3f,
-                       .tweens = {{.property = TweenProperty::Scale,
-                                   .to = glm::vec4(0, 0, 1, 0),
-                                   .ease = Ease::In},
-                                  {.property = TweenProperty::Alpha, .to = glm::vec4(0.0f)}}});
+    animator.AddState(
+        {.name = "GameOverClose",
+         .duration = 0.3f,
+         .tweens = {
+             {.property = TweenProperty::Scale, .to = glm::vec4(0, 0, 1, 0), .ease = Ease::In},
+             {.property = TweenProperty::Alpha, .to = glm::vec4(0.0f)}}});
 
     Label(scene, board, "GameoverTitle", At({1000, 150}, {0, 680}), "Game Over", 120);
     BuildLevelCard(scene, board, ui);
@@ -232,16 +237,16 @@ void BuildChallengeDisplay(Scene& scene, GameObject& parent, UiManager& ui) {
     Card(panel, {kCard.r, kCard.g, kCard.b, 0.85f});
     auto& animator = panel.AddComponent<Animator>();
     // The panel folds shut and opens again vertically; the tick gets a short pulse.
-    animator.AddState({.name = "CM_Close",
-                       .duration = 0.3f,
-                       .tweens = {{.property = TweenProperty::Scale,
-                                   .to = glm::vec4(1, 0, 1, 0),
-                                   .ease = Ease::In}}});
-    animator.AddState({.name = "CM_Open",
-                       .duration = 0.3f,
-                       .tweens = {{.property = TweenProperty::Scale,
-                                   .to = glm::vec4(1, 1, 1, 0),
-                                   .ease = Ease::Out}}});
+    animator.AddState(
+        {.name = "CM_Close",
+         .duration = 0.3f,
+         .tweens = {
+             {.property = TweenProperty::Scale, .to = glm::vec4(1, 0, 1, 0), .ease = Ease::In}}});
+    animator.AddState(
+        {.name = "CM_Open",
+         .duration = 0.3f,
+         .tweens = {
+             {.property = TweenProperty::Scale, .to = glm::vec4(1, 1, 1, 0), .ease = Ease::Out}}});
     animator.AddState({.name = "Cm_Tick",
                        .duration = 0.5f,
                        .tweens = {{.property = TweenProperty::Scale,
@@ -290,11 +295,11 @@ void BuildFader(Scene& scene, UiManager& ui) {
                                    .from = glm::vec4(1.0f),
                                    .to = glm::vec4(0.0f),
                                    .ease = Ease::Out}}});
-    animator.AddState({.name = "FadeIn",
-                       .duration = 0.1f,
-                       .tweens = {{.property = TweenProperty::Alpha,
-                                   .to = glm::vec4(1.0f),
-                                   .ease = Ease::Linear}}});
+    animator.AddState(
+        {.name = "FadeIn",
+         .duration = 0.1f,
+         .tweens = {
+             {.property = TweenProperty::Alpha, .to = glm::vec4(1.0f), .ease = Ease::Linear}}});
     animator.AddTransition("Start", "FadeIn");
     animator.SetDefaultState("Clear");
     ui.Fader = &fader;

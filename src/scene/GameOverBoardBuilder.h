@@ -7,7 +7,7 @@ class Scene;
 class UiManager;
 
 class GameOverBoardBuilder {
-public:
+  public:
     GameOverBoardBuilder() = delete;
     /// Builds under `canvas` (1080 × 1920 reference): the board (inactive) with its groups,
     /// labels, reward offer and continue button; the challenge display, placed under

@@ -6,7 +6,7 @@
 #include "platform/services/ShowResult.h"
 
 class Ads : public Component {
-public:
+  public:
     /// Shows the interstitial if its placement is ready; otherwise logs "Ad is not ready" and
     /// nothing is shown.
     void PlayAd();
