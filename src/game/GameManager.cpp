@@ -13,6 +13,7 @@
 #include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/KeyValueStore.h"
+#include "services/Ads.h"
 #include "ui/AudioManager.h"
 #include "ui/UiManager.h"
 
@@ -21,6 +22,7 @@ Ref<GameManager> GameManager::instance;
 void GameManager::Awake() {
     if (!instance) instance = this;
     ball = scene().Find("Ball");
+    ad = scene().FindObjectOfType<Ads>();
     if (AudioManager* audio = AudioManager::instance.get()) {
         audio->stop("GameTrack1");
         audio->stop("GameTrack2");
@@ -64,7 +66,9 @@ void GameManager::Update() {
     }
 }
 
-void GameManager::PlayRewardAd() {}
+void GameManager::PlayRewardAd() {
+    if (Ads* ads = ad.get()) ads->PlayRewardAd();
+}
 
 void GameManager::Gameover() {
     isGameover = true;
@@ -75,9 +79,9 @@ void GameManager::Gameover() {
     deaths += 1;
     if (PlayerStats* stats = PlayerStats::instance.get()) stats->SaveStats();
     // The interstitial draw: 1 in 9 up to level 4, 2 in 9 from level 5 on. The draw is made
-    // even while no advertising client is there to show one, so a seed replays the same run.
+    // even in a scene without an advertising front, so a seed replays the same run.
     const int r = Random::Current().Range(1, 10);
-    (void)(r == 2 || (r == 5 && LevelCount > 4));
+    if ((r == 2 || (r == 5 && LevelCount > 4)) && ad) ad->PlayAd();
     if (UiManager* ui = UiManager::instance.get()) ui->Gameover();
     SaveLevelCount();
 }

@@ -4,6 +4,7 @@
 
 #include "platform/scene/Component.h"
 
+class Ads;
 class BallController;
 class FollowCamera;
 
@@ -26,6 +27,8 @@ public:
     /// The scene object named "Ball".
     Ref<GameObject> ball;
     bool isGameover = false;
+    /// The first live advertising front, found when the game manager is created.
+    Ref<Ads> ad;
 
     void Awake() override;
     void Start() override;
@@ -33,6 +36,7 @@ public:
 
     /// Launch stock from "Drag", burst bound from "Xp Amount".
     void Upgrade();
+    /// Hands the rewarded video to the advertising front; nothing without one.
     void PlayRewardAd();
     /// The game-over sequence; once per run, from the ball's death.
     void Gameover();

@@ -31,6 +31,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scene/Content.h"
+#include "scene/GameOverBoardBuilder.h"
+#include "services/Ads.h"
 #include "ui/AudioManager.h"
 #include "ui/UiManager.h"
 
@@ -62,6 +64,7 @@ void BuildManagers(Scene& scene, const Content& content, ClipLibrary* clips) {
     rewards.RewardAmount_2 = content.tunables.rewards.RewardAmount_2;
     rewards.RewardAmount_3 = content.tunables.rewards.RewardAmount_3;
     rewards.RewardAmount_4 = content.tunables.rewards.RewardAmount_4;
+    scene.CreateObject("Ads").AddComponent<Ads>();
 
     scene.CreateObject("LowPassFilter").AddComponent<AudioLowPassFilter>();
     scene.CreateObject("PostProcessVolume").AddComponent<PostVolume>(content.tunables.postWeight);
@@ -194,13 +197,8 @@ void BuildUi(Scene& scene, UiManager& ui) {
     pointer.SetActive(false);
     ui.Pointer = &pointer;
 
-    // The game-over board, opened at death.
-    GameObject& board = Element(scene, canvas, "GameoverPanel", RectDef::Stretch());
-    board.AddComponent<Image>(ImageDef{.colour = kPanelColour});
-    board.AddComponent<Animator>();
-    Label(scene, board, "GameoverTitle", At({0.5f, 1}, {1000, 160}, {0, -260}, {0.5f, 1}), "Game Over", 120);
-    board.SetActive(false);
-    ui.GameoverPanel = &board;
+    // The game-over board, the challenge display and the fader.
+    GameOverBoardBuilder::Build(scene, canvas, ui);
 }
 
 }  // namespace

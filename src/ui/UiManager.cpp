@@ -2,8 +2,16 @@
 
 #include <fmt/format.h>
 
+#include "game/GameManager.h"
+#include "game/LevelTransition.h"
+#include "game/PlayerStats.h"
 #include "game/SaveManager.h"
 #include "platform/animation/Animator.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "ui/AudioManager.h"
 
@@ -21,6 +29,16 @@ void UiManager::Start() {
 void UiManager::Play(GameObject* object, const char* state) {
     if (!object) return;
     if (Animator* animator = object->GetComponent<Animator>()) animator->Play(state);
+}
+
+// [SECTION] HUD and start screen
+
+void UiManager::SetActive(GameObject* object, bool active) {
+    if (object) object->SetActive(active);
+}
+
+void UiManager::SetText(Text* text, std::string_view value) {
+    if (text) text->SetText(value);
 }
 
 void UiManager::PlayMenuSound() {
@@ -62,7 +80,170 @@ Routine UiManager::CloseStartMenu(float time) {
     if (GameObject* panel = GameStartPanel.get()) panel->SetActive(false);
 }
 
+// [SECTION] Challenge display
+
+void UiManager::ChallengeUpdate(std::string_view Challenge, std::string_view Value, int Value2) {
+    SetText(challenge_Name.get(), Challenge);
+    SetText(challenge_Value.get(), fmt::format("{} / {}", Value, Value2));
+    ChallengeInt_Value_gameover = Value2;
+    Challenge_String_gameover = std::string(Challenge);
+}
+
+Routine UiManager::ChallengeAnimtion() {
+    Play(ChallengePanel.get(), "CM_Close");
+    SetActive(ChallengeContainer.get(), false);
+    co_await WaitSeconds{1.0f};
+    SetActive(ChallengeTick.get(), true);
+    Play(ChallengePanel.get(), "CM_Open");
+    co_await WaitSeconds{0.8f};
+    Play(ChallengePanel.get(), "Cm_Tick");
+    co_await WaitSeconds{1.0f};
+    Play(ChallengePanel.get(), "CM_Close");
+    SetActive(ChallengeTick.get(), false);
+    co_await WaitSeconds{1.0f};
+    Play(ChallengePanel.get(), "CM_Open");
+    SetActive(ChallengeContainer.get(), true);
+}
+
+void UiManager::NoMoreChallenges() {
+    SetActive(ChallengeContainer.get(), false);
+    SetActive(NoMoreChallengesContainer.get(), true);
+}
+
+void UiManager::ReturnChallengeBarAmount(float amount) {
+    if (Image* bar = ChallengeBar_Gameover.get()) bar->SetFillAmount(amount);
+}
+
+// [SECTION] Game-over board
+
 void UiManager::Gameover() {
-    if (GameObject* info = Gameinfo.get()) info->SetActive(false);
-    if (GameObject* board = GameoverPanel.get()) board->SetActive(true);
+    SetActive(Gameinfo.get(), false);
+    GameoverChallengeUpdate();
+    Stats();
+    ScoreUpdate();
+    MoneyUpdate();
+    SetActive(GameoverPanel.get(), true);
+    boardReveal_ = StartRoutine(GameOverBoard(0.3f));
+}
+
+void UiManager::GameoverChallengeUpdate() {
+    const int progress = SaveManager::GetInt("Challenge_Progression");
+    const int target = ChallengeInt_Value_gameover;
+    // Progress past the target shows as the target over itself with a full bar. Without a
+    // target (every challenge done) the ratio means nothing, and the bar stays empty.
+    const int shown = target < progress ? target : progress;
+    const float fill =
+        target <= 0 ? 0.0f : static_cast<float>(shown) / static_cast<float>(target);
+    SetText(challenge_Value_Gameover.get(), fmt::format("{} / {}", shown, target));
+    SetText(challenge_Name_Gameover.get(), Challenge_String_gameover);
+    ReturnChallengeBarAmount(fill);
+}
+
+void UiManager::Stats() {
+    Stats_Xp();
+    Stats_Orbs();
+    Stats_Death();
+}
+
+void UiManager::Stats_Death() {
+    if (PlayerStats* stats = PlayerStats::instance.get())
+        SetText(stats_Death.get(), fmt::format("Deaths: +{}", stats->Deaths));
+}
+
+void UiManager::Stats_Orbs() {
+    if (PlayerStats* stats = PlayerStats::instance.get())
+        SetText(stats_Orbscollected.get(), fmt::format("Orbs Collected: +{}", stats->OrbsHit));
+}
+
+void UiManager::Stats_Xp() {
+    if (PlayerStats* stats = PlayerStats::instance.get())
+        SetText(stats_XpCollected.get(), fmt::format("XP Collected: +{:.2f}", stats->XpCollected));
+}
+
+void UiManager::ScoreUpdate() {
+    const GameManager* gm = GameManager::instance.get();
+    if (!gm) return;
+    const int level = gm->LevelCount;
+    const int best = SaveManager::GetInt("Level");
+    if (best < level) {
+        if (Text* score = ScoreText.get()) score->gameObject().SetActive(false);
+        SetText(HighScoreText.get(), fmt::format("New Highest Level: {}", level));
+    } else {
+        SetText(ScoreText.get(), fmt::format("Level: {}", level));
+        SetText(HighScoreText.get(), fmt::format("Highest level: {}", best));
+    }
+}
+
+void UiManager::MoneyUpdate() {
+    const GameManager* gm = GameManager::instance.get();
+    if (!gm) return;
+    const float earned = gm->MoneyMutiplyer;
+    const float balance = SaveManager::GetFloat("Currency");
+    SetText(MoneyEarnedAmount.get(), fmt::format("${:.2f}", earned));
+    SetText(CurrentMoneyAmount.get(), fmt::format("${:.2f}", balance));
+    SetText(CurrentAmount.get(), fmt::format("${:.2f}", earned + balance));
+}
+
+Routine UiManager::GameOverBoard(float Duration) {
+    Ref<Animator> a = GameoverPanel ? GameoverPanel->GetComponent<Animator>() : nullptr;
+    SetActive(Statsholder.get(), true);
+    co_await WaitSeconds{Duration};
+    Play(Statsholder.get(), "StatsMove");
+    co_await WaitSeconds{Duration};
+    SetActive(LevelHolder.get(), true);
+    co_await WaitSeconds{Duration};
+    Play(LevelHolder.get(), "LevelMove");
+    co_await WaitSeconds{Duration};
+    SetActive(ChallengeHolder.get(), true);
+    co_await WaitSeconds{Duration};
+    Play(ChallengeHolder.get(), "ChallengeMove");
+    co_await WaitSeconds{Duration};
+    SetActive(MoneyHolder.get(), true);
+    if (Animator* panel = a.get()) panel->Play("MoneyUp");
+    co_await WaitSeconds{Duration};
+    if (Animator* panel = a.get()) panel->Play("MoneyMove");
+    co_await WaitSeconds{Duration};
+    const float reward = SaveManager::GetFloat("Reward");
+    if (reward != 0.0f) {
+        SetActive(RewardObject.get(), true);
+        SetText(RewardAmount.get(), fmt::format("${:.2f}", reward));
+    } else {
+        // Deleted rather than kept, so the next run's scene draws a fresh reward.
+        KeyValueStore::Current().DeleteKey("Reward");
+    }
+}
+
+void UiManager::RewardButton(Button& b) {
+    if (GameManager* gm = GameManager::instance.get()) gm->PlayRewardAd();
+    b.SetInteractable(false);
+}
+
+// [SECTION] Leaving the board
+
+void UiManager::CloseGameOverPanel() {
+    // A second press during the closing would pay the run's money in twice.
+    if (leavingBoard_) return;
+    leavingBoard_ = true;
+    // A board left before its reveal ends makes no offer: it would appear on a closing board.
+    StopRoutine(boardReveal_);
+    if (GameManager* gm = GameManager::instance.get()) gm->AddMoney();
+    PlayMenuSound();
+    StartRoutine(GameEndTransition());
+}
+
+Routine UiManager::GameEndTransition() {
+    Play(GameoverPanel.get(), "GameOverClose");
+    co_await WaitSeconds{0.3f};
+    if (LevelTransition* transition = scene().FindObjectOfType<LevelTransition>()) transition->Camreset();
+    co_await WaitSeconds{0.1f};
+    StartRoutine(Reset());
+}
+
+void UiManager::ResetGame() { StartRoutine(Reset()); }
+
+Routine UiManager::Reset() {
+    if (GameObject* fader = Fader.get())
+        if (Animator* animator = fader->GetComponent<Animator>()) animator->SetTrigger("Start");
+    co_await WaitSeconds{0.1f};
+    SceneManager::Current().LoadScene(0);
 }

@@ -1,12 +1,13 @@
 // The game's one UI component: the heads-up texts, the aiming hint, the start screen closing
-// when the run begins, and the game-over board.
+// when the run begins, the challenge display, the game-over board and the way back into a run.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/scene/Component.h"
 
-class Animator;
+class Button;
 class Image;
 class Text;
 
@@ -65,10 +66,54 @@ public:
     /// Closes the start screen: its animations now, the panel `Time` seconds later.
     void CSM(float Time);
     Routine CloseStartMenu(float time);
-    /// Fills and opens the game-over board.
+
+    /// Shows the current challenge ("name", "progress / target") and keeps name and target
+    /// for the board.
+    void ChallengeUpdate(std::string_view Challenge, std::string_view Value, int Value2);
+    /// The challenge reveal: the panel closes, shows the tick, and reopens on the challenge,
+    /// 3.8 s in all. The caller starts the returned routine.
+    Routine ChallengeAnimtion();
+    /// Every challenge is done: the display gives way to its "no more" message.
+    void NoMoreChallenges();
+    /// Sets the board's challenge bar to `amount` (0 empty, 1 full).
+    void ReturnChallengeBarAmount(float amount);
+
+    /// Fills and opens the game-over board, then reveals it step by step (0.3 s apart).
     void Gameover();
+    /// The board's challenge line and bar: saved progress over the target, capped at the
+    /// target; with no target (0) the line reads "0 / 0" over an empty bar.
+    void GameoverChallengeUpdate();
+    /// The three statistics lines, from the totals since the app started.
+    void Stats();
+    void Stats_Death();
+    void Stats_Orbs();
+    void Stats_Xp();
+    /// The level reached against the saved best, which the game over has not yet updated.
+    void ScoreUpdate();
+    /// The run's money, the saved balance, and their sum. Called again after a finished
+    /// rewarded video.
+    void MoneyUpdate();
+    /// The board's timed reveal: a group every `Duration` seconds, then the reward offer when
+    /// "Reward" is not 0 (a zero "Reward" is deleted, so the next run draws again).
+    Routine GameOverBoard(float Duration);
+    /// The reward offer's button, passing itself: asks for the rewarded video and disables
+    /// the button, so the offer is taken once per board.
+    void RewardButton(Button& b);
+    /// The board's continue button: pays the run's money in, closes the board and reloads the
+    /// scene about 0.5 s later. Only the first press counts.
+    void CloseGameOverPanel();
+    Routine GameEndTransition();
+    /// Fades out and reloads the scene (after a gadget purchase).
+    void ResetGame();
+    /// Fires the fader, then reloads scene 0 0.1 s later.
+    Routine Reset();
 
 private:
     static void Play(GameObject* object, const char* state);
+    static void SetActive(GameObject* object, bool active);
+    static void SetText(Text* text, std::string_view value);
+
     int shownLaunches_ = -1;  // the HUD text is rebuilt only when the stock changes
+    RoutineId boardReveal_ = 0;
+    bool leavingBoard_ = false;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/PlayerStats.h"
+#include "platform/animation/Animator.h"
 #include "platform/ui/Text.h"
 #include "support/GameSession.h"
 #include "ui/UiManager.h"
@@ -41,4 +43,62 @@ TEST(UiManager, CsmEveryFrameHidesTheStartPanelOnceAfterItsDelay) {
     ui.CSM(0.3f);
     g.Step(30);
     EXPECT_FALSE(panel->activeSelf());
+}
+
+TEST(UiManager, TheCurrentChallengeShowsOnTheStartScreenAndIsKeptForTheBoard) {
+    GameSession g;
+    g.Step();
+    UiManager& ui = *UiManager::instance;
+    EXPECT_TRUE(ui.ChallengeContainer->activeInHierarchy());
+    EXPECT_FALSE(ui.NoMoreChallengesContainer->activeSelf());
+    ui.ChallengeUpdate("Hit 25 orbs", "7", 25);
+    EXPECT_EQ(ui.challenge_Name->text(), "Hit 25 orbs");
+    EXPECT_EQ(ui.challenge_Value->text(), "7 / 25");
+    EXPECT_EQ(ui.ChallengeInt_Value_gameover, 25);
+    EXPECT_EQ(ui.Challenge_String_gameover, "Hit 25 orbs");
+    ui.NoMoreChallenges();
+    EXPECT_FALSE(ui.ChallengeContainer->activeSelf());
+    EXPECT_TRUE(ui.NoMoreChallengesContainer->activeInHierarchy());
+}
+
+TEST(UiManager, TheChallengeRevealClosesTicksAndReopensInThreePointEightSeconds) {
+    GameSession g;
+    g.Step();
+    UiManager& ui = *UiManager::instance;
+    Animator& panel = *ui.ChallengePanel->GetComponent<Animator>();
+    const double t0 = g.t.time().time();
+    ui.StartRoutine(ui.ChallengeAnimtion());
+    struct Sample {
+        double at;  // seconds after the start
+        const char* state;
+        bool container;
+        bool tick;
+    };
+    const Sample samples[] = {
+        {0.0, "CM_Close", false, false}, {0.9, "CM_Close", false, false},
+        {1.1, "CM_Open", false, true},   {1.9, "Cm_Tick", false, true},
+        {2.9, "CM_Close", false, false}, {3.9, "CM_Open", true, false},
+    };
+    for (const Sample& s : samples) {
+        g.StepUntil([&] { return g.t.time().time() - t0 >= s.at; });
+        EXPECT_EQ(panel.currentState(), s.state) << s.at;
+        EXPECT_EQ(ui.ChallengeContainer->activeSelf(), s.container) << s.at;
+        EXPECT_EQ(ui.ChallengeTick->activeSelf(), s.tick) << s.at;
+    }
+}
+
+TEST(UiManager, BoardStatisticsCountWholeAndExperienceInTwoDecimals) {
+    GameSession g;
+    g.Step();
+    UiManager& ui = *UiManager::instance;
+    PlayerStats& stats = *PlayerStats::instance;
+    stats.Deaths = 12;
+    stats.OrbsHit = 1045;
+    for (auto [xp, line] : {std::pair{3.0f, "XP Collected: +3.00"}, std::pair{12.3f, "XP Collected: +12.30"}}) {
+        stats.XpCollected = xp;
+        ui.Stats();
+        EXPECT_EQ(ui.stats_XpCollected->text(), line);
+    }
+    EXPECT_EQ(ui.stats_Death->text(), "Deaths: +12");
+    EXPECT_EQ(ui.stats_Orbscollected->text(), "Orbs Collected: +1045") << "no grouping";
 }

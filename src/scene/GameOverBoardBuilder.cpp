@@ -1,0 +1,315 @@
+// The board is a dark translucent sheet over the field with four cards (level, statistics,
+// challenge, money) that arrive one after another, the reward offer and the continue button.
+// Positions are canvas units from the centre of the 1080 × 1920 reference area, y up.
+//
+// [SECTION] Parts
+// [SECTION] Board
+// [SECTION] Challenge display
+// [SECTION] Fader
+#include "scene/GameOverBoardBuilder.h"
+
+#include <string>
+#include <utility>
+
+#include "platform/animation/Animator.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "ui/UiManager.h"
+
+namespace {
+
+constexpr glm::vec4 kBackdrop{0.02f, 0.03f, 0.08f, 0.88f};
+constexpr glm::vec4 kCard{0.09f, 0.11f, 0.23f, 0.96f};
+constexpr glm::vec4 kText{0.93f, 0.95f, 1.0f, 1.0f};
+constexpr glm::vec4 kDim{0.62f, 0.68f, 0.85f, 1.0f};
+constexpr glm::vec4 kGold{1.0f, 0.80f, 0.32f, 1.0f};
+constexpr glm::vec4 kGreen{0.45f, 0.92f, 0.58f, 1.0f};
+constexpr glm::vec4 kRule{0.62f, 0.68f, 0.85f, 0.35f};
+constexpr glm::vec4 kBarBack{0.18f, 0.20f, 0.36f, 1.0f};
+constexpr glm::vec4 kBarFill{0.40f, 0.72f, 1.0f, 1.0f};
+constexpr glm::vec4 kContinue{0.25f, 0.55f, 1.0f, 1.0f};
+constexpr glm::vec4 kReward{1.0f, 0.76f, 0.22f, 1.0f};
+constexpr glm::vec4 kOnReward{0.14f, 0.09f, 0.02f, 1.0f};
+
+constexpr float kCardWidth = 940.0f;
+// A card arrives this far below its place and this much smaller, then settles.
+constexpr glm::vec2 kArrivalOffset{0.0f, -60.0f};
+constexpr float kArrivalScale = 0.94f;
+
+// [SECTION] Parts
+
+RectDef At(glm::vec2 size, glm::vec2 position) {
+    return {.anchorMin = glm::vec2(0.5f),
+            .anchorMax = glm::vec2(0.5f),
+            .pivot = glm::vec2(0.5f),
+            .size = size,
+            .position = position};
+}
+
+GameObject& Element(Scene& scene, GameObject& parent, std::string name, RectDef rect) {
+    GameObject& o = scene.CreateObject(std::move(name), &parent);
+    o.AddComponent<RectTransform>(rect);
+    return o;
+}
+
+Text& Label(Scene& scene, GameObject& parent, std::string name, RectDef rect, std::string text,
+            float size, glm::vec4 colour = kText, Alignment alignment = Alignment::MiddleCenter) {
+    GameObject& o = Element(scene, parent, std::move(name), rect);
+    return o.AddComponent<Text>(TextDef{
+        .text = std::move(text), .fontSize = size, .colour = colour, .alignment = alignment});
+}
+
+/// A rounded panel that lets the pointer through.
+Image& Card(GameObject& o, glm::vec4 colour = kCard) {
+    return o.AddComponent<Image>(ImageDef{
+        .colour = colour, .sprite = {SpriteShape::RoundedSquare, nullptr}, .raycastTarget = false});
+}
+
+/// A board group: an inactive card that shows below its place and settles there in `state`.
+GameObject& Holder(Scene& scene, GameObject& board, std::string name, const char* state,
+                   glm::vec2 size, float y, bool animated = true) {
+    const glm::vec2 rest{0.0f, y};
+    GameObject& holder =
+        Element(scene, board, std::move(name), At(size, animated ? rest + kArrivalOffset : rest));
+    Image& card = Card(holder);
+    if (animated) {
+        holder.transform().SetLocalScale({kArrivalScale, kArrivalScale, 1.0f});
+        card.SetAlpha(0.5f);
+        holder.AddComponent<Animator>().AddState(
+            {.name = state,
+             .duration = 0.35f,
+             .tweens = {{.property = TweenProperty::Position,
+                         .from = glm::vec4(rest + kArrivalOffset, 0, 0),
+                         .to = glm::vec4(rest, 0, 0),
+                         .ease = Ease::Out},
+                        {.property = TweenProperty::Scale,
+                         .from = glm::vec4(kArrivalScale, kArrivalScale, 1, 0),
+                         .to = glm::vec4(1, 1, 1, 0),
+                         .ease = Ease::Out},
+                        {.property = TweenProperty::Alpha,
+                         .from = glm::vec4(0.5f),
+                         .to = glm::vec4(kCard.a),
+                         .ease = Ease::Out}}});
+    }
+    holder.SetActive(false);
+    return holder;
+}
+
+/// A button on a rounded image of `colour`; the caller wires what it calls.
+Button& ButtonObject(Scene& scene, GameObject& parent, std::string name, RectDef rect,
+                     glm::vec4 colour) {
+    GameObject& o = Element(scene, parent, std::move(name), rect);
+    o.AddComponent<Image>(
+        ImageDef{.colour = colour, .sprite = {SpriteShape::RoundedSquare, nullptr}});
+    return o.AddComponent<Button>();
+}
+
+// [SECTION] Board
+
+void BuildLevelCard(Scene& scene, GameObject& board, UiManager& ui) {
+    GameObject& level = Holder(scene, board, "LevelHolder", "LevelMove", {kCardWidth, 240}, 470);
+    ui.ScoreText = &Label(scene, level, "ScoreText", At({860, 90}, {0, 50}), "Level: 1", 72);
+    ui.HighScoreText =
+        &Label(scene, level, "HighScoreText", At({860, 80}, {0, -55}), "", 54, kGold);
+    ui.LevelHolder = &level;
+}
+
+void BuildStatsCard(Scene& scene, GameObject& board, UiManager& ui) {
+    GameObject& stats = Holder(scene, board, "Statsholder", "StatsMove", {kCardWidth, 290}, 165);
+    const auto line = [&](const char* name, float y, const char* text) {
+        return &Label(scene, stats, name, At({840, 76}, {0, y}), text, 50, kText,
+                      Alignment::MiddleLeft);
+    };
+    ui.stats_Death = line("stats_Death", 85, "Deaths: +0");
+    ui.stats_Orbscollected = line("stats_Orbscollected", 0, "Orbs Collected: +0");
+    ui.stats_XpCollected = line("stats_XpCollected", -85, "XP Collected: +0.00");
+    ui.Statsholder = &stats;
+}
+
+void BuildChallengeCard(Scene& scene, GameObject& board, UiManager& ui) {
+    GameObject& challenge =
+        Holder(scene, board, "ChallengeHolder", "ChallengeMove", {kCardWidth, 260}, -140);
+    ui.challenge_Name_Gameover =
+        &Label(scene, challenge, "challenge_Name_Gameover", At({860, 76}, {0, 75}), "", 50);
+    ui.challenge_Value_Gameover = &Label(scene, challenge, "challenge_Value_Gameover",
+                                         At({860, 66}, {0, 5}), "0 / 0", 44, kDim);
+    GameObject& track = Element(scene, challenge, "ChallengeBarTrack", At({820, 40}, {0, -70}));
+    track.AddComponent<Image>(ImageDef{.colour = kBarBack, .raycastTarget = false});
+    GameObject& bar = Element(scene, track, "ChallengeBar_Gameover", RectDef::Stretch());
+    ui.ChallengeBar_Gameover =
+        &bar.AddComponent<Image>(ImageDef{.colour = kBarFill,
+                                          .type = ImageType::Filled,
+                                          .fillMethod = FillMethod::Horizontal,
+                                          .fillAmount = 0.0f,
+                                          .raycastTarget = false});
+    ui.ChallengeHolder = &challenge;
+}
+
+void BuildMoneyCard(Scene& scene, GameObject& board, UiManager& ui) {
+    // No animation of its own: the board's "MoneyUp" and "MoneyMove" mark its arrival.
+    GameObject& money =
+        Holder(scene, board, "MoneyHolder", nullptr, {kCardWidth, 310}, -465, false);
+    const auto row = [&](const char* caption, const char* name, float y, float size,
+                         glm::vec4 colour) {
+        Label(scene, money, std::string(name) + "Caption", At({400, 80}, {-220, y}), caption, 46,
+              kDim, Alignment::MiddleLeft);
+        return &Label(scene, money, name, At({400, 80}, {220, y}), "$0.00", size, colour,
+                      Alignment::MiddleRight);
+    };
+    ui.MoneyEarnedAmount = row("Earned this run", "MoneyEarnedAmount", 95, 52, kGreen);
+    ui.CurrentMoneyAmount = row("Balance", "CurrentMoneyAmount", 15, 52, kText);
+    Element(scene, money, "MoneyRule", At({840, 4}, {0, -40}))
+        .AddComponent<Image>(ImageDef{.colour = kRule, .raycastTarget = false});
+    ui.CurrentAmount = row("New balance", "CurrentAmount", -95, 64, kGold);
+    ui.MoneyHolder = &money;
+}
+
+void BuildButtons(Scene& scene, GameObject& board, UiManager& ui) {
+    const Ref<UiManager> manager(&ui);
+
+    // The offer sits above the continue button; the UI manager hides it before the first frame
+    // and shows it at the end of the reveal when a reward was drawn.
+    GameObject& offer = Element(scene, board, "RewardObject", At({760, 120}, {0, -715}));
+    Button& reward = ButtonObject(scene, offer, "RewardButton", RectDef::Stretch(), kReward);
+    reward.AddListener([manager, self = Ref<Button>(&reward)] {
+        if (manager && self) manager->RewardButton(*self);
+    });
+    GameObject& face = reward.gameObject();
+    Label(scene, face, "RewardCaption", At({440, 80}, {-140, 0}), "Watch a video for", 44,
+          kOnReward, Alignment::MiddleLeft);
+    ui.RewardAmount = &Label(scene, face, "RewardAmount", At({260, 90}, {230, 0}), "$0.00", 58,
+                             kOnReward, Alignment::MiddleRight);
+    ui.RewardObject = &offer;
+
+    Button& next =
+        ButtonObject(scene, board, "ContinueButton", At({620, 130}, {0, -865}), kContinue);
+    next.AddListener([manager] {
+        if (manager) manager->CloseGameOverPanel();
+    });
+    Label(scene, next.gameObject(), "ContinueLabel", RectDef::Stretch(), "Continue", 62);
+}
+
+void BuildBoard(Scene& scene, GameObject& canvas, UiManager& ui) {
+    GameObject& board = Element(scene, canvas, "GameoverPanel", RectDef::Stretch());
+    // The sheet catches the pointer, so no press on the board reaches the field below.
+    board.AddComponent<Image>(ImageDef{.colour = kBackdrop});
+    auto& animator = board.AddComponent<Animator>();
+    // A small bump of the whole board as the money arrives, then a green flush.
+    animator.AddState({.name = "MoneyUp",
+                       .duration = 0.25f,
+                       .tweens = {{.property = TweenProperty::Scale,
+                                   .from = glm::vec4(1, 1, 1, 0),
+                                   .to = glm::vec4(1.02f, 1.02f, 1, 0),
+                                   .pingPong = true}}});
+    animator.AddState({.name = "MoneyMove",
+                       .duration = 0.5f,
+                       .tweens = {{.property = TweenProperty::Colour,
+                                   .from = kBackdrop,
+                                   .to = glm::vec4(0.03f, 0.12f, 0.08f, 0.9f),
+                                   .pingPong = true}}});
+    // The board folds into its centre and the sheet clears before the fader takes over.
+    animator.AddState(
+        {.name = "GameOverClose",
+         .duration = 0.3f,
+         .tweens = {
+             {.property = TweenProperty::Scale, .to = glm::vec4(0, 0, 1, 0), .ease = Ease::In},
+             {.property = TweenProperty::Alpha, .to = glm::vec4(0.0f)}}});
+
+    Label(scene, board, "GameoverTitle", At({1000, 150}, {0, 680}), "Game Over", 120);
+    BuildLevelCard(scene, board, ui);
+    BuildStatsCard(scene, board, ui);
+    BuildChallengeCard(scene, board, ui);
+    BuildMoneyCard(scene, board, ui);
+    BuildButtons(scene, board, ui);
+    board.SetActive(false);
+    ui.GameoverPanel = &board;
+}
+
+// [SECTION] Challenge display
+
+void BuildChallengeDisplay(Scene& scene, GameObject& parent, UiManager& ui) {
+    // Below the ball's start point and above the start hint.
+    GameObject& panel = Element(scene, parent, "ChallengePanel", At({860, 190}, {0, -300}));
+    Card(panel, {kCard.r, kCard.g, kCard.b, 0.85f});
+    auto& animator = panel.AddComponent<Animator>();
+    // The panel folds shut and opens again vertically; the tick gets a short pulse.
+    animator.AddState(
+        {.name = "CM_Close",
+         .duration = 0.3f,
+         .tweens = {
+             {.property = TweenProperty::Scale, .to = glm::vec4(1, 0, 1, 0), .ease = Ease::In}}});
+    animator.AddState(
+        {.name = "CM_Open",
+         .duration = 0.3f,
+         .tweens = {
+             {.property = TweenProperty::Scale, .to = glm::vec4(1, 1, 1, 0), .ease = Ease::Out}}});
+    animator.AddState({.name = "Cm_Tick",
+                       .duration = 0.5f,
+                       .tweens = {{.property = TweenProperty::Scale,
+                                   .from = glm::vec4(1, 1, 1, 0),
+                                   .to = glm::vec4(1.08f, 1.08f, 1, 0),
+                                   .pingPong = true}}});
+
+    GameObject& container = Element(scene, panel, "ChallengeContainer", RectDef::Stretch());
+    Label(scene, container, "ChallengeCaption", At({800, 44}, {0, 62}), "CHALLENGE", 34, kDim);
+    ui.challenge_Name = &Label(scene, container, "challenge_Name", At({800, 64}, {0, 8}), "", 48);
+    ui.challenge_Value =
+        &Label(scene, container, "challenge_Value", At({800, 56}, {0, -52}), "", 42, kGold);
+    ui.ChallengeContainer = &container;
+
+    GameObject& tick = Element(scene, panel, "ChallengeTick", RectDef::Stretch());
+    tick.AddComponent<Text>(
+        TextDef{.text = "\u2713  Challenge complete!", .fontSize = 56, .colour = kGreen});
+    tick.SetActive(false);
+    ui.ChallengeTick = &tick;
+
+    GameObject& done = Element(scene, panel, "NoMoreChallengesContainer", RectDef::Stretch());
+    done.AddComponent<Text>(
+        TextDef{.text = "Every challenge done!", .fontSize = 52, .colour = kGold});
+    done.SetActive(false);
+    ui.NoMoreChallengesContainer = &done;
+
+    ui.ChallengePanel = &panel;
+}
+
+// [SECTION] Fader
+
+void BuildFader(Scene& scene, UiManager& ui) {
+    // A canvas of its own, drawn above every other, so the fade covers whatever the scene adds.
+    GameObject& layer = scene.CreateObject("FaderCanvas");
+    layer.AddComponent<RectTransform>(RectDef::Stretch());
+    layer.AddComponent<Canvas>(CanvasDef{.sortOrder = 100});
+
+    GameObject& fader = Element(scene, layer, "Fader", RectDef::Stretch());
+    fader.AddComponent<Image>(ImageDef{.colour = {0, 0, 0, 0}, .raycastTarget = false});
+    // Real time: a press that slows the game at the start of a run must not hold the fade.
+    auto& animator = fader.AddComponent<Animator>(AnimatorUpdateMode::UnscaledTime);
+    // Each load comes out of black; "Start" goes back into it before the next load.
+    animator.AddState({.name = "Clear",
+                       .duration = 0.35f,
+                       .tweens = {{.property = TweenProperty::Alpha,
+                                   .from = glm::vec4(1.0f),
+                                   .to = glm::vec4(0.0f),
+                                   .ease = Ease::Out}}});
+    animator.AddState(
+        {.name = "FadeIn",
+         .duration = 0.1f,
+         .tweens = {
+             {.property = TweenProperty::Alpha, .to = glm::vec4(1.0f), .ease = Ease::Linear}}});
+    animator.AddTransition("Start", "FadeIn");
+    animator.SetDefaultState("Clear");
+    ui.Fader = &fader;
+}
+
+}  // namespace
+
+void GameOverBoardBuilder::Build(Scene& scene, GameObject& canvas, UiManager& ui) {
+    BuildBoard(scene, canvas, ui);
+    GameObject* start = ui.GameStartPanel.get();
+    BuildChallengeDisplay(scene, start ? *start : canvas, ui);
+    BuildFader(scene, ui);
+}
