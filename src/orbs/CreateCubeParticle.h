@@ -19,6 +19,6 @@ class CreateCubeParticle : public Component {
 
     /// Spawns copies of `particle` at `T`'s position, each with its sprite coloured `c`. A
     /// fresh bound is drawn before every particle: the burst stops at the first draw that the
-    /// count has reached.
+    /// count has reached. An empty template makes nothing.
     static void CreateCubeP(const ObjectTemplate& particle, GameObject& T, glm::vec4 c);
 };

@@ -103,3 +103,10 @@ TEST(CreateCubeParticle, BoundsThatMeetOrCrossGiveExactlyStartAmount) {
     CreateCubeParticle::AddingAmount = 3;
     EXPECT_EQ(b.Fire(), 10);
 }
+
+TEST(CreateCubeParticle, NoTemplateMakesNoBurst) {
+    Burst b;
+    const size_t before = b.t.scene().objectCount();
+    CreateCubeParticle::CreateCubeP(ObjectTemplate(), *b.origin, {1, 1, 1, 1});
+    EXPECT_EQ(b.t.scene().objectCount(), before);
+}

@@ -17,6 +17,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "scene/GameScene.h"
 #include "support/OrbScene.h"
 
@@ -97,9 +98,11 @@ TEST(OrbField, TheHitBoxStaysAtTheBarsPlaceInTheViewAsTheCameraMovesAndZooms) {
     const glm::vec2 p(box->transform().position());
     EXPECT_NEAR(p.x, 1.0f + offset.x * 1.4f, 1e-5f);
     EXPECT_NEAR(p.y, -20.0f + offset.y * 1.4f, 1e-5f);
-    // On the screen, the same height whatever the zoom.
-    const float screenY = camera.WorldToScreenPoint({p, 0.0f}).y;
-    EXPECT_NEAR(screenY / 960.0f, 0.5f + offset.y / 10.0f, 1e-4f);
+    // On the screen, inside the bar whatever the zoom.
+    const glm::vec3 onScreen = camera.WorldToScreenPoint({p, 0.0f});
+    const UiRect bar = f.Find("XpBar")->GetComponent<RectTransform>()->screenRect();
+    EXPECT_TRUE(bar.Contains(glm::vec2(onScreen))) << onScreen.x << ", " << onScreen.y;
+    EXPECT_NEAR(onScreen.y, bar.center().y, 1.0f);
 }
 
 TEST(OrbField, AHitOrbsParticlesFlyToTheHitBoxAndEachAddsItsShareOfExperience) {
