@@ -1,0 +1,58 @@
+#include "orbs/CollectableSpawnManager.h"
+
+#include <algorithm>
+
+#include "game/SaveManager.h"
+#include "orbs/CollectableController.h"
+#include "platform/device/Random.h"
+#include "platform/storage/KeyValueStore.h"
+
+std::vector<CollectableSpawnManager*>& CollectableSpawnManager::Enabled() {
+    static std::vector<CollectableSpawnManager*> enabled;
+    return enabled;
+}
+
+CollectableSpawnManager::~CollectableSpawnManager() { std::erase(Enabled(), this); }
+
+void CollectableSpawnManager::OnEnable() {
+    std::erase(Enabled(), this);
+    Enabled().push_back(this);
+}
+
+void CollectableSpawnManager::OnDisable() { std::erase(Enabled(), this); }
+
+CollectableSpawnManager* CollectableSpawnManager::OrbSpawner() {
+    for (CollectableSpawnManager* s : Enabled())
+        if (s->iscollectable && s->isActiveAndEnabled()) return s;
+    return nullptr;
+}
+
+void CollectableSpawnManager::Start() {
+    if (iscollectable && KeyValueStore::Current().HasKey("MoreOrbs"))
+        numCopies += SaveManager::GetInt("MoreOrbs");
+    LayOut(numCopies);
+}
+
+void CollectableSpawnManager::Respawn() {
+    if (!iscollectable) return;
+    // The batch size owes nothing to numCopies or "MoreOrbs".
+    LayOut(Random::Current().Range(10, 50));
+}
+
+void CollectableSpawnManager::LayOut(int count) {
+    // A negative count (a damaged "MoreOrbs") lays out nothing rather than failing.
+    const int n = std::max(count, 0);
+    allCopies.assign(static_cast<size_t>(n), Ref<GameObject>());
+    Random& random = Random::Current();
+    CollectableController* registry = CollectableController::instance.get();
+    for (int i = 0; i < n; ++i) {
+        const float x = random.Range(-limits.y, limits.y);
+        const float y = random.Range(-50.0f, limits.x);
+        transform().SetPosition({x, y, 0.0f});
+        // Without a registry the drawn point stands as it is.
+        const glm::vec2 p = registry ? registry->RegisterPos({x, y}) : glm::vec2(x, y);
+        GoalPositions.push_back(p);
+        allCopies[static_cast<size_t>(i)] = &scene().Instantiate(Template, {p.x, p.y, 0.0f});
+    }
+    goalpos = glm::vec2(transform().position());
+}

@@ -1,0 +1,44 @@
+// A field spawner: lays out copies of one template at random points of the play field, each
+// point passed through the shared registry. The orb spawner also adds a batch at every level-up.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "platform/scene/Component.h"
+#include "platform/scene/Scene.h"
+
+class CollectableSpawnManager : public Component {
+  public:
+    /// Extent of a layout point: x in [-limits.y, limits.y], y in [-50, limits.x].
+    glm::vec2 limits{50.0f, 50.0f};
+    /// The spawner's own position after its most recent layout.
+    glm::vec2 goalpos{0.0f};
+    ObjectTemplate Template;
+    /// Copies of the first layout (the orb spawner adds the saved "MoreOrbs").
+    int numCopies = 20;
+    /// Set on the orb spawner only: "MoreOrbs" and the level-up re-layout apply to it.
+    bool iscollectable = false;
+    /// The copies of the most recent layout, in spawn order.
+    std::vector<Ref<GameObject>> allCopies;
+    /// Every point this spawner registered, for the life of the scene.
+    std::vector<glm::vec2> GoalPositions;
+
+    ~CollectableSpawnManager() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    /// The first layout, before the spawner's first frame (after it is first enabled).
+    void Start() override;
+
+    /// Adds 10 to 49 copies to the field; earlier copies stay. Does nothing unless
+    /// `iscollectable`.
+    void Respawn();
+
+    /// The live, enabled spawner whose `iscollectable` is set, or nullptr. A walk over the
+    /// few enabled spawners: no lookup by name, no allocation.
+    static CollectableSpawnManager* OrbSpawner();
+
+  private:
+    static std::vector<CollectableSpawnManager*>& Enabled();
+    void LayOut(int count);
+};

@@ -1,0 +1,19 @@
+#include "orbs/CreateCubeParticle.h"
+
+#include "platform/device/Random.h"
+#include "platform/render/SpriteRenderer.h"
+
+int CreateCubeParticle::startAmount = 10;
+int CreateCubeParticle::AddingAmount = 20;
+
+void CreateCubeParticle::CreateCubeP(const ObjectTemplate& particle, GameObject& T, glm::vec4 c) {
+    // No template (a scene that left it unset) is no burst, not a spray of empty objects.
+    if (!particle) return;
+    Scene& scene = T.scene();
+    const glm::vec3 at = T.transform().position();
+    Random& random = Random::Current();
+    for (int i = 0; i < random.Range(startAmount, AddingAmount); ++i) {
+        GameObject& copy = scene.Instantiate(particle, at);
+        if (SpriteRenderer* sr = copy.GetComponent<SpriteRenderer>()) sr->SetColor(c);
+    }
+}

@@ -1,0 +1,66 @@
+#include "orbs/collectable.h"
+
+#include "game/GameManager.h"
+#include "game/SaveManager.h"
+#include "orbs/CreateCubeParticle.h"
+#include "platform/camera/Camera.h"
+#include "platform/device/Random.h"
+#include "platform/device/Screen.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/storage/KeyValueStore.h"
+
+void collectable::Start() {
+    if (KeyValueStore::Current().HasKey("EzMoney")) {
+        const float bonus = SaveManager::GetFloat("EzMoney");
+        LowAmount += bonus;
+        MinAmount += bonus;
+        MaxAmount += bonus;
+    }
+    SR = GetComponent<SpriteRenderer>();
+    effect_ = GetComponentInChildren<ParticleEffect>(true);
+    const int k = Random::Current().Range(1, 6);
+    const Colour& colour = Colours[static_cast<size_t>(k - 1)];
+    if (SpriteRenderer* sr = SR.get()) sr->SetColor(colour.sprite);
+    if (ParticleEffect* effect = effect_.get(); effect && colour.effect)
+        effect->SetStartColor(*colour.effect);
+}
+
+void collectable::Update() {
+    const Camera* camera = Camera::main();
+    if (!camera) return;
+    const float y = camera->WorldToScreenPoint(transform().position()).y;
+    if (y <= static_cast<float>(Screen::Current().height()) && y >= 0.0f) return;
+    // Hidden for good: only the object finder shows it again. The trigger stays in play.
+    if (SpriteRenderer* sr = SR.get()) sr->SetEnabled(false);
+    for (GameObject* child : gameObject().children()) child->SetActive(false);
+}
+
+void collectable::OnTriggerEnter2D(Collider2D& other) {
+    GameObject& hit = other.gameObject();
+    if (hit.CompareTag("Player")) {
+        const SpriteRenderer* sr = SR.get();
+        CreateCubeParticle::CreateCubeP(particleTemplate, gameObject(),
+                                        sr ? sr->color() : Colours[4].sprite);
+        if (GameManager* gm = GameManager::instance.get()) gm->MoneyMutiplyer += amount();
+        scene().Destroy(gameObject());
+    }
+    // Later tests of the same contact still run: the object goes at the end of the frame.
+    if (hit.CompareTag("Death")) scene().Destroy(gameObject());
+    if (hit.CompareTag("Collectable")) scene().Destroy(gameObject());
+    if (hit.CompareTag("TriCollider")) scene().Destroy(gameObject());
+}
+
+float collectable::amount() {
+    switch (Random::Current().Range(0, 6)) {
+        case 1:
+            return LowAmount;
+        case 2:
+            return MinAmount;
+        case 3:
+            return MaxAmount;
+        default:
+            return 0.05f;
+    }
+}
