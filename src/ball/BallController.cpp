@@ -1,5 +1,6 @@
 #include "ball/BallController.h"
 
+#include "ball/Combo.h"
 #include "game/CameraShake.h"
 #include "game/GameManager.h"
 #include "game/GameMath.h"
@@ -11,7 +12,9 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "orbs/CreateCubeParticle.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/storage/KeyValueStore.h"
 #include "ui/AudioManager.h"
 #include "ui/UiManager.h"
@@ -28,6 +31,8 @@ void BallController::Start() {
     LineRend = GetComponent<LineRenderer>();
     lowPass_ = scene().FindObjectOfType<AudioLowPassFilter>();
     cameraShake_ = scene().FindObjectOfType<CameraShake>();
+    // Disabled until its gadget switches it on, so looked up among all components.
+    combo_ = GetComponent<Combo>();
 }
 
 void BallController::Update() {
@@ -125,6 +130,8 @@ void BallController::DrawLine(glm::vec3 pos) {
 void BallController::OnTriggerEnter2D(Collider2D& other) {
     GameObject& hit = other.gameObject();
     if (hit.CompareTag("Collectable")) {
+        if (HasCombo)
+            if (Combo* combo = combo_.get()) combo->SeeCombo();
         PlaySound("Destroy");
         if (GameManager* gm = GameManager::instance.get()) gm->orbs += 1;
         if (CameraShake* shake = cameraShake_.get()) StartRoutine(shake->Shake(0.01f, 5.0f));
@@ -141,5 +148,7 @@ void BallController::Death() {
     PlaySound("Destroy");
     if (GameManager* gm = GameManager::instance.get()) gm->Gameover();
     if (TimeManager* time = TimeManager::instance.get()) time->Stop();
+    const SpriteRenderer* sprite = GetComponent<SpriteRenderer>();
+    CreateCubeParticle::CreateCubeP(deathParticle, gameObject(), sprite ? sprite->color() : glm::vec4(1.0f));
     scene().Destroy(gameObject());
 }

@@ -50,4 +50,5 @@ private:
 
     Ref<AudioLowPassFilter> lowPass_;
     Ref<CameraShake> cameraShake_;
+    Ref<Combo> combo_;
 };

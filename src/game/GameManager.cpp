@@ -7,6 +7,9 @@
 #include "game/GameMath.h"
 #include "game/PlayerStats.h"
 #include "game/SaveManager.h"
+#include "orbs/CollectableSpawnManager.h"
+#include "orbs/CreateCubeParticle.h"
+#include "orbs/XpBar.h"
 #include "platform/audio/AudioLowPassFilter.h"
 #include "platform/camera/FollowCamera.h"
 #include "platform/device/Random.h"
@@ -42,6 +45,8 @@ void GameManager::Start() {
 }
 
 void GameManager::Upgrade() {
+    if (KeyValueStore::Current().HasKey("Xp Amount"))
+        CreateCubeParticle::AddingAmount = SaveManager::GetInt("Xp Amount");
     if (BallController* controller = ballController_.get()) controller->Launch = SaveManager::GetInt("Drag") + 3;
 }
 
@@ -64,6 +69,15 @@ void GameManager::Update() {
         if (camera) camera->SetFollow(&ball->transform());
         controller->SetEnabled(true);
     }
+
+    // One level at most per frame; whatever exceeded a full bar is dropped.
+    if (XpBar::Xp >= 1.0f) {
+        LevelCount += 1;
+        MoneyMutiplyer += 1.0f;
+        if (UiManager* ui = UiManager::instance.get()) ui->LevelUp(static_cast<float>(LevelCount));
+        XpBar::Xp = 0.0f;
+        if (CollectableSpawnManager* spawner = CollectableSpawnManager::OrbSpawner()) spawner->Respawn();
+    }
 }
 
 void GameManager::PlayRewardAd() {
@@ -77,11 +91,14 @@ void GameManager::Gameover() {
                                                       ? SaveManager::GetInt("Challenge_Progression") + orbs
                                                       : orbs);
     deaths += 1;
+    TotalXp = GameMath::RoundToHundredths(XpBar::Xp);
     if (PlayerStats* stats = PlayerStats::instance.get()) stats->SaveStats();
     // The interstitial draw: 1 in 9 up to level 4, 2 in 9 from level 5 on. The draw is made
     // even in a scene without an advertising front, so a seed replays the same run.
     const int r = Random::Current().Range(1, 10);
     if ((r == 2 || (r == 5 && LevelCount > 4)) && ad) ad->PlayAd();
+    // The bar empties here, which is why the run's experience was read first.
+    if (XpBar* bar = XpBar::instance.get()) bar->GameOver();
     if (UiManager* ui = UiManager::instance.get()) ui->Gameover();
     SaveLevelCount();
 }

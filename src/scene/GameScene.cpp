@@ -31,6 +31,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scene/Content.h"
+#include "scene/OrbField.h"
 #include "scene/GameOverBoardBuilder.h"
 #include "services/Ads.h"
 #include "ui/AudioManager.h"
@@ -206,7 +207,8 @@ void BuildUi(Scene& scene, UiManager& ui) {
 void GameScene::Build(Scene& scene, const Content& content, ClipLibrary* clips) {
     BuildManagers(scene, content, clips);
     GameObject& rig = BuildCameraRig(scene, content);
-    BuildBall(scene, content);
+    GameObject& ball = BuildBall(scene, content);
+    OrbField::Build(scene, content, ball, rig);
     BuildDeathBorders(scene, content);
 
     GameObject& uiObject = scene.CreateObject("UiManager");

@@ -3,6 +3,10 @@
 #include "ball/BallController.h"
 #include "game/GameManager.h"
 #include "game/PlayerStats.h"
+#include "orbs/CreateCubeParticle.h"
+#include "orbs/XpBar.h"
+#include "platform/ui/Text.h"
+#include "ui/UiManager.h"
 #include "support/GameSession.h"
 
 namespace {
@@ -82,4 +86,53 @@ TEST(GameManager, TheSurvivingStatisticsAndAudioOutliveAReload) {
     std::vector<PlayerStats*> all;
     g.t.scene().FindObjectsOfType(all, true);
     EXPECT_EQ(all.size(), 1u);
+}
+
+namespace {
+/// Class-wide values live for the process: every test that sets them puts them back.
+struct ClassWideReset {
+    ~ClassWideReset() {
+        XpBar::Xp = 0.0f;
+        CreateCubeParticle::AddingAmount = 20;
+    }
+};
+}  // namespace
+
+TEST(GameManager, TheRunsExperienceIsReadInEvenHundredthsBeforeTheBarEmpties) {
+    ClassWideReset reset;
+    struct Case {
+        float xp;
+        float total;
+    };
+    for (Case c : {Case{0.125f, 0.12f}, Case{0.375f, 0.38f}, Case{0.0f, 0.0f}}) {
+        GameSession g(nullptr, 1, GameSession::EmptyField());
+        g.Step();
+        XpBar::Xp = c.xp;
+        GameManager::instance->Gameover();
+        EXPECT_EQ(GameManager::instance->TotalXp, c.total) << c.xp;
+        EXPECT_EQ(g.t.store().GetFloat("XpColllected"), c.total);
+        EXPECT_EQ(XpBar::Xp, 0.0f);
+    }
+}
+
+TEST(GameManager, AFullBarGivesOneLevelPerFrameAndDropsTheExcess) {
+    ClassWideReset reset;
+    GameSession g;
+    g.Step();
+    g.Fling({270.0f, 900.0f}, 1);  // start the run
+    GameManager& gm = *GameManager::instance;
+    const float money = gm.MoneyMutiplyer;
+    XpBar::Xp = 1.7f;
+    g.Step();
+    EXPECT_EQ(gm.LevelCount, 2);
+    EXPECT_EQ(XpBar::Xp, 0.0f);
+    EXPECT_FLOAT_EQ(gm.MoneyMutiplyer, money + 1.0f);
+    EXPECT_EQ(UiManager::instance->LevelText->text(), "Level: 2");
+}
+
+TEST(GameManager, SavedExperienceUpgradeSetsTheBurstBound) {
+    ClassWideReset reset;
+    GameSession g(StoreWith([](MemoryStore& s) { s.SetInt("Xp Amount", 40); }));
+    g.Step();
+    EXPECT_EQ(CreateCubeParticle::AddingAmount, 40);
 }

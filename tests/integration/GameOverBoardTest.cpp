@@ -19,6 +19,13 @@
 
 namespace {
 
+/// The whole scene with no orb in the field, so a run hits only what a test puts there.
+struct BoardSession : GameSession {
+    explicit BoardSession(std::unique_ptr<KeyValueStore> store = nullptr)
+        : GameSession(std::move(store), 1, GameSession::EmptyField()) {}
+};
+
+
 std::unique_ptr<MemoryStore> StoreWith(const std::function<void(MemoryStore&)>& fill) {
     auto store = std::make_unique<MemoryStore>();
     fill(*store);
@@ -89,7 +96,7 @@ TEST(GameOverBoard, LevelLinesCompareTheRunWithTheEarlierBest) {
         {true, 6, 3, true, "Level: 3", "Highest level: 6"},
     };
     for (const Case& c : cases) {
-        GameSession g(StoreWith([&](MemoryStore& s) {
+        BoardSession g(StoreWith([&](MemoryStore& s) {
             s.SetFloat("Reward", 0.0f);
             if (c.stored) s.SetInt("Level", c.best);
         }));
@@ -109,7 +116,7 @@ TEST(GameOverBoard, LevelLinesCompareTheRunWithTheEarlierBest) {
 }
 
 TEST(GameOverBoard, TheRevealShowsAGroupEveryThreeTenthsAndEndsWithTheOffer) {
-    GameSession g(StoreWith([](MemoryStore& s) { s.SetFloat("Reward", 40.0f); }));
+    BoardSession g(StoreWith([](MemoryStore& s) { s.SetFloat("Reward", 40.0f); }));
     g.Step();
     UiManager& ui = Ui();
     for (const Ref<GameObject>* group : {&ui.Statsholder, &ui.LevelHolder, &ui.ChallengeHolder,
@@ -159,7 +166,7 @@ TEST(GameOverBoard, TheRevealShowsAGroupEveryThreeTenthsAndEndsWithTheOffer) {
 }
 
 TEST(GameOverBoard, AFinishedVideoWhileTheBoardIsOpenRaisesTheMoneyLinesAtOnce) {
-    GameSession g(StoreWith([](MemoryStore& s) {
+    BoardSession g(StoreWith([](MemoryStore& s) {
         s.SetFloat("Reward", 40.0f);
         s.SetFloat("Currency", 10.0f);
     }));
@@ -177,7 +184,7 @@ TEST(GameOverBoard, AFinishedVideoWhileTheBoardIsOpenRaisesTheMoneyLinesAtOnce) 
 }
 
 TEST(GameOverBoard, LeavingPaysTheRunInAndTheNextRunStartsWithTheNewBalance) {
-    GameSession g(StoreWith([](MemoryStore& s) {
+    BoardSession g(StoreWith([](MemoryStore& s) {
         s.SetFloat("Reward", 0.0f);
         s.SetFloat("Currency", 10.0f);
     }));
@@ -225,7 +232,7 @@ TEST(GameOverBoard, LeavingPaysTheRunInAndTheNextRunStartsWithTheNewBalance) {
 }
 
 TEST(GameOverBoard, ARunWithNoOrbHitShowsItsMoneyButPaysNothing) {
-    GameSession g(StoreWith([](MemoryStore& s) {
+    BoardSession g(StoreWith([](MemoryStore& s) {
         s.SetFloat("Reward", 0.0f);
         s.SetFloat("Currency", 10.0f);
     }));
@@ -242,7 +249,7 @@ TEST(GameOverBoard, ARunWithNoOrbHitShowsItsMoneyButPaysNothing) {
 }
 
 TEST(GameOverBoard, ASecondContinuePressDuringTheClosingPaysNothingMore) {
-    GameSession g(StoreWith([](MemoryStore& s) { s.SetFloat("Reward", 0.0f); }));
+    BoardSession g(StoreWith([](MemoryStore& s) { s.SetFloat("Reward", 0.0f); }));
     g.Step();
     FlingIntoTheWall(g);
     GameManager::instance->orbs = 2;
@@ -267,7 +274,7 @@ TEST(GameOverBoard, AZeroRewardIsDeletedAtTheEndOfTheRevealAndKeptWhenTheBoardIs
         {40.0f, 2.1f, true},
     };
     for (const Case& c : cases) {
-        GameSession g(StoreWith([&](MemoryStore& s) { s.SetFloat("Reward", c.reward); }));
+        BoardSession g(StoreWith([&](MemoryStore& s) { s.SetFloat("Reward", c.reward); }));
         g.Step();
         FlingIntoTheWall(g);
         const double t0 = g.t.time().time();
@@ -309,7 +316,7 @@ TEST(GameOverBoard, ChallengeProgressIsCappedAtTheTargetAndNoTargetLeavesTheBarE
         {3, 0, "0 / 0", 0.0f},
     };
     for (const Case& c : cases) {
-        GameSession g(StoreWith([&](MemoryStore& s) {
+        BoardSession g(StoreWith([&](MemoryStore& s) {
             s.SetFloat("Reward", 0.0f);
             s.SetInt("Challenge_Progression", c.progress);
         }));

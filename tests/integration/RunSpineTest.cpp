@@ -10,9 +10,17 @@
 #include "platform/ui/Text.h"
 #include "support/GameSession.h"
 #include "support/TempDir.h"
+#include "orbs/XpBar.h"
 #include "ui/UiManager.h"
 
 namespace {
+
+/// The whole scene with no orb in the field, so a run hits only what a test puts there.
+struct EmptyFieldSession : GameSession {
+    explicit EmptyFieldSession(std::unique_ptr<KeyValueStore> store = nullptr)
+        : GameSession(std::move(store), 1, GameSession::EmptyField()) {}
+};
+
 
 BallController* Ball(GameSession& g) {
     GameObject* ball = g.t.scene().Find("Ball");
@@ -36,7 +44,7 @@ void FlingIntoTheWall(GameSession& g) {
 }  // namespace
 
 TEST(RunSpine, AStoreWithNoKeysStartsARunWithThreeLaunchesAndMuffledMusic) {
-    GameSession g;
+    EmptyFieldSession g;
     g.Step(2);
     ASSERT_NE(Ball(g), nullptr);
     EXPECT_EQ(Ball(g)->Launch, 3);
@@ -47,7 +55,7 @@ TEST(RunSpine, AStoreWithNoKeysStartsARunWithThreeLaunchesAndMuffledMusic) {
 }
 
 TEST(RunSpine, AimingSlowsTimeWidensTheViewAndTheReleaseLaunchesAtSpeed) {
-    GameSession g;
+    EmptyFieldSession g;
     g.Step();
     g.Press(g.centre());
     g.Step();
@@ -81,7 +89,7 @@ TEST(RunSpine, AimingSlowsTimeWidensTheViewAndTheReleaseLaunchesAtSpeed) {
 }
 
 TEST(RunSpine, NoLaunchLeftShakesShowsTheHintAndVibratesWithoutSlowingTime) {
-    GameSession g;
+    EmptyFieldSession g;
     g.Step();
     for (int i = 0; i < 3; ++i) g.Fling({270.0f, 900.0f}, 1);
     BallController* ball = Ball(g);
@@ -99,7 +107,7 @@ TEST(RunSpine, NoLaunchLeftShakesShowsTheHintAndVibratesWithoutSlowingTime) {
 }
 
 TEST(RunSpine, DeathEndsTheRunAndSavesStatisticsAndTheBestLevel) {
-    GameSession g;
+    EmptyFieldSession g;
     g.Step();
     FlingIntoTheWall(g);
     g.Step();
@@ -123,7 +131,7 @@ TEST(RunSpine, DyingWhileAimingRestoresTimeAndTheSecondSessionSeesTheSave) {
     TempDir dir;
     const std::string path = (dir.path() / "save.db").string();
     {
-        GameSession g(std::make_unique<SqliteStore>(path));
+        EmptyFieldSession g(std::make_unique<SqliteStore>(path));
         g.Step();
         // Fling right, then press again and hold the aim until the ball glides into the wall.
         g.Fling({530.0f, 480.0f}, 1);
@@ -132,7 +140,7 @@ TEST(RunSpine, DyingWhileAimingRestoresTimeAndTheSecondSessionSeesTheSave) {
         g.Step();
         EXPECT_EQ(g.t.time().timeScale(), 1.0f);
     }
-    GameSession second(std::make_unique<SqliteStore>(path));
+    EmptyFieldSession second(std::make_unique<SqliteStore>(path));
     KeyValueStore& s = second.t.store();
     EXPECT_EQ(s.GetInt("Deaths"), 1);
     EXPECT_EQ(s.GetInt("OrbsHit"), 0);
@@ -141,7 +149,7 @@ TEST(RunSpine, DyingWhileAimingRestoresTimeAndTheSecondSessionSeesTheSave) {
 }
 
 TEST(RunSpine, KeyAAddsAHundredAtOnceInTheStartMenuAndInPlay) {
-    GameSession g;
+    EmptyFieldSession g;
     g.Step();
     g.t.input().KeyPress(Key::A);
     g.Step();
@@ -154,7 +162,7 @@ TEST(RunSpine, KeyAAddsAHundredAtOnceInTheStartMenuAndInPlay) {
 }
 
 TEST(RunSpine, TheTouchPathAimsOnATouchAndLaunchesOnItsEnd) {
-    GameSession g;
+    EmptyFieldSession g;
     g.t.engine().input().SetTouchPath(true);
     g.Step();
     g.t.input().MouseDown(g.centre(), 0);  // a mouse press is not a touch
@@ -175,7 +183,7 @@ TEST(RunSpine, TheTouchPathAimsOnATouchAndLaunchesOnItsEnd) {
 }
 
 TEST(RunSpine, APressOverTheUiDoesNotAimButItsReleaseStillLaunchesOnceStarted) {
-    GameSession g;
+    EmptyFieldSession g;
     g.Step();
     g.Fling({270.0f, 900.0f}, 1);  // the run has started; 2 launches left
     // HUD labels let the pointer through, so put a full-screen panel under it.
@@ -189,4 +197,15 @@ TEST(RunSpine, APressOverTheUiDoesNotAimButItsReleaseStillLaunchesOnceStarted) {
     g.Release({270.0f, 900.0f});
     g.Step();
     EXPECT_EQ(Ball(g)->Launch, 1);
+}
+
+TEST(RunSpine, OrbsHitInFlightBurstIntoParticlesThatFillTheBar) {
+    GameSession g;  // the shipped field: 20 orbs in a column below the ball
+    g.Step();
+    const float xp = XpBar::Xp;
+    g.Fling({270.0f, 10.0f}, 1);  // straight down the column
+    ASSERT_TRUE(g.StepUntil([&] { return GameManager::instance->orbs > 0; }, 900)) << "no orb in the column";
+    ASSERT_TRUE(g.StepUntil([&] { return XpBar::Xp > xp; }, 600)) << "no particle reached the bar";
+    EXPECT_GT(GameManager::instance->MoneyMutiplyer, 0.0f);
+    XpBar::Xp = 0.0f;
 }

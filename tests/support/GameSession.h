@@ -23,9 +23,20 @@ public:
         return *loaded.content;
     }
 
-    explicit GameSession(std::unique_ptr<KeyValueStore> store = nullptr, uint64_t seed = 1)
-        : t(std::move(store), seed) {
-        t.Load([](Scene& scene) { GameScene::Build(scene, SharedContent()); });
+    /// The shipped content with no orb laid out: a run that hits nothing, whatever the seed.
+    static const Content& EmptyField() {
+        static const Content empty = [] {
+            Content c = SharedContent();
+            c.tunables.orbSpawner.numCopies = 0;
+            return c;
+        }();
+        return empty;
+    }
+
+    explicit GameSession(std::unique_ptr<KeyValueStore> store = nullptr, uint64_t seed = 1,
+                         const Content& content = SharedContent())
+        : t(std::move(store), seed), content_(&content) {
+        t.Load([this](Scene& scene) { GameScene::Build(scene, *content_); });
     }
 
     void Step(int frames = 1) { t.Step(frames); }
@@ -54,4 +65,7 @@ public:
     }
 
     TestEngine t;
+
+private:
+    const Content* content_;
 };
