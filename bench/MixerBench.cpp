@@ -13,22 +13,9 @@
 #include "platform/audio/AudioLowPassFilter.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/null/NullAudioDevice.h"
+#include "support/AllocationCounter.h"
 #include "support/TestEngine.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// The replacements pair malloc with free; GCC cannot see that across inlined call sites.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
