@@ -274,6 +274,9 @@ void BuildChallengeDisplay(Scene& scene, GameObject& parent, UiManager& ui) {
     ui.NoMoreChallengesContainer = &done;
 
     ui.ChallengePanel = &panel;
+    // Nothing reports a challenge to it yet: the challenge ladder switches it on when it is
+    // part of the scene, so the start screen shows no empty card meanwhile.
+    panel.SetActive(false);
 }
 
 // [SECTION] Fader

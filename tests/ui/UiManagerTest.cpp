@@ -49,6 +49,7 @@ TEST(UiManager, TheCurrentChallengeShowsOnTheStartScreenAndIsKeptForTheBoard) {
     GameSession g;
     g.Step();
     UiManager& ui = *UiManager::instance;
+    ui.ChallengePanel->SetActive(true);  // as the challenge ladder does when it is in the scene
     EXPECT_TRUE(ui.ChallengeContainer->activeInHierarchy());
     EXPECT_FALSE(ui.NoMoreChallengesContainer->activeSelf());
     ui.ChallengeUpdate("Hit 25 orbs", "7", 25);
