@@ -39,6 +39,9 @@ enum class DrawKind : uint8_t {
 struct DrawCommand {
     DrawKind kind = DrawKind::Shape;
     DrawBlend blend = DrawBlend::Alpha;
+    /// Part of the glow pass: halos a backend may draw at a lower resolution and add to the
+    /// frame in one go (they are soft, so nothing is lost).
+    bool glowLayer = false;
     SpriteShape shape = SpriteShape::Circle;
     /// SpriteShape::Texture only.
     std::shared_ptr<const SpriteTexture> texture;

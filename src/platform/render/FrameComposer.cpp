@@ -109,27 +109,12 @@ void FrameComposer::Backdrop(const ComposerView& view) {
     back.kind = DrawKind::Backdrop;
     back.centre = screen * 0.5f;
     back.size = screen;
-    back.colour = {0.045f, 0.05f, 0.13f, 1.0f};
-    back.colour2 = {0.008f, 0.008f, 0.03f, 1.0f};
+    back.colour = {0.030f, 0.036f, 0.095f, 1.0f};
+    back.colour2 = {0.004f, 0.005f, 0.018f, 1.0f};
     commands_.push_back(back);
 
     const float ppu = view.PixelsPerUnit();
-    // Nebulae drift a little with the camera; stars a little more, in three depths.
-    constexpr glm::vec4 kNebulae[] = {{0.36f, 0.10f, 0.58f, 0.13f},
-                                      {0.04f, 0.32f, 0.52f, 0.11f},
-                                      {0.55f, 0.08f, 0.32f, 0.08f}};
-    for (uint32_t i = 0; i < 3; ++i) {
-        DrawCommand n;
-        n.blend = DrawBlend::Additive;
-        n.shape = SpriteShape::Glow;
-        const float parallax = 0.02f;
-        n.centre = {Wrap(Unit(i, 1) * screen.x * 1.4f - view.eye.x * ppu * parallax, screen.x * 1.4f) - screen.x * 0.2f,
-                    Wrap(Unit(i, 2) * screen.y * 1.4f + view.eye.y * ppu * parallax, screen.y * 1.4f) - screen.y * 0.2f};
-        n.size = glm::vec2(screen.y * (0.8f + 0.5f * Unit(i, 3)));
-        n.colour = kNebulae[i];
-        commands_.push_back(n);
-    }
-
+    // Stars drift a little with the camera, in depths from far to near.
     const auto stars = static_cast<uint32_t>(screen.x * screen.y / 1.0e6f * kStarDensity);
     const float scale = screen.y / 960.0f;
     for (uint32_t i = 0; i < stars; ++i) {
@@ -203,13 +188,18 @@ void FrameComposer::DrawSprite(const ComposerView& view, const SpriteRenderer& s
     const glm::vec2 centre = view.ToPixels(glm::vec2(t.position()));
     if (halo) {
         if (shown.shape == SpriteShape::Glow || !Bright(colour)) return;
-        const float d = std::max(size.x, size.y) * kHaloScale;
-        if (!OnScreen(view, centre, d * 0.5f)) return;
+        // The halo reaches out by the same margin on every side: a round glow round an orb,
+        // a glowing band along a long thin border.
+        const float margin = std::min(size.x, size.y) * (kHaloScale - 1.0f) * 0.5f;
+        const glm::vec2 d = size + glm::vec2(2.0f * margin);
+        if (!OnScreen(view, centre, 0.5f * glm::length(d))) return;
         DrawCommand c;
         c.blend = DrawBlend::Additive;
+        c.glowLayer = true;
         c.shape = SpriteShape::Glow;
         c.centre = centre;
-        c.size = glm::vec2(d);
+        c.size = d;
+        c.angle = view.roll - t.angleZ();
         c.colour = {colour.r, colour.g, colour.b, colour.a * view.glow * kHaloAlpha};
         commands_.push_back(c);
         return;
@@ -245,6 +235,7 @@ void FrameComposer::DrawLine(const ComposerView& view, const LineRenderer& line,
             DrawCommand c;
             c.kind = DrawKind::Beam;
             c.blend = halo ? DrawBlend::Additive : DrawBlend::Alpha;
+            c.glowLayer = halo;
             c.centre = (a + b) * 0.5f;
             c.size = {length, width};
             c.angle = std::atan2(d.y, d.x) * kDegrees;

@@ -41,7 +41,7 @@ class FrameComposer {
 public:
     /// How much bigger than a sprite its halo is drawn, and how bright at full weight.
     static constexpr float kHaloScale = 2.6f;
-    static constexpr float kHaloAlpha = 0.55f;
+    static constexpr float kHaloAlpha = 0.7f;
     /// How much the view swells at the start of a pulse.
     static constexpr float kPulseZoom = 0.035f;
     /// Stars per million screen pixels.

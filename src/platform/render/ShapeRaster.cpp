@@ -112,8 +112,9 @@ float ShapeRaster::Distance(SpriteShape shape, float px, float py, float margin)
         case SpriteShape::Glow:
             return glm::length(p) - 1.0f;
         case SpriteShape::Missile: {
-            const float body = Capsule(p, {0.0f, -0.55f}, {0.0f, 0.55f}, 0.26f * r);
-            const float fins = Box(p - glm::vec2(0.0f, -0.62f), glm::vec2(0.55f, 0.14f) * r) - 0.08f;
+            // A rocket pointing up: a round-nosed body over a swept pair of fins.
+            const float body = Capsule(p, {0.0f, -0.45f}, {0.0f, 0.5f}, 0.24f * r);
+            const float fins = Triangle(p - glm::vec2(0.0f, -0.5f), 0.42f * r);
             return std::min(body, fins);
         }
         case SpriteShape::Texture:

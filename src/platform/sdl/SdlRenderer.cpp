@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/SpaceBackdrop.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -43,6 +44,8 @@ SdlRenderer::~SdlRenderer() {
             if (t) SDL_DestroyTexture(t);
     for (auto& [key, u] : uploaded_) SDL_DestroyTexture(u.texture);
     if (beam_) SDL_DestroyTexture(beam_);
+    if (backdrop_) SDL_DestroyTexture(backdrop_);
+    if (glowTarget_) SDL_DestroyTexture(glowTarget_);
     if (white_) SDL_DestroyTexture(white_);
 }
 
@@ -65,7 +68,12 @@ SDL_Texture* SdlRenderer::ShapeTexture(SpriteShape shape, float pixels) {
     while (ShapeRaster::kLevels[index] != level) ++index;
     SDL_Texture*& slot = shapes_[static_cast<size_t>(shape)][index];
     // Made on first use: a frame that shows no hexagon never rasterises one.
-    if (!slot) slot = Upload(ShapeRaster::Rasterise(shape, level));
+    if (!slot) {
+        slot = Upload(ShapeRaster::Rasterise(shape, level));
+        // A soft glow looks the same sampled nearest, and the software renderer scales it
+        // several times faster that way.
+        if (slot && shape == SpriteShape::Glow) SDL_SetTextureScaleMode(slot, SDL_ScaleModeNearest);
+    }
     return slot;
 }
 
@@ -99,7 +107,19 @@ void SdlRenderer::Draw(Scene& scene) {
 }
 
 void SdlRenderer::Execute(const std::vector<DrawCommand>& commands) {
-    for (const DrawCommand& c : commands) {
+    bool inGlow = false;
+    for (const DrawCommand& command : commands) {
+        if (command.glowLayer != inGlow) {
+            inGlow = command.glowLayer;
+            if (inGlow ? !BeginGlow() : (EndGlow(), false)) inGlow = false;
+        }
+        DrawCommand scaled;
+        if (inGlow) {
+            scaled = command;
+            scaled.centre *= glowScale_;
+            scaled.size *= glowScale_;
+        }
+        const DrawCommand& c = inGlow ? scaled : command;
         switch (c.kind) {
             case DrawKind::Backdrop:
                 DrawBackdrop(c);
@@ -124,6 +144,7 @@ void SdlRenderer::Execute(const std::vector<DrawCommand>& commands) {
                 break;
         }
     }
+    if (inGlow) EndGlow();
     text_.EndFrame();
     ++frames_;
     if (frames_ % 300 == 0) {
@@ -138,16 +159,52 @@ void SdlRenderer::Execute(const std::vector<DrawCommand>& commands) {
     }
 }
 
-void SdlRenderer::DrawBackdrop(const DrawCommand& c) {
-    const SDL_FRect r = RectAround(c.centre, c.size);
-    const SDL_Color top = ColourOf(c.colour), bottom = ColourOf(c.colour2);
-    const SDL_Vertex v[4] = {{{r.x, r.y}, top, {0, 0}},
-                             {{r.x + r.w, r.y}, top, {1, 0}},
-                             {{r.x + r.w, r.y + r.h}, bottom, {1, 1}},
-                             {{r.x, r.y + r.h}, bottom, {0, 1}}};
-    const int indices[6] = {0, 1, 2, 0, 2, 3};
+bool SdlRenderer::BeginGlow() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    const glm::ivec2 size(std::max(1, w / kGlowDivisor), std::max(1, h / kGlowDivisor));
+    if (!glowTarget_ || glowSize_ != size) {
+        if (glowTarget_) SDL_DestroyTexture(glowTarget_);
+        glowTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                        SDL_TEXTUREACCESS_TARGET, size.x, size.y);
+        glowSize_ = size;
+        if (!glowTarget_) return false;
+        SDL_SetTextureScaleMode(glowTarget_, SDL_ScaleModeLinear);
+    }
+    if (SDL_SetRenderTarget(renderer_, glowTarget_) != 0) return false;
+    glowScale_ = static_cast<float>(size.x) / static_cast<float>(w);
+    // Opaque black: additive halos only add light, and the opaque alpha lets the whole layer
+    // be added to the frame as it is.
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_RenderGeometry(renderer_, nullptr, v, 4, indices, 6);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    return true;
+}
+
+void SdlRenderer::EndGlow() {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetTextureBlendMode(glowTarget_, SDL_BLENDMODE_ADD);
+    SDL_SetTextureColorMod(glowTarget_, 255, 255, 255);
+    SDL_SetTextureAlphaMod(glowTarget_, 255);
+    SDL_RenderCopy(renderer_, glowTarget_, nullptr, nullptr);
+}
+
+void SdlRenderer::DrawBackdrop(const DrawCommand& c) {
+    const int w = static_cast<int>(std::lround(c.size.x)), h = static_cast<int>(std::lround(c.size.y));
+    if (w <= 0 || h <= 0) return;
+    // Painted again only when the screen's size or the colours change.
+    if (!backdrop_ || backdropSize_ != glm::ivec2(w, h) || backdropTop_ != c.colour ||
+        backdropBottom_ != c.colour2) {
+        if (backdrop_) SDL_DestroyTexture(backdrop_);
+        backdrop_ = Upload(SpaceBackdrop::Paint(w, h, c.colour, c.colour2));
+        backdropSize_ = {w, h};
+        backdropTop_ = c.colour;
+        backdropBottom_ = c.colour2;
+    }
+    if (!backdrop_) return;
+    SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
+    const SDL_Rect dest{0, 0, w, h};
+    SDL_RenderCopy(renderer_, backdrop_, nullptr, &dest);
 }
 
 void SdlRenderer::DrawShape(const DrawCommand& c) {
@@ -169,16 +226,25 @@ void SdlRenderer::DrawShape(const DrawCommand& c) {
                           std::max(1, static_cast<int>(std::lround((c.source.z - c.source.x) * static_cast<float>(w)))),
                           std::max(1, static_cast<int>(std::lround((c.source.w - c.source.y) * static_cast<float>(h))))};
     const SDL_FRect dest = RectAround(c.centre, c.size);
-    SDL_RenderCopyExF(renderer_, texture, &source, &dest, static_cast<double>(c.angle), nullptr,
-                      SDL_FLIP_NONE);
+    Copy(texture, &source, dest, c.angle);
+}
+
+void SdlRenderer::Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& dest,
+                       float angle) {
+    // An unturned quad takes the plain scaled copy: the software renderer turns a copy by
+    // building a turned surface first, which for a big quad costs far more than the drawing.
+    const float turn = std::fmod(std::abs(angle), 360.0f);
+    if (turn < 0.01f || turn > 359.99f)
+        SDL_RenderCopyF(renderer_, texture, source, &dest);
+    else
+        SDL_RenderCopyExF(renderer_, texture, source, &dest, static_cast<double>(angle), nullptr,
+                          SDL_FLIP_NONE);
 }
 
 void SdlRenderer::DrawBeam(const DrawCommand& c) {
     if (!beam_) return;
     Tint(beam_, c);
-    const SDL_FRect dest = RectAround(c.centre, c.size);
-    SDL_RenderCopyExF(renderer_, beam_, nullptr, &dest, static_cast<double>(c.angle), nullptr,
-                      SDL_FLIP_NONE);
+    Copy(beam_, nullptr, RectAround(c.centre, c.size), c.angle);
 }
 
 void SdlRenderer::DrawRect(const DrawCommand& c) {
@@ -202,8 +268,12 @@ void SdlRenderer::DrawNineSlice(const DrawCommand& c) {
     const int srcX[4] = {0, in, w - in, w};
     const int srcY[4] = {0, in, h - in, h};
     const SDL_FRect r = RectAround(c.centre, c.size);
-    const float dstX[4] = {r.x, r.x + cornerOut, r.x + r.w - cornerOut, r.x + r.w};
-    const float dstY[4] = {r.y, r.y + cornerOut, r.y + r.h - cornerOut, r.y + r.h};
+    // Whole pixels, so the nine pieces meet without a seam.
+    const float corner = std::round(cornerOut);
+    const float x0 = std::round(r.x), x3 = std::round(r.x + r.w);
+    const float y0 = std::round(r.y), y3 = std::round(r.y + r.h);
+    const float dstX[4] = {x0, x0 + corner, x3 - corner, x3};
+    const float dstY[4] = {y0, y0 + corner, y3 - corner, y3};
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             const SDL_Rect s{srcX[col], srcY[row], srcX[col + 1] - srcX[col], srcY[row + 1] - srcY[row]};

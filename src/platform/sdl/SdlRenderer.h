@@ -42,7 +42,12 @@ private:
     SDL_Texture* ShapeTexture(SpriteShape shape, float pixels);
     SDL_Texture* SpriteTextureOf(const std::shared_ptr<const SpriteTexture>& texture);
     SDL_Texture* Upload(const SpriteTexture& texture);
+    /// The glow pass draws at 1/kGlowDivisor of the resolution into its own target.
+    static constexpr int kGlowDivisor = 4;
+    bool BeginGlow();
+    void EndGlow();
     void Tint(SDL_Texture* texture, const DrawCommand& c);
+    void Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& dest, float angle);
     void DrawBackdrop(const DrawCommand& c);
     void DrawShape(const DrawCommand& c);
     void DrawBeam(const DrawCommand& c);
@@ -59,6 +64,13 @@ private:
     std::array<std::array<SDL_Texture*, kLevels>, kShapes> shapes_{};
     SDL_Texture* beam_ = nullptr;
     SDL_Texture* white_ = nullptr;
+    SDL_Texture* backdrop_ = nullptr;
+    SDL_Texture* glowTarget_ = nullptr;
+    glm::ivec2 glowSize_{0};
+    float glowScale_ = 1.0f;
+    glm::ivec2 backdropSize_{0};
+    glm::vec4 backdropTop_{0.0f};
+    glm::vec4 backdropBottom_{0.0f};
     struct Uploaded {
         std::weak_ptr<const SpriteTexture> owner;
         SDL_Texture* texture = nullptr;
