@@ -126,7 +126,7 @@ void FrameComposer::Backdrop(const ComposerView& view) {
         s.centre = {Wrap(Unit(i, 12) * screen.x - view.eye.x * ppu * parallax, screen.x),
                     Wrap(Unit(i, 13) * screen.y + view.eye.y * ppu * parallax, screen.y)};
         const float big = std::pow(Unit(i, 14), 6.0f);
-        s.size = glm::vec2((2.2f + 7.0f * big + 2.0f * depth) * scale);
+        s.size = glm::vec2((2.8f + 7.0f * big + 2.2f * depth) * scale);
         const float twinkle =
             0.7f + 0.3f * std::sin(static_cast<float>(view.realTime) * (0.6f + 1.8f * Unit(i, 15)) +
                                    6.2831853f * Unit(i, 16));

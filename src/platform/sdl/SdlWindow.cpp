@@ -9,6 +9,15 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowDef& def, std::string& er
         error = SDL_GetError();
         return nullptr;
     }
+    // With no display SDL falls back on drivers that draw into memory: a window nobody sees.
+    // Those count only when asked for by name (tests, benchmarks).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    if ((name == "offscreen" || name == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+        error = "SDL has only its '" + name + "' video driver";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
     // Smooth scaling of the shape textures, and the compositor left alone on Linux desktops.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
