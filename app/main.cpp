@@ -117,7 +117,8 @@ int Finish(Engine& engine, const FrameLoop& loop, const Options& options, int co
 
 int RunHeadless(Engine& engine, FrameLoop& loop, Drivers& drivers, const Options& options) {
     // frames 0 runs until a signal asks to stop.
-    while ((options.frames == 0 || loop.frame() < static_cast<uint64_t>(options.frames)) && !g_stop) {
+    while ((options.frames == 0 || loop.frame() < static_cast<uint64_t>(options.frames)) &&
+           !g_stop) {
         drivers.BeforeFrame(engine, loop.frame());
         loop.Tick(kFixedFrame);
     }
@@ -132,7 +133,8 @@ int RunAutoplaySummary(Engine& engine, FrameLoop& loop, Drivers& drivers, const 
     const int orbsBefore = store.GetInt("OrbsHit");
     const float moneyBefore = store.GetFloat("Currency");
     const int loadsBefore = engine.scenes().loadCount();
-    const uint64_t cap = options.frames > 0 ? static_cast<uint64_t>(options.frames) : kAutoplayRunFrameCap;
+    const uint64_t cap =
+        options.frames > 0 ? static_cast<uint64_t>(options.frames) : kAutoplayRunFrameCap;
     int64_t gameOverAt = -1;
     while (loop.frame() < cap && !g_stop) {
         drivers.BeforeFrame(engine, loop.frame());
@@ -140,12 +142,15 @@ int RunAutoplaySummary(Engine& engine, FrameLoop& loop, Drivers& drivers, const 
         if (gameOverAt < 0 && store.GetInt("Deaths") > deathsBefore)
             gameOverAt = static_cast<int64_t>(loop.frame());
         if (engine.scenes().loadCount() > loadsBefore) break;
-        if (gameOverAt >= 0 && static_cast<int64_t>(loop.frame()) - gameOverAt > kAfterGameOverFrames) break;
+        if (gameOverAt >= 0 &&
+            static_cast<int64_t>(loop.frame()) - gameOverAt > kAfterGameOverFrames)
+            break;
     }
     const bool over = store.GetInt("Deaths") > deathsBefore;
     std::printf("autoplay: %s after %llu frames (%.1f s of play), %d launches\n",
                 over ? "run over" : "no game over", static_cast<unsigned long long>(loop.frame()),
-                static_cast<double>(loop.frame()) / 60.0, drivers.bot ? drivers.bot->launches() : 0);
+                static_cast<double>(loop.frame()) / 60.0,
+                drivers.bot ? drivers.bot->launches() : 0);
     std::printf("autoplay: level %d (best), %d orbs hit, $%.2f earned, balance $%.2f\n",
                 store.GetInt("Level"), store.GetInt("OrbsHit") - orbsBefore,
                 static_cast<double>(store.GetFloat("Currency") - moneyBefore),
@@ -328,7 +333,8 @@ int main(int argc, char** argv) {
         config.audioDevice = std::make_unique<SdlAudioDevice>();
         config.haptics = SdlHaptics::Open();
         if (!config.haptics)
-            std::fputs("orbfling: no haptic device; vibrations show as a pulse of the view\n", stderr);
+            std::fputs("orbfling: no haptic device; vibrations show as a pulse of the view\n",
+                       stderr);
     }
     // The engine commits the last frame's writes and closes the save when it goes out of scope.
     Engine engine(std::move(config));
@@ -345,9 +351,11 @@ int main(int argc, char** argv) {
     SoundBank::SetCurrent(&bank);
     bank.Start();
     drivers.bank = &bank;
-    if (options.autoplay && drivers.scripted) drivers.bot = std::make_unique<AutoPlayer>(*drivers.scripted);
+    if (options.autoplay && drivers.scripted)
+        drivers.bot = std::make_unique<AutoPlayer>(*drivers.scripted);
 
-    engine.scenes().Register(0, [game = content.content](Scene& scene) { GameScene::Build(scene, *game); });
+    engine.scenes().Register(
+        0, [game = content.content](Scene& scene) { GameScene::Build(scene, *game); });
     engine.LoadFirstScene(0);
     FrameLoop loop(engine);
     int code = 0;

@@ -65,14 +65,16 @@ struct Session {
         if (g_pngDir.empty()) return;
         std::string error;
         const std::string path = g_pngDir + "/" + name;
-        if (!surface->SavePng(path, error)) std::fprintf(stderr, "RenderBench: %s\n", error.c_str());
+        if (!surface->SavePng(path, error))
+            std::fprintf(stderr, "RenderBench: %s\n", error.c_str());
     }
 };
 
 void BM_ComposeHeavyField(benchmark::State& state) {
     Session s(true);
     FrameComposer composer;
-    for (auto _ : state) benchmark::DoNotOptimize(composer.Compose(FrameComposer::CurrentView()).size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(composer.Compose(FrameComposer::CurrentView()).size());
     state.counters["commands"] = static_cast<double>(composer.commands().size());
     state.counters["culled"] = composer.culled();
 }

@@ -135,7 +135,8 @@ bool AutoPlayer::PathIsClear(Engine& engine, glm::vec2 from, glm::vec2 to) {
     const float length = glm::length(to - from);
     const int steps = std::max(1, static_cast<int>(std::ceil(length / kPathStep)));
     for (int i = 1; i < steps; ++i) {
-        const glm::vec2 p = from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps));
+        const glm::vec2 p =
+            from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps));
         engine.physics().OverlapCircleAll(p, kPathRadius, PhysicsWorld::kAllLayers, hits_);
         for (const Collider2D* c : hits_)
             if (c->gameObject().CompareTag("Death")) return false;

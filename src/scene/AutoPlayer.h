@@ -28,7 +28,7 @@ struct AutoPlayerDef {
 };
 
 class AutoPlayer {
-public:
+  public:
     explicit AutoPlayer(ScriptedInput& input, AutoPlayerDef def = {});
 
     /// Before each frame: looks at the scene as the last frame left it and queues this frame's
@@ -40,7 +40,7 @@ public:
     /// True between a press and its release.
     bool aiming() const { return aiming_; }
 
-private:
+  private:
     enum class Edge { Press, Move, Release };
     void Pointer(Engine& engine, Edge edge, glm::vec2 screen);
     GameObject* ChooseTarget(Engine& engine, GameObject& ball);

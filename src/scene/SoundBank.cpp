@@ -14,7 +14,8 @@ SoundBank* SoundBank::Current() { return g_current; }
 void SoundBank::SetCurrent(SoundBank* bank) { g_current = bank; }
 
 SoundBank::SoundBank(std::vector<SoundEntry> entries, int sampleRate)
-    : entries_(std::move(entries)), sampleRate_(sampleRate > 0 ? sampleRate : AudioClip::kDefaultSampleRate) {
+    : entries_(std::move(entries)),
+      sampleRate_(sampleRate > 0 ? sampleRate : AudioClip::kDefaultSampleRate) {
     standIn_ = std::make_shared<const AudioClip>("(making)", sampleRate_,
                                                  std::vector<float>(kStandInSamples, 0.0f));
     // Effects first: they are short, and the first launch and hit want them; the music tracks
@@ -89,7 +90,8 @@ bool SoundBank::IsReady(std::string_view name) const {
 
 bool SoundBank::WaitAll(double seconds) {
     std::unique_lock<std::mutex> lock(doneMutex_);
-    return done_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return allReady(); });
+    return done_.wait_for(lock, std::chrono::duration<double>(seconds),
+                          [this] { return allReady(); });
 }
 
 std::vector<std::string> SoundBank::MakingOrder() const {

@@ -25,7 +25,7 @@
 class AudioSource;
 
 class SoundBank {
-public:
+  public:
     /// Samples in the silent stand-in.
     static constexpr size_t kStandInSamples = 2048;
 
@@ -70,7 +70,7 @@ public:
     /// Sources still waiting for their clip.
     size_t waiting() const { return bound_.size(); }
 
-private:
+  private:
     struct Slot {
         std::string name;
         const SoundEntry* entry = nullptr;

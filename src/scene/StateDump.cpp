@@ -1,7 +1,8 @@
 #include "scene/StateDump.h"
 
-#include <cstdio>
 #include <fmt/format.h>
+
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>

@@ -11,7 +11,7 @@ class KeyValueStore;
 class Scene;
 
 class StateDump {
-public:
+  public:
     StateDump() = delete;
     static std::string ToJson(uint64_t frame, int sceneLoads, const KeyValueStore& store,
                               const Scene& scene);

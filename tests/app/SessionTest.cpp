@@ -43,11 +43,13 @@ TEST(Session, AScriptedSeededRunDumpsItsStateTheSameEveryTime) {
     for (std::string& dump : dumps) {
         std::filesystem::copy_file(dir / "save.db", dir / "run.db",
                                    std::filesystem::copy_options::overwrite_existing);
-        Program program(dir, {"--headless", "--frames", "20", "--seed", "9", "--save", dir / "run.db",
-                              "--input", script, "--dump-state", dir / "state.json"});
+        Program program(dir,
+                        {"--headless", "--frames", "20", "--seed", "9", "--save", dir / "run.db",
+                         "--input", script, "--dump-state", dir / "state.json"});
         ASSERT_EQ(program.Wait(), 0) << program.err();
-        EXPECT_NE(program.err().find(script + ":6: no active button named 'NoSuchButton' at frame 11"),
-                  std::string::npos)
+        EXPECT_NE(
+            program.err().find(script + ":6: no active button named 'NoSuchButton' at frame 11"),
+            std::string::npos)
             << program.err();
         const nlohmann::json state = ReadJson(dir / "state.json");
         EXPECT_EQ(state["frame"], 20);
@@ -75,8 +77,8 @@ TEST(Session, AMalformedScriptNamesItsLineAndNothingRuns) {
     TempDir dir;
     const std::string script = dir / "input.txt";
     WriteFile(script, "0 press 1 2\n3 jump 4 5\n");
-    Program program(dir, {"--headless", "--frames", "5", "--save", dir / "save.db", "--input", script,
-                          "--dump-state", dir / "state.json"});
+    Program program(dir, {"--headless", "--frames", "5", "--save", dir / "save.db", "--input",
+                          script, "--dump-state", dir / "state.json"});
     EXPECT_EQ(program.Wait(), 1);
     EXPECT_EQ(program.err(), "orbfling: " + script +
                                  ":2: unknown event 'jump' (expected press, move, release, key or "
@@ -137,8 +139,10 @@ TEST(Session, WithNoDisplayThePlayCommandPlaysOneAutoplayRunAndSaysSo) {
 
 TEST(Session, TheWindowLoopRunsItsFramesAndPresentsThem) {
     TempDir dir;
-    Program program(dir, {"--frames", "5", "--save", dir / "save.db"},
-                    {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "ORBFLING_REPORT_FIRST_FRAME=1"});
+    Program program(
+        dir, {"--frames", "5", "--save", dir / "save.db"},
+        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "ORBFLING_REPORT_FIRST_FRAME=1"});
     ASSERT_EQ(program.Wait(), 0) << program.err();
-    EXPECT_NE(program.err().find("orbfling: first frame presented"), std::string::npos) << program.err();
+    EXPECT_NE(program.err().find("orbfling: first frame presented"), std::string::npos)
+        << program.err();
 }

@@ -1,8 +1,7 @@
-#include "scene/AutoPlayer.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/camera/Camera.h"
+#include "scene/AutoPlayer.h"
 #include "support/DemoField.h"
 #include "support/TestEngine.h"
 
@@ -14,8 +13,8 @@ bool NextPress(TestEngine& t, AutoPlayer& bot, glm::vec2& world, int frames = 30
         bot.BeforeFrame(t.engine());
         t.Step();
         if (t.engine().input().GetMouseButtonDown(0)) {
-            world = glm::vec2(Camera::main()->ScreenToWorldPoint(
-                {t.engine().input().mousePosition(), 0.0f}));
+            world = glm::vec2(
+                Camera::main()->ScreenToWorldPoint({t.engine().input().mousePosition(), 0.0f}));
             return true;
         }
     }

@@ -1,11 +1,10 @@
-#include "scene/SoundBank.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 
 #include "platform/audio/AudioSource.h"
+#include "scene/SoundBank.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -23,7 +22,8 @@ SoundEntry Track(std::string name) {
     MusicPart part;
     part.instrument = {voice};
     part.notes = {{.step = 0, .length = 2, .frequency = 220.0f, .velocity = 1.0f}};
-    return {.name = std::move(name), .loop = true,
+    return {.name = std::move(name),
+            .loop = true,
             .recipe = MusicRecipe{.tempo = 240.0f, .beats = 4, .parts = {part}}};
 }
 
@@ -39,7 +39,8 @@ constexpr int kRate = 22050;
 TEST(SoundBank, MakesEffectsFirstAndHandsOutEveryClipOnceReady) {
     SoundBank bank(Entries(), kRate);
     // An entry whose name is taken is never played, so it is never made.
-    EXPECT_EQ(bank.MakingOrder(), (std::vector<std::string>{"Jump", "Destroy", "GameTrack1", "GameTrack2"}));
+    EXPECT_EQ(bank.MakingOrder(),
+              (std::vector<std::string>{"Jump", "Destroy", "GameTrack1", "GameTrack2"}));
     EXPECT_EQ(bank.Clip("Menu"), nullptr);
     ASSERT_NE(bank.Clip("Jump"), nullptr);
     EXPECT_FALSE(bank.IsReady("Jump"));

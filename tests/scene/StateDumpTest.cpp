@@ -1,9 +1,8 @@
-#include "scene/StateDump.h"
-
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include "scene/StateDump.h"
 #include "support/TestEngine.h"
 #include "support/UiBuilder.h"
 
@@ -12,9 +11,12 @@ TEST(StateDump, ListsEverySavedKeyAndTheTextOfEveryActiveLabel) {
     t.Load([](Scene& s) {
         using namespace ui_test;
         GameObject& canvas = AddCanvas(s);
-        AddElement(s, canvas, "MoneyText", Box({0, 0}, {100, 50})).AddComponent<Text>(TextDef{.text = "$1.50"});
-        AddElement(s, canvas, "Label", Box({0, 0}, {100, 50})).AddComponent<Text>(TextDef{.text = "a"});
-        AddElement(s, canvas, "Label", Box({0, 0}, {100, 50})).AddComponent<Text>(TextDef{.text = "b"});
+        AddElement(s, canvas, "MoneyText", Box({0, 0}, {100, 50}))
+            .AddComponent<Text>(TextDef{.text = "$1.50"});
+        AddElement(s, canvas, "Label", Box({0, 0}, {100, 50}))
+            .AddComponent<Text>(TextDef{.text = "a"});
+        AddElement(s, canvas, "Label", Box({0, 0}, {100, 50}))
+            .AddComponent<Text>(TextDef{.text = "b"});
         AddElement(s, canvas, "Hidden", Box({0, 0}, {100, 50}))
             .AddComponent<Text>(TextDef{.text = "x"})
             .gameObject()
@@ -35,5 +37,6 @@ TEST(StateDump, ListsEverySavedKeyAndTheTextOfEveryActiveLabel) {
     // The real as written, not its nearest double.
     EXPECT_EQ(dump["store"]["Currency"]["value"].get<double>(), 0.1);
     EXPECT_EQ(dump["store"]["Blue"]["value"], "Blue \"owned\"");
-    EXPECT_EQ(dump["texts"], (nlohmann::json{{"MoneyText", "$1.50"}, {"Label", "a"}, {"Label#2", "b"}}));
+    EXPECT_EQ(dump["texts"],
+              (nlohmann::json{{"MoneyText", "$1.50"}, {"Label", "a"}, {"Label#2", "b"}}));
 }

@@ -48,8 +48,8 @@ inline GameObject& AddOrb(Scene& scene, glm::vec2 at, int colour, bool physics) 
     GameObject& orb = scene.CreateObject("Orb");
     orb.SetTag("Collectable");
     orb.transform().SetPosition({at, 0.0f});
-    orb.AddComponent<SpriteRenderer>(SpriteDef{.color = kOrbColours[colour % 5],
-                                               .size = glm::vec2(0.7f), .order = 1});
+    orb.AddComponent<SpriteRenderer>(
+        SpriteDef{.color = kOrbColours[colour % 5], .size = glm::vec2(0.7f), .order = 1});
     glm::vec4 sparkle = kOrbColours[colour % 5];
     orb.AddComponent<ParticleEffect>(ParticleEffectDef{.startColor = sparkle, .radius = 0.35f});
     if (physics) {
@@ -71,7 +71,8 @@ inline void Build(Scene& scene, Options options = {}) {
     GameObject& ball = scene.CreateObject("Ball");
     ball.SetTag("Player");
     ball.transform().SetPosition({0.0f, -4.5f, 0.0f});
-    ball.AddComponent<SpriteRenderer>(SpriteDef{.color = kBall, .size = glm::vec2(0.8f), .order = 4});
+    ball.AddComponent<SpriteRenderer>(
+        SpriteDef{.color = kBall, .size = glm::vec2(0.8f), .order = 4});
     auto& line = ball.AddComponent<LineRenderer>(LineDef{.width = 0.07f, .color = {1, 1, 1, 0.7f}});
     line.SetPositionCount(2);
     line.SetPosition(0, {0.0f, -4.5f, 0.0f});
@@ -92,7 +93,8 @@ inline void Build(Scene& scene, Options options = {}) {
         cube.transform().SetAngleZ(static_cast<float>(i) * 23.0f);
         cube.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {SpriteShape::Square, nullptr},
                                                     .color = kOrbColours[3],
-                                                    .size = glm::vec2(0.18f), .order = 3});
+                                                    .size = glm::vec2(0.18f),
+                                                    .order = 3});
     }
 
     if (options.hazards) {
@@ -102,7 +104,8 @@ inline void Build(Scene& scene, Options options = {}) {
                                                     .color = {0.49f, 0.3f, 1.0f, 1.0f},
                                                     .size = glm::vec2(2.4f)});
         GameObject& core = scene.CreateObject("Core", &hole);
-        core.AddComponent<SpriteRenderer>(SpriteDef{.color = {0, 0, 0, 1}, .size = glm::vec2(1.0f), .order = 1});
+        core.AddComponent<SpriteRenderer>(
+            SpriteDef{.color = {0, 0, 0, 1}, .size = glm::vec2(1.0f), .order = 1});
 
         GameObject& tri = scene.CreateObject("Tri");
         tri.transform().SetPosition({2.7f, 5.6f, 0.0f});
@@ -126,7 +129,8 @@ inline void Build(Scene& scene, Options options = {}) {
                                                         .color = {1.0f, 0.09f, 0.27f, 0.6f},
                                                         .size = {0.15f, 40.0f}});
             if (options.physics)
-                wall.AddComponent<BoxCollider2D>(ColliderDef{.isTrigger = true, .size = {0.15f, 40.0f}});
+                wall.AddComponent<BoxCollider2D>(
+                    ColliderDef{.isTrigger = true, .size = {0.15f, 40.0f}});
         }
     }
 
@@ -134,14 +138,18 @@ inline void Build(Scene& scene, Options options = {}) {
     using namespace ui_test;
     GameObject& canvas = AddCanvas(scene);
     // Top-anchored HUD: the level on the left, the money on the right, the bar under them.
-    RectDef top{.anchorMin = {0.0f, 1.0f}, .anchorMax = {1.0f, 1.0f}, .pivot = {0.5f, 1.0f},
-                .size = {0.0f, 220.0f}, .position = {0.0f, 0.0f}};
+    RectDef top{.anchorMin = {0.0f, 1.0f},
+                .anchorMax = {1.0f, 1.0f},
+                .pivot = {0.5f, 1.0f},
+                .size = {0.0f, 220.0f},
+                .position = {0.0f, 0.0f}};
     GameObject& hud = AddElement(scene, canvas, "Hud", top);
     GameObject& level = AddElement(scene, hud, "LevelText", Box({60, 110}, {460, 90}));
-    level.AddComponent<Text>(TextDef{.text = "Level 3", .fontSize = 64.0f,
-                                     .alignment = Alignment::MiddleLeft});
+    level.AddComponent<Text>(
+        TextDef{.text = "Level 3", .fontSize = 64.0f, .alignment = Alignment::MiddleLeft});
     GameObject& money = AddElement(scene, hud, "MoneyText", Box({560, 110}, {460, 90}));
-    money.AddComponent<Text>(TextDef{.text = "$12.50", .fontSize = 64.0f,
+    money.AddComponent<Text>(TextDef{.text = "$12.50",
+                                     .fontSize = 64.0f,
                                      .colour = {1.0f, 0.84f, 0.0f, 1.0f},
                                      .alignment = Alignment::MiddleRight});
     AddImage(scene, hud, "XpBack", Box({60, 40}, {960, 44}),
@@ -149,11 +157,14 @@ inline void Build(Scene& scene, Options options = {}) {
     AddImage(scene, hud, "XpFill", Box({60, 40}, {960, 44}),
              ImageDef{.colour = {1.0f, 0.84f, 0.0f, 1.0f},
                       .sprite = {SpriteShape::RoundedSquare, nullptr},
-                      .type = ImageType::Filled, .fillAmount = 0.62f});
+                      .type = ImageType::Filled,
+                      .fillAmount = 0.62f});
 
     AddImage(scene, canvas, "ChallengeRing", Box({900, 1500}, {120, 120}),
-             ImageDef{.colour = {0.0f, 0.9f, 0.46f, 1.0f}, .sprite = {SpriteShape::Circle, nullptr},
-                      .type = ImageType::Filled, .fillMethod = FillMethod::Radial360,
+             ImageDef{.colour = {0.0f, 0.9f, 0.46f, 1.0f},
+                      .sprite = {SpriteShape::Circle, nullptr},
+                      .type = ImageType::Filled,
+                      .fillMethod = FillMethod::Radial360,
                       .fillAmount = 0.7f});
 
     auto addButton = [&](const char* name, const char* label, glm::vec2 at, bool interactable) {
@@ -161,8 +172,8 @@ inline void Build(Scene& scene, Options options = {}) {
         b.gameObject().GetComponent<Image>()->SetSprite({SpriteShape::RoundedSquare, nullptr});
         b.gameObject().GetComponent<Image>()->SetColour({0.16f, 0.47f, 1.0f, 1.0f});
         b.SetInteractable(interactable);
-        GameObject& text = AddElement(scene, b.gameObject(), std::string(name) + "Label",
-                                      RectDef::Stretch());
+        GameObject& text =
+            AddElement(scene, b.gameObject(), std::string(name) + "Label", RectDef::Stretch());
         text.AddComponent<Text>(TextDef{.text = label, .fontSize = 56.0f});
         return &b;
     };

@@ -69,4 +69,3 @@ class Program {
     pid_t pid_ = -1;
     bool exited_ = false;
 };
-

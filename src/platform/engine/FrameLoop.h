@@ -11,7 +11,7 @@ class Engine;
 class FrameRenderer;
 
 class FrameLoop {
-public:
+  public:
     /// The frame time of the first frame after a pause, whatever the wall clock says: the time
     /// away is not game time.
     static constexpr float kResumeDelta = 1.0f / 60.0f;
@@ -32,7 +32,7 @@ public:
     /// across scene reloads and pauses.
     uint64_t frame() const { return frames_; }
 
-private:
+  private:
     Engine& engine_;
     bool paused_ = false;
     bool justResumed_ = false;

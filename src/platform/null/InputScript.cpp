@@ -154,7 +154,8 @@ void InputScript::Feed(uint64_t frame, ScriptedInput& input, bool touchPath) {
                 break;
             case ScriptEventType::Click: {
                 const Button* button = UiSystem::Current().FindButton(e.name);
-                const RectTransform* rect = button ? button->GetComponent<RectTransform>() : nullptr;
+                const RectTransform* rect =
+                    button ? button->GetComponent<RectTransform>() : nullptr;
                 if (!rect) {
                     warnings_.push_back(source_ + ":" + std::to_string(e.line) +
                                         ": no active button named '" + e.name + "' at frame " +

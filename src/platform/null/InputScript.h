@@ -30,7 +30,7 @@ struct ScriptEvent {
 };
 
 class InputScript {
-public:
+  public:
     /// Parses a whole script. On the first bad line returns false and sets `error` to one line
     /// naming it: "input.txt:12: unknown event 'jump'". `source` is the name used there.
     static bool Parse(std::string_view text, std::string_view source, InputScript& out,
@@ -53,7 +53,7 @@ public:
     /// line; handed over once.
     std::vector<std::string> TakeWarnings();
 
-private:
+  private:
     std::string source_;
     std::vector<ScriptEvent> events_;
     size_t next_ = 0;

@@ -257,7 +257,8 @@ void FrameComposer::DrawLine(const ComposerView& view, const LineRenderer& line,
     }
 }
 
-void FrameComposer::DrawParticles(const ComposerView& view, const ParticleEffect& effect, bool halo) {
+void FrameComposer::DrawParticles(const ComposerView& view, const ParticleEffect& effect,
+                                  bool halo) {
     if (halo || !effect.started()) return;
     const float ppu = view.PixelsPerUnit();
     const float glow = 0.45f + 0.55f * view.glow;
@@ -309,7 +310,8 @@ void FrameComposer::Ui(const ComposerView& view) {
             c.colour = colour;
             c.shape = sprite.shape;
             c.texture = sprite.texture;
-            if (image->type() == ImageType::Filled && image->fillMethod() == FillMethod::Radial360) {
+            if (image->type() == ImageType::Filled &&
+                image->fillMethod() == FillMethod::Radial360) {
                 c.kind = DrawKind::RadialFill;
                 c.fill = image->drawnFillAmount();
                 c.counterClockwise = image->fillOrigin() == 1;

@@ -38,7 +38,7 @@ struct ComposerView {
 };
 
 class FrameComposer {
-public:
+  public:
     /// How much bigger than a sprite its halo is drawn, and how bright at full weight.
     static constexpr float kHaloScale = 2.6f;
     static constexpr float kHaloAlpha = 0.7f;
@@ -58,7 +58,7 @@ public:
     /// World things the last frame culled as off screen (for tests and the benchmark).
     int culled() const { return culled_; }
 
-private:
+  private:
     struct WorldItem {
         int order;
         uint8_t kind;  // 0 sprite, 1 line, 2 particles: a tie-break between kinds

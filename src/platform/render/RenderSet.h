@@ -16,7 +16,7 @@ struct RenderSetSlot {
 /// T provides `RenderSetSlot& renderSlot()`. Adding and removing cost O(1).
 template <class T>
 class RenderSet {
-public:
+  public:
     /// Adds `item` unless it is already in; it joins as the newest.
     void Add(T& item) {
         RenderSetSlot& slot = item.renderSlot();
@@ -39,7 +39,7 @@ public:
     /// In no particular order; sort by (order, serial) to draw.
     const std::vector<T*>& items() const { return items_; }
 
-private:
+  private:
     std::vector<T*> items_;
     uint64_t serial_ = 0;
 };

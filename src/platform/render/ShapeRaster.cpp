@@ -48,7 +48,8 @@ float Star(glm::vec2 p, float r, float rf) {
 float Heart(glm::vec2 p) {
     p.x = std::abs(p.x);
     auto dot2 = [](glm::vec2 v) { return glm::dot(v, v); };
-    if (p.y + p.x > 1.0f) return std::sqrt(dot2(p - glm::vec2(0.25f, 0.75f))) - std::sqrt(2.0f) / 4.0f;
+    if (p.y + p.x > 1.0f)
+        return std::sqrt(dot2(p - glm::vec2(0.25f, 0.75f))) - std::sqrt(2.0f) / 4.0f;
     return std::sqrt(std::min(dot2(p - glm::vec2(0.0f, 1.0f)),
                               dot2(p - 0.5f * std::max(p.x + p.y, 0.0f)))) *
            (p.x - p.y < 0.0f ? -1.0f : 1.0f);
@@ -65,7 +66,8 @@ float Capsule(glm::vec2 p, glm::vec2 a, glm::vec2 b, float r) {
 float Shade(SpriteShape shape, glm::vec2 p) {
     switch (shape) {
         case SpriteShape::Circle: {
-            const float d = std::clamp(glm::length(p - glm::vec2(-0.35f, 0.4f)) / 1.45f, 0.0f, 1.0f);
+            const float d =
+                std::clamp(glm::length(p - glm::vec2(-0.35f, 0.4f)) / 1.45f, 0.0f, 1.0f);
             return 1.0f - 0.34f * std::pow(d, 1.6f);
         }
         case SpriteShape::Glow:
@@ -165,7 +167,8 @@ SpriteTexture ShapeRaster::Rasterise(SpriteShape shape, int size) {
                 }
             }
             const float shade = Shade(shape, {x, y});
-            const auto v = static_cast<uint8_t>(std::lround(255.0f * std::clamp(shade, 0.0f, 1.0f)));
+            const auto v =
+                static_cast<uint8_t>(std::lround(255.0f * std::clamp(shade, 0.0f, 1.0f)));
             const auto a = static_cast<uint8_t>(std::lround(255.0f * alpha));
             out.pixels[static_cast<size_t>(row * size + col)] = Pack(v, v, v, a);
         }
@@ -179,7 +182,8 @@ SpriteTexture ShapeRaster::Beam(int width, int height) {
     out.height = std::max(height, 4);
     out.pixels.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height));
     for (int row = 0; row < out.height; ++row) {
-        const float y = ((static_cast<float>(row) + 0.5f) / static_cast<float>(out.height)) * 2.0f - 1.0f;
+        const float y =
+            ((static_cast<float>(row) + 0.5f) / static_cast<float>(out.height)) * 2.0f - 1.0f;
         // Opaque core over the middle two thirds, then a smooth fall to the edges.
         const float t = std::clamp((1.0f - std::abs(y)) / 0.34f, 0.0f, 1.0f);
         const auto a = static_cast<uint8_t>(std::lround(255.0f * t * t * (3.0f - 2.0f * t)));

@@ -8,7 +8,7 @@
 #include "platform/render/Sprite.h"
 
 class ShapeRaster {
-public:
+  public:
     /// The sizes a renderer keeps of each shape, smallest first.
     static constexpr int kLevels[] = {32, 64, 128, 256};
 

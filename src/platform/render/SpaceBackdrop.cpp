@@ -52,7 +52,8 @@ SpriteTexture SpaceBackdrop::Paint(int width, int height, glm::vec4 top, glm::ve
             const uint32_t hash = Hash(static_cast<uint32_t>(y * out.width + x));
             const float dither = (static_cast<float>(hash & 0xffu) / 255.0f - 0.5f) / 255.0f;
             auto byte = [&](float f) {
-                return static_cast<uint8_t>(std::lround(std::clamp(f + dither, 0.0f, 1.0f) * 255.0f));
+                return static_cast<uint8_t>(
+                    std::lround(std::clamp(f + dither, 0.0f, 1.0f) * 255.0f));
             };
             out.pixels[static_cast<size_t>(y * out.width + x)] =
                 ShapeRaster::Pack(byte(c.r), byte(c.g), byte(c.b), 255);

@@ -7,7 +7,7 @@
 #include "platform/render/Sprite.h"
 
 class SpaceBackdrop {
-public:
+  public:
     /// A `width` x `height` opaque texture going from `top` to `bottom`, with the nebulae.
     static SpriteTexture Paint(int width, int height, glm::vec4 top, glm::vec4 bottom);
 };

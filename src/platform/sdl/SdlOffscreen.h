@@ -9,7 +9,7 @@ struct SDL_Renderer;
 struct SDL_Surface;
 
 class SdlOffscreen {
-public:
+  public:
     /// A `width` x `height` RGBA surface and its renderer; ok() tells whether both exist.
     SdlOffscreen(int width, int height);
     ~SdlOffscreen();
@@ -29,7 +29,7 @@ public:
     /// The pixel at (x, y), origin top left, as red, green, blue, alpha bytes in memory order.
     uint32_t Pixel(int x, int y) const;
 
-private:
+  private:
     int width_;
     int height_;
     SDL_Surface* surface_ = nullptr;

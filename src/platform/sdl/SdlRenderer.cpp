@@ -51,7 +51,8 @@ SdlRenderer::~SdlRenderer() {
 
 SDL_Texture* SdlRenderer::Upload(const SpriteTexture& texture) {
     if (texture.width <= 0 || texture.height <= 0 ||
-        texture.pixels.size() < static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height))
+        texture.pixels.size() <
+            static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height))
         return nullptr;
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                        texture.width, texture.height);
@@ -165,8 +166,8 @@ bool SdlRenderer::BeginGlow() {
     const glm::ivec2 size(std::max(1, w / kGlowDivisor), std::max(1, h / kGlowDivisor));
     if (!glowTarget_ || glowSize_ != size) {
         if (glowTarget_) SDL_DestroyTexture(glowTarget_);
-        glowTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
-                                        SDL_TEXTUREACCESS_TARGET, size.x, size.y);
+        glowTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                        size.x, size.y);
         glowSize_ = size;
         if (!glowTarget_) return false;
         SDL_SetTextureScaleMode(glowTarget_, SDL_ScaleModeLinear);
@@ -190,7 +191,8 @@ void SdlRenderer::EndGlow() {
 }
 
 void SdlRenderer::DrawBackdrop(const DrawCommand& c) {
-    const int w = static_cast<int>(std::lround(c.size.x)), h = static_cast<int>(std::lround(c.size.y));
+    const int w = static_cast<int>(std::lround(c.size.x)),
+              h = static_cast<int>(std::lround(c.size.y));
     if (w <= 0 || h <= 0) return;
     // Painted again only when the screen's size or the colours change.
     if (!backdrop_ || backdropSize_ != glm::ivec2(w, h) || backdropTop_ != c.colour ||
@@ -221,10 +223,13 @@ void SdlRenderer::DrawShape(const DrawCommand& c) {
     }
     if (!texture) return;
     Tint(texture, c);
-    const SDL_Rect source{static_cast<int>(std::lround(c.source.x * static_cast<float>(w))),
-                          static_cast<int>(std::lround(c.source.y * static_cast<float>(h))),
-                          std::max(1, static_cast<int>(std::lround((c.source.z - c.source.x) * static_cast<float>(w)))),
-                          std::max(1, static_cast<int>(std::lround((c.source.w - c.source.y) * static_cast<float>(h))))};
+    const SDL_Rect source{
+        static_cast<int>(std::lround(c.source.x * static_cast<float>(w))),
+        static_cast<int>(std::lround(c.source.y * static_cast<float>(h))),
+        std::max(1,
+                 static_cast<int>(std::lround((c.source.z - c.source.x) * static_cast<float>(w)))),
+        std::max(1,
+                 static_cast<int>(std::lround((c.source.w - c.source.y) * static_cast<float>(h))))};
     const SDL_FRect dest = RectAround(c.centre, c.size);
     Copy(texture, &source, dest, c.angle);
 }
@@ -276,8 +281,10 @@ void SdlRenderer::DrawNineSlice(const DrawCommand& c) {
     const float dstY[4] = {y0, y0 + corner, y3 - corner, y3};
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
-            const SDL_Rect s{srcX[col], srcY[row], srcX[col + 1] - srcX[col], srcY[row + 1] - srcY[row]};
-            const SDL_FRect d{dstX[col], dstY[row], dstX[col + 1] - dstX[col], dstY[row + 1] - dstY[row]};
+            const SDL_Rect s{srcX[col], srcY[row], srcX[col + 1] - srcX[col],
+                             srcY[row + 1] - srcY[row]};
+            const SDL_FRect d{dstX[col], dstY[row], dstX[col + 1] - dstX[col],
+                              dstY[row + 1] - dstY[row]};
             if (d.w <= 0.0f || d.h <= 0.0f || s.w <= 0 || s.h <= 0) continue;
             SDL_RenderCopyF(renderer_, texture, &s, &d);
         }

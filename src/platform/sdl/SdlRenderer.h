@@ -18,7 +18,7 @@
 #include "platform/sdl/SdlTextCache.h"
 
 class SdlRenderer : public FrameRenderer {
-public:
+  public:
     /// Draws into `renderer` (not owned; it outlives this). ok() is false when the font is
     /// missing: error() names the package to install.
     explicit SdlRenderer(SDL_Renderer* renderer, std::string fontPath = SdlTextCache::kDefaultFont);
@@ -38,7 +38,7 @@ public:
     /// Frames drawn so far.
     uint64_t frames() const { return frames_; }
 
-private:
+  private:
     SDL_Texture* ShapeTexture(SpriteShape shape, float pixels);
     SDL_Texture* SpriteTextureOf(const std::shared_ptr<const SpriteTexture>& texture);
     SDL_Texture* Upload(const SpriteTexture& texture);

@@ -2,10 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
-#include <sys/stat.h>
 
 #include "platform/ui/Text.h"
 
@@ -71,7 +71,8 @@ TTF_Font* SdlTextCache::Font(int size) {
 
 SdlTextCache::Label SdlTextCache::Get(const Text& text, float pixels, int wrapWidth) {
     if (!ok_ || text.text().empty()) return {};
-    const int size = std::clamp(static_cast<int>(std::lround(pixels * kEmPerLine)), 4, kMaxFontSize);
+    const int size =
+        std::clamp(static_cast<int>(std::lround(pixels * kEmPerLine)), 4, kMaxFontSize);
     wrapWidth = std::max(wrapWidth, 0);
     const int alignment = WrappedAlign(text.alignment());
     Entry& entry = labels_[KeyOf(text)];

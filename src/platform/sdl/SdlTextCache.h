@@ -15,7 +15,7 @@ struct _TTF_Font;
 class Text;
 
 class SdlTextCache {
-public:
+  public:
     /// Where fonts-dejavu-core puts DejaVu Sans.
     static constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     /// The Debian package that ships it, named in the error when it is missing.
@@ -43,7 +43,7 @@ public:
     void EndFrame();
     size_t size() const { return labels_.size(); }
 
-private:
+  private:
     struct Entry {
         uint32_t version = 0;
         int size = 0;

@@ -31,7 +31,7 @@ struct WindowEvents {
 };
 
 class SdlWindow {
-public:
+  public:
     /// Opens the window. Null with `error` set when there is no display (or no video driver).
     static std::unique_ptr<SdlWindow> Open(const WindowDef& def, std::string& error);
     ~SdlWindow();
@@ -53,7 +53,7 @@ public:
     /// Seconds on SDL's high-resolution counter.
     static double Now();
 
-private:
+  private:
     SdlWindow(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
 
     SDL_Window* window_;

@@ -1,8 +1,7 @@
-#include "platform/engine/FrameLoop.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/engine/FrameLoop.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "support/TestEngine.h"
@@ -10,13 +9,13 @@
 namespace {
 
 class CountingStore : public MemoryStore {
-public:
+  public:
     void Commit() override { ++commits; }
     int commits = 0;
 };
 
 class Drawn : public FrameRenderer {
-public:
+  public:
     void Draw(Scene&) override { ++draws; }
     int draws = 0;
 };
@@ -33,7 +32,8 @@ TEST(FrameLoop, PauseStopsGameTimePhysicsAndSoundAndCommitsFirst) {
         ball = &s.CreateObject("Ball");
         ball->AddComponent<Rigidbody2D>(BodyDef{.gravityScale = 0.0f, .velocity = {0.0f, 3.0f}});
         ball->AddComponent<CircleCollider2D>(ColliderDef{.radius = 0.5f});
-        auto clip = std::make_shared<const AudioClip>("loop", 44100, std::vector<float>(44100, 0.5f));
+        auto clip =
+            std::make_shared<const AudioClip>("loop", 44100, std::vector<float>(44100, 0.5f));
         music = &ball->AddComponent<AudioSource>(AudioSourceDef{.clip = clip, .loop = true});
     });
     FrameLoop loop(t.engine());

@@ -1,7 +1,6 @@
-#include "platform/null/InputScript.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/null/InputScript.h"
 #include "platform/null/ScriptedInput.h"
 #include "support/TestEngine.h"
 #include "support/UiBuilder.h"
@@ -37,11 +36,13 @@ TEST(InputScript, ABadLineIsNamedWithItsNumber) {
         const char* text;
         const char* error;
     } cases[] = {
-        {"1 jump 3 4", "s.txt:1: unknown event 'jump' (expected press, move, release, key or click)"},
+        {"1 jump 3 4",
+         "s.txt:1: unknown event 'jump' (expected press, move, release, key or click)"},
         {"# fine\nx press 1 2", "s.txt:2: expected a frame number (0 or more), got 'x'"},
         {"-1 press 1 2", "s.txt:1: expected a frame number (0 or more), got '-1'"},
         {"1.5 press 1 2", "s.txt:1: expected a frame number (0 or more), got '1.5'"},
-        {"99999999999999999999 key A", "s.txt:1: expected a frame number (0 or more), got '99999999999999999999'"},
+        {"99999999999999999999 key A",
+         "s.txt:1: expected a frame number (0 or more), got '99999999999999999999'"},
         {"7", "s.txt:1: missing event after frame 7"},
         {"1 press 3", "s.txt:1: 'press' needs x and y in pixels"},
         {"1 move a 3", "s.txt:1: bad x 'a'"},
@@ -73,7 +74,8 @@ TEST(InputScript, FeedsPressesAtTheEnginesBottomLeftPixelsAndClicksButtonsByName
     int clicks = 0;
     t.Load([&](Scene& s) {
         GameObject& canvas = ui_test::AddCanvas(s);
-        ui_test::AddButton(s, canvas, "Go", ui_test::Box({100, 200}, {300, 100}), [&] { ++clicks; });
+        ui_test::AddButton(s, canvas, "Go", ui_test::Box({100, 200}, {300, 100}),
+                           [&] { ++clicks; });
     });
     t.Step();
     InputScript script;

@@ -1,10 +1,9 @@
-#include "platform/render/FrameComposer.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/camera/Camera.h"
 #include "platform/camera/FollowCamera.h"
 #include "platform/device/Vibration.h"
+#include "platform/render/FrameComposer.h"
 #include "platform/render/PostVolume.h"
 #include "platform/render/SpriteRenderer.h"
 #include "support/TestEngine.h"
@@ -33,7 +32,8 @@ GameObject& AddCamera(Scene& s, glm::vec2 at, float halfHeight, float roll) {
 SpriteRenderer& AddSprite(Scene& s, glm::vec2 at, glm::vec4 colour, int order = 0) {
     GameObject& o = s.CreateObject("Sprite");
     o.transform().SetPosition({at, 0.0f});
-    return o.AddComponent<SpriteRenderer>(SpriteDef{.color = colour, .size = glm::vec2(0.5f), .order = order});
+    return o.AddComponent<SpriteRenderer>(
+        SpriteDef{.color = colour, .size = glm::vec2(0.5f), .order = order});
 }
 
 }  // namespace
@@ -71,8 +71,8 @@ TEST(FrameComposer, DrawsByOrderThenAgeAndOnlyWhatIsShown) {
         AddSprite(s, {0, 0}, {0, 0, 1, 1}, 0);
         AddSprite(s, {0, 0}, {1, 1, 0, 1}, 0).SetEnabled(false);
         AddSprite(s, {0, 0}, {0, 1, 1, 1}, -1).gameObject().SetActive(false);
-        AddSprite(s, {0, 0}, {1, 0, 1, 0}, 1);                // fully transparent
-        AddSprite(s, {40, 0}, {1, 1, 1, 1}, 1);               // far off screen
+        AddSprite(s, {0, 0}, {1, 0, 1, 0}, 1);   // fully transparent
+        AddSprite(s, {40, 0}, {1, 1, 1, 1}, 1);  // far off screen
     });
     t.Step();
     FrameComposer composer;
@@ -137,8 +137,10 @@ TEST(FrameComposer, TheUiShowsButtonStatesFillsAndLabels) {
         AddImage(s, canvas, "Bar", Box({0, 200}, {400, 50}),
                  ImageDef{.type = ImageType::Filled, .fillAmount = 0.25f});
         AddImage(s, canvas, "Ring", Box({0, 300}, {100, 100}),
-                 ImageDef{.sprite = {SpriteShape::Circle, nullptr}, .type = ImageType::Filled,
-                          .fillMethod = FillMethod::Radial360, .fillAmount = 0.6f});
+                 ImageDef{.sprite = {SpriteShape::Circle, nullptr},
+                          .type = ImageType::Filled,
+                          .fillMethod = FillMethod::Radial360,
+                          .fillAmount = 0.6f});
         AddElement(s, canvas, "Empty", Box({0, 400}, {100, 100})).AddComponent<Text>();
         AddElement(s, canvas, "Label", Box({0, 500}, {300, 100}))
             .AddComponent<Text>(TextDef{.text = "Level 1", .fontSize = 40.0f});

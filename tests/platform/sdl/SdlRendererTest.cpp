@@ -1,10 +1,9 @@
-#include "platform/sdl/SdlRenderer.h"
-
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "platform/render/ShapeRaster.h"
 #include "platform/sdl/SdlOffscreen.h"
+#include "platform/sdl/SdlRenderer.h"
 #include "support/DemoField.h"
 #include "support/TempDir.h"
 #include "support/TestEngine.h"
@@ -57,7 +56,8 @@ TEST(SdlRenderer, DrawsTheFieldTheHudAndTheSpaceBehindThemWithNoDisplay) {
 
     // The enabled button is brighter than the disabled one beside it.
     auto centreOf = [&](const char* name) {
-        const glm::vec2 c = t.scene().Find(name)->GetComponent<RectTransform>()->screenRect().center();
+        const glm::vec2 c =
+            t.scene().Find(name)->GetComponent<RectTransform>()->screenRect().center();
         return Colour(surface.Pixel(static_cast<int>(c.x) - 60, h - 1 - static_cast<int>(c.y)));
     };
     EXPECT_GT(centreOf("ContinueButton").b, centreOf("StoreButton").b + 0.2f);
