@@ -203,8 +203,11 @@ int RunWindow(Engine& engine, FrameLoop& loop, Drivers& drivers, const Options& 
         // Pausing commits the save: an app sent to the background may never come back.
         if (events.suspended) loop.Pause();
         if (events.resumed) loop.Resume();
+        // A minimised window may report no area at all; the screen keeps its last size.
         const glm::ivec2 size = window.drawableSize();
-        engine.screen().SetSize(size.x, size.y);
+        if (size.x > 0 && size.y > 0 &&
+            (size.x != engine.screen().width() || size.y != engine.screen().height()))
+            engine.screen().SetSize(size.x, size.y);
         const double now = SdlWindow::Now();
         const auto delta = static_cast<float>(now - last);
         last = now;
@@ -338,8 +341,14 @@ int main(int argc, char** argv) {
     }
     // The engine commits the last frame's writes and closes the save when it goes out of scope.
     Engine engine(std::move(config));
-    if (window && !dynamic_cast<SdlAudioDevice*>(&engine.audioDevice()))
-        std::fputs("orbfling: no audio device; playing silent\n", stderr);
+    if (window && !dynamic_cast<SdlAudioDevice*>(&engine.audioDevice())) {
+        // The device said why in the debug log ("Audio: no audio device (...); the game runs
+        // silent"); the player hears it here.
+        std::string why = "no audio device; the game runs silent";
+        for (const std::string& line : engine.log().lines())
+            if (line.rfind("Audio: ", 0) == 0) why = line.substr(7);
+        std::fprintf(stderr, "orbfling: %s\n", why.c_str());
+    }
     if (window) {
         const glm::ivec2 size = window->drawableSize();
         engine.screen().SetSize(size.x, size.y);

@@ -1,7 +1,8 @@
 // Drawing frames with the software renderer on an offscreen 1080 x 1920 surface: the heavy
 // field (220 orbs, bursts of cubes, the glow pass) and the demo field (every kind of shape, the
 // HUD's text and bars). The composer's share is measured apart from the rasterising.
-// `--png=DIR` also writes the frames measured, as heavy.png and demo.png, to look at.
+// `--png=DIR` also writes the frames measured, as heavy.png and demo.png, to look at;
+// `--phone` draws at 540 x 960, the size of a screenshot, instead.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -20,8 +21,8 @@
 
 namespace {
 
-constexpr int kWidth = 1080;
-constexpr int kHeight = 1920;
+int g_width = 1080;
+int g_height = 1920;
 std::string g_pngDir;
 
 struct Session {
@@ -34,7 +35,7 @@ struct Session {
         EngineConfig config;
         config.seed = 7;
         engine = std::make_unique<Engine>(std::move(config));
-        engine->screen().SetSize(kWidth, kHeight);
+        engine->screen().SetSize(g_width, g_height);
         if (heavyField) {
             engine->time().SetFixedDeltaTime(heavy::kStep);
             engine->scenes().Register(0, [this, glow](Scene& s) {
@@ -52,7 +53,7 @@ struct Session {
         engine->LoadFirstScene(0);
         // Into the run: the ball among the orbs, bursts in flight.
         for (int i = 0; i < (heavyField ? 240 : 30); ++i) engine->RunFrame(heavy::kFrame);
-        surface = std::make_unique<SdlOffscreen>(kWidth, kHeight);
+        surface = std::make_unique<SdlOffscreen>(g_width, g_height);
         renderer = std::make_unique<SdlRenderer>(surface->renderer());
         if (!surface->ok() || !renderer->ok()) {
             std::fprintf(stderr, "RenderBench: %s%s\n", surface->error().c_str(),
@@ -129,6 +130,12 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--png=", 6) == 0) {
             g_pngDir = argv[i] + 6;
+            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+            --argc;
+            --i;
+        } else if (std::strcmp(argv[i], "--phone") == 0) {
+            g_width = 540;
+            g_height = 960;
             for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
             --argc;
             --i;

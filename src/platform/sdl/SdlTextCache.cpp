@@ -52,19 +52,22 @@ SdlTextCache::SdlTextCache(SDL_Renderer* renderer, std::string fontPath)
 SdlTextCache::~SdlTextCache() {
     for (auto& [key, entry] : labels_)
         if (entry.label.texture) SDL_DestroyTexture(entry.label.texture);
-    for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+    for (auto& [size, open] : fonts_) TTF_CloseFont(open.font);
     if (ttfInit_) TTF_Quit();
 }
 
 TTF_Font* SdlTextCache::Font(int size) {
     size = std::clamp(size, 4, kMaxFontSize);
     const auto found = fonts_.find(size);
-    if (found != fonts_.end()) return found->second;
+    if (found != fonts_.end()) {
+        found->second.lastUsed = frame_;
+        return found->second.font;
+    }
     TTF_Font* font = TTF_OpenFont(fontPath_.c_str(), size);
     if (font) {
         // Light hinting keeps small labels crisp without the blocky look of full hinting.
         TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-        fonts_[size] = font;
+        fonts_[size] = {font, frame_};
     }
     return font;
 }
@@ -110,6 +113,14 @@ void SdlTextCache::EndFrame() {
         if (frame_ - it->second.lastUsed > kIdleFrames) {
             if (it->second.label.texture) SDL_DestroyTexture(it->second.label.texture);
             it = labels_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = fonts_.begin(); it != fonts_.end();) {
+        if (frame_ - it->second.lastUsed > kIdleFrames) {
+            TTF_CloseFont(it->second.font);
+            it = fonts_.erase(it);
         } else {
             ++it;
         }

@@ -59,7 +59,13 @@ class SdlTextCache {
     bool ok_ = false;
     bool ttfInit_ = false;
     std::string error_;
-    std::map<int, _TTF_Font*> fonts_;
+    struct OpenFont {
+        _TTF_Font* font = nullptr;
+        uint64_t lastUsed = 0;
+    };
+    // By point size; a label scaled by a tween passes through many sizes, so sizes not used
+    // for a while are closed again.
+    std::map<int, OpenFont> fonts_;
     std::unordered_map<uint64_t, Entry> labels_;
     uint64_t frame_ = 0;
 };
