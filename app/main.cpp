@@ -212,7 +212,7 @@ int RunWindow(Engine& engine, FrameLoop& loop, Drivers& drivers, const Options& 
         const auto delta = static_cast<float>(now - last);
         last = now;
         if (!loop.paused()) drivers.BeforeFrame(engine, loop.frame());
-        loop.Tick(delta, &renderer);
+        if (!loop.Tick(delta, &renderer)) renderer.DrawPausedVeil();
         window.Present();
         if (reportStartup && renderer.frames() == 1) {
             std::fputs("orbfling: first frame presented\n", stderr);

@@ -160,6 +160,26 @@ void SdlRenderer::Execute(const std::vector<DrawCommand>& commands) {
     }
 }
 
+void SdlRenderer::DrawPausedVeil() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return;
+    const glm::vec2 screen(static_cast<float>(w), static_cast<float>(h));
+    DrawCommand veil;
+    veil.kind = DrawKind::Rect;
+    veil.centre = screen * 0.5f;
+    veil.size = screen;
+    veil.colour = {0.0f, 0.0f, 0.02f, 0.55f};
+    DrawRect(veil);
+    DrawCommand label;
+    label.kind = DrawKind::Text;
+    label.text = &pausedLabel_;
+    label.centre = screen * 0.5f;
+    label.size = {screen.x, screen.y * 0.2f};
+    label.fontPixels = std::min(screen.x, screen.y) * 0.09f;
+    label.colour = {1.0f, 1.0f, 1.0f, 0.9f};
+    DrawText(label);
+}
+
 bool SdlRenderer::BeginGlow() {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return false;

@@ -16,6 +16,7 @@
 #include "platform/render/FrameComposer.h"
 #include "platform/render/ShapeRaster.h"
 #include "platform/sdl/SdlTextCache.h"
+#include "platform/ui/Text.h"
 
 class SdlRenderer : public FrameRenderer {
   public:
@@ -33,6 +34,9 @@ class SdlRenderer : public FrameRenderer {
     void Draw(Scene& scene) override;
     /// Draws commands made elsewhere (tests, benchmarks).
     void Execute(const std::vector<DrawCommand>& commands);
+    /// Over a frozen frame: dims it and says "Paused", so a player back from elsewhere sees
+    /// why nothing moves.
+    void DrawPausedVeil();
 
     FrameComposer& composer() { return composer_; }
     /// Frames drawn so far.
@@ -78,6 +82,8 @@ class SdlRenderer : public FrameRenderer {
     };
     std::unordered_map<const SpriteTexture*, Uploaded> uploaded_;
     // Reused by every radial fill.
+    // A label of the renderer's own, on no object: only the text cache reads it.
+    Text pausedLabel_{TextDef{.text = "Paused"}};
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     uint64_t frames_ = 0;

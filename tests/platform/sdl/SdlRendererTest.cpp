@@ -80,3 +80,27 @@ TEST(SdlRenderer, AMissingFontNamesThePackageToInstall) {
     EXPECT_EQ(renderer.error(),
               "font not found: /nonexistent/DejaVuSans.ttf (install fonts-dejavu-core)");
 }
+
+TEST(SdlRenderer, APausedFrameIsDimmedAndSaysPaused) {
+    TestEngine t;
+    t.Load([](Scene& s) { demo::Build(s, {.ui = false}); });
+    t.Step();
+    SdlOffscreen surface(270, 480);
+    SdlRenderer renderer(surface.renderer());
+    ASSERT_TRUE(renderer.ok()) << renderer.error();
+    t.engine().screen().SetSize(270, 480);
+    renderer.Draw(t.scene());
+    surface.Present();
+    const Camera* camera = Camera::main();
+    const glm::vec3 orb = camera->WorldToScreenPoint({demo::OrbPosition(1), 0.0f});
+    const int ox = static_cast<int>(orb.x), oy = 479 - static_cast<int>(orb.y);
+    const float before = Colour(surface.Pixel(ox, oy)).g;
+    renderer.DrawPausedVeil();
+    surface.Present();
+    EXPECT_LT(Colour(surface.Pixel(ox, oy)).g, before * 0.6f);
+    int light = 0;
+    for (int y = 220; y < 260; ++y)
+        for (int x = 60; x < 210; ++x)
+            if (Colour(surface.Pixel(x, y)).r > 0.7f) ++light;
+    EXPECT_GT(light, 80) << "the word Paused across the middle";
+}
