@@ -105,8 +105,6 @@ GameObject* AutoPlayer::ChooseTarget(Engine& engine, GameObject& ball) {
     const auto h = static_cast<float>(engine.screen().height());
     candidates_.clear();
     engine.scene().FindGameObjectsWithTag("Collectable", candidates_);
-    GameObject* best = nullptr;
-    float bestDistance = 0.0f;
     // Nearest first; a target is only taken once its path is known to be clear.
     std::sort(candidates_.begin(), candidates_.end(), [&](GameObject* a, GameObject* b) {
         return glm::length(glm::vec2(a->transform().position()) - from) <
@@ -121,14 +119,10 @@ GameObject* AutoPlayer::ChooseTarget(Engine& engine, GameObject& ball) {
             p.y > h - def_.edgeMargin)
             continue;
         if (engine.ui().IsPointerOverUI(p)) continue;
-        const float distance = glm::length(at - from);
-        if (distance < 1e-3f || !PathIsClear(engine, from, at)) continue;
-        best = orb;
-        bestDistance = distance;
-        break;
+        if (glm::length(at - from) < 1e-3f || !PathIsClear(engine, from, at)) continue;
+        return orb;
     }
-    (void)bestDistance;
-    return best;
+    return nullptr;
 }
 
 bool AutoPlayer::PathIsClear(Engine& engine, glm::vec2 from, glm::vec2 to) {
