@@ -1,22 +1,52 @@
-// orbfling: command line, then the window loop or the headless loop.
+// orbfling: command line, then the window loop, the screenshot loop or the headless loop.
+#include <SDL.h>
+
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/null/InputScript.h"
+#include "platform/null/ScriptedInput.h"
+#include "platform/sdl/SdlAudioDevice.h"
+#include "platform/sdl/SdlHaptics.h"
+#include "platform/sdl/SdlInput.h"
+#include "platform/sdl/SdlOffscreen.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SdlWindow.h"
 #include "platform/storage/SavePath.h"
 #include "platform/storage/SqliteStore.h"
+#include "scene/AutoPlayer.h"
 #include "scene/Content.h"
 #include "scene/GameScene.h"
+#include "scene/SoundBank.h"
+#include "scene/StateDump.h"
+
+// Index
+// [SECTION] Options
+// [SECTION] Session: the engine with its input drivers (script, bot) and the sound bank
+// [SECTION] Loops: headless, screenshot, window
+// [SECTION] main
 
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
+
+constexpr float kFixedFrame = 1.0f / 60.0f;
+// One autoplay run with no display: ended by the board's reload, or after this much game time.
+constexpr int kAutoplayRunFrameCap = 60 * 60 * 5;
+// After a game over with no reload (a board that cannot be left), the summary comes anyway.
+constexpr int kAfterGameOverFrames = 60 * 20;
+
+// [SECTION] Options
 
 struct Options {
     bool headless = false;
@@ -25,6 +55,10 @@ struct Options {
     std::string save;
     std::string content = Content::DefaultDir();
     bool touch = false;
+    std::string screenshot;
+    bool autoplay = false;
+    std::string input;
+    std::string dumpState;
 };
 
 // Plain decimal digits up to `max`. On its own the parser would also take "0x10", a "-5" that
@@ -47,22 +81,163 @@ const CLI::Validator kNonEmpty(
     [](std::string& text) -> std::string { return text.empty() ? "expected a file path" : ""; },
     "");
 
-int RunHeadless(Engine& engine, const Options& options) {
-    constexpr float kFrame = 1.0f / 60.0f;
+// [SECTION] Session
+
+/// What feeds the engine before each frame: the input script, the bot, the sound bank.
+struct Drivers {
+    ScriptedInput* scripted = nullptr;  // the engine's backend when a script or the bot plays
+    InputScript script;
+    bool hasScript = false;
+    std::unique_ptr<AutoPlayer> bot;
+    SoundBank* bank = nullptr;
+
+    void BeforeFrame(Engine& engine, uint64_t frame) {
+        if (hasScript && scripted) {
+            script.Feed(frame, *scripted, engine.input().isTouchPath());
+            for (const std::string& warning : script.TakeWarnings())
+                std::fprintf(stderr, "orbfling: %s\n", warning.c_str());
+        }
+        if (bot) bot->BeforeFrame(engine);
+        if (bank) bank->Deliver();
+    }
+};
+
+int Finish(Engine& engine, const FrameLoop& loop, const Options& options, int code) {
+    if (options.dumpState.empty()) return code;
+    std::string error;
+    if (!StateDump::Write(options.dumpState, loop.frame(), engine.scenes().loadCount(),
+                          engine.store(), engine.scene(), error)) {
+        std::fprintf(stderr, "orbfling: %s\n", error.c_str());
+        return code == 0 ? 1 : code;
+    }
+    return code;
+}
+
+// [SECTION] Loops
+
+int RunHeadless(Engine& engine, FrameLoop& loop, Drivers& drivers, const Options& options) {
     // frames 0 runs until a signal asks to stop.
-    for (int i = 0; (options.frames == 0 || i < options.frames) && !g_stop; ++i)
-        engine.RunFrame(kFrame);
-    return 0;
+    while ((options.frames == 0 || loop.frame() < static_cast<uint64_t>(options.frames)) &&
+           !g_stop) {
+        drivers.BeforeFrame(engine, loop.frame());
+        loop.Tick(kFixedFrame);
+    }
+    return Finish(engine, loop, options, 0);
+}
+
+/// One autoplay run where no window opens: plays until the run's board is left (the scene
+/// reloads) or a cap, then prints what the run did.
+int RunAutoplaySummary(Engine& engine, FrameLoop& loop, Drivers& drivers, const Options& options) {
+    KeyValueStore& store = engine.store();
+    const int deathsBefore = store.GetInt("Deaths");
+    const int orbsBefore = store.GetInt("OrbsHit");
+    const float moneyBefore = store.GetFloat("Currency");
+    const int loadsBefore = engine.scenes().loadCount();
+    const uint64_t cap =
+        options.frames > 0 ? static_cast<uint64_t>(options.frames) : kAutoplayRunFrameCap;
+    int64_t gameOverAt = -1;
+    while (loop.frame() < cap && !g_stop) {
+        drivers.BeforeFrame(engine, loop.frame());
+        loop.Tick(kFixedFrame);
+        if (gameOverAt < 0 && store.GetInt("Deaths") > deathsBefore)
+            gameOverAt = static_cast<int64_t>(loop.frame());
+        if (engine.scenes().loadCount() > loadsBefore) break;
+        if (gameOverAt >= 0 &&
+            static_cast<int64_t>(loop.frame()) - gameOverAt > kAfterGameOverFrames)
+            break;
+    }
+    const bool over = store.GetInt("Deaths") > deathsBefore;
+    std::printf("autoplay: %s after %llu frames (%.1f s of play), %d launches\n",
+                over ? "run over" : "no game over", static_cast<unsigned long long>(loop.frame()),
+                static_cast<double>(loop.frame()) / 60.0,
+                drivers.bot ? drivers.bot->launches() : 0);
+    std::printf("autoplay: level %d (best), %d orbs hit, $%.2f earned, balance $%.2f\n",
+                store.GetInt("Level"), store.GetInt("OrbsHit") - orbsBefore,
+                static_cast<double>(store.GetFloat("Currency") - moneyBefore),
+                static_cast<double>(store.GetFloat("Currency")));
+    return Finish(engine, loop, options, 0);
+}
+
+int RunScreenshot(Engine& engine, FrameLoop& loop, Drivers& drivers, const Options& options) {
+    // The headless screen's size, so an input script's pixels mean the same here.
+    SdlOffscreen surface(engine.screen().width(), engine.screen().height());
+    if (!surface.ok()) {
+        std::fprintf(stderr, "orbfling: %s\n", surface.error().c_str());
+        return 1;
+    }
+    SdlRenderer renderer(surface.renderer());
+    if (!renderer.ok()) {
+        std::fprintf(stderr, "orbfling: %s\n", renderer.error().c_str());
+        return 1;
+    }
+    // Every frame is drawn, as in the window, so label caches and the like age as they would.
+    engine.SetRenderer(&renderer);
+    const auto frames = static_cast<uint64_t>(options.frames);
+    while (loop.frame() < frames && !g_stop) {
+        drivers.BeforeFrame(engine, loop.frame());
+        loop.Tick(kFixedFrame);
+        surface.Present();
+    }
+    engine.SetRenderer(nullptr);
+    std::string error;
+    if (!surface.SavePng(options.screenshot, error)) {
+        std::fprintf(stderr, "orbfling: %s\n", error.c_str());
+        return Finish(engine, loop, options, 1);
+    }
+    return Finish(engine, loop, options, 0);
+}
+
+int RunWindow(Engine& engine, FrameLoop& loop, Drivers& drivers, const Options& options,
+              SdlWindow& window, SdlInput* sdlInput) {
+    SdlRenderer renderer(window.renderer());
+    if (!renderer.ok()) {
+        std::fprintf(stderr, "orbfling: %s\n", renderer.error().c_str());
+        return 1;
+    }
+    engine.SetRenderer(&renderer);
+    const bool reportStartup = std::getenv("ORBFLING_REPORT_FIRST_FRAME") != nullptr;
+    double last = SdlWindow::Now();
+    while (!g_stop) {
+        const WindowEvents events = window.Pump(sdlInput);
+        if (events.quit) break;
+        // Pausing commits the save: an app sent to the background may never come back.
+        if (events.suspended) loop.Pause();
+        if (events.resumed) loop.Resume();
+        // A minimised window may report no area at all; the screen keeps its last size.
+        const glm::ivec2 size = window.drawableSize();
+        if (size.x > 0 && size.y > 0 &&
+            (size.x != engine.screen().width() || size.y != engine.screen().height()))
+            engine.screen().SetSize(size.x, size.y);
+        const double now = SdlWindow::Now();
+        const auto delta = static_cast<float>(now - last);
+        last = now;
+        if (!loop.paused()) drivers.BeforeFrame(engine, loop.frame());
+        if (!loop.Tick(delta, &renderer)) renderer.DrawPausedVeil();
+        window.Present();
+        if (reportStartup && renderer.frames() == 1) {
+            std::fputs("orbfling: first frame presented\n", stderr);
+            std::fflush(stderr);
+        }
+        if (options.frames > 0 && loop.frame() >= static_cast<uint64_t>(options.frames)) break;
+        // Minimised windows may not wait for vsync: do not spin.
+        if (loop.paused()) SDL_Delay(30);
+    }
+    engine.SetRenderer(nullptr);
+    return Finish(engine, loop, options, 0);
 }
 
 }  // namespace
+
+// [SECTION] main
 
 int main(int argc, char** argv) {
     Options options;
     CLI::App app{"orbfling: fling the ball, burst the orbs, fill the bar."};
     app.add_flag("--headless", options.headless, "Run without a window, in frames of 1/60 s")
         ->disable_flag_override();
-    app.add_option("--frames", options.frames, "Frames to run, then exit (0: until stopped)")
+    app.add_option("--frames", options.frames,
+                   "Frames to run, then exit (0: until stopped; with --screenshot, the frame "
+                   "to capture, default 1)")
         ->type_name("N")
         ->check(WholeNumber(INT32_MAX));
     app.add_option("--seed", options.seed, "Seed of the random source")
@@ -77,8 +252,26 @@ int main(int argc, char** argv) {
         ->type_name("DIR")
         ->check(kNonEmpty);
     app.add_flag("--touch", options.touch, "Play the touch path (as on a phone) on any device");
+    app.add_option("--screenshot", options.screenshot,
+                   "Render frames of 1/60 s with no display and save the last as a PNG")
+        ->type_name("FILE")
+        ->check(kNonEmpty);
+    app.add_flag("--autoplay", options.autoplay, "A bot plays: it aims at orbs in reach")
+        ->disable_flag_override();
+    app.add_option("--input", options.input, "Play the input events of a script file")
+        ->type_name("FILE")
+        ->check(kNonEmpty);
+    app.add_option("--dump-state", options.dumpState,
+                   "At exit, write the frame, scene loads, saved keys and labels as JSON")
+        ->type_name("FILE")
+        ->check(kNonEmpty);
     try {
         app.parse(argc, argv);
+        if (!options.screenshot.empty()) {
+            if (app.count("--frames") == 0) options.frames = 1;
+            if (options.frames == 0)
+                throw CLI::ValidationError("--frames", "a screenshot needs a frame: 1 or more");
+        }
     } catch (const CLI::CallForHelp&) {
         std::fputs(app.help().c_str(), stdout);
         return 0;
@@ -96,6 +289,29 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "orbfling: %s\n", content.error.c_str());
         return 1;
     }
+    Drivers drivers;
+    if (!options.input.empty()) {
+        std::string error;
+        if (!InputScript::Load(options.input, drivers.script, error)) {
+            std::fprintf(stderr, "orbfling: %s\n", error.c_str());
+            return 1;
+        }
+        drivers.hasScript = true;
+    }
+
+    // The window comes first: without a display the play command still plays, headless.
+    std::unique_ptr<SdlWindow> window;
+    bool autoplayRun = false;
+    if (!options.headless && options.screenshot.empty()) {
+        std::string error;
+        window = SdlWindow::Open(WindowDef{}, error);
+        if (!window) {
+            std::fprintf(stderr, "orbfling: no display (%s); playing one autoplay run headless\n",
+                         error.c_str());
+            autoplayRun = true;
+            options.autoplay = true;
+        }
+    }
 
     // Before the save is opened, so a stop request from here on always ends in a clean close.
     std::signal(SIGTERM, OnSignal);
@@ -105,10 +321,61 @@ int main(int argc, char** argv) {
     config.seed = options.seed;
     config.store =
         std::make_unique<SqliteStore>(options.save.empty() ? SavePath::Default() : options.save);
+    SdlInput* sdlInput = nullptr;
+    if (options.autoplay || drivers.hasScript || !window) {
+        auto scripted = std::make_unique<ScriptedInput>();
+        drivers.scripted = scripted.get();
+        config.input = std::move(scripted);
+    } else {
+        auto input = std::make_unique<SdlInput>();
+        input->SetMouseEmulatesTouch(options.touch);
+        sdlInput = input.get();
+        config.input = std::move(input);
+    }
+    if (window) {
+        config.audioDevice = std::make_unique<SdlAudioDevice>();
+        config.haptics = SdlHaptics::Open();
+        if (!config.haptics)
+            std::fputs("orbfling: no haptic device; vibrations show as a pulse of the view\n",
+                       stderr);
+    }
     // The engine commits the last frame's writes and closes the save when it goes out of scope.
     Engine engine(std::move(config));
+    if (window && !dynamic_cast<SdlAudioDevice*>(&engine.audioDevice())) {
+        // The device said why in the debug log ("Audio: no audio device (...); the game runs
+        // silent"); the player hears it here.
+        std::string why = "no audio device; the game runs silent";
+        for (const std::string& line : engine.log().lines())
+            if (line.rfind("Audio: ", 0) == 0) why = line.substr(7);
+        std::fprintf(stderr, "orbfling: %s\n", why.c_str());
+    }
+    if (window) {
+        const glm::ivec2 size = window->drawableSize();
+        engine.screen().SetSize(size.x, size.y);
+    }
     engine.input().SetTouchPath(options.touch);
-    engine.scenes().Register(0, [game = content.content](Scene& scene) { GameScene::Build(scene, *game); });
+
+    // The clips are made in the background; the first frames do not wait for the music.
+    SoundBank bank(content.content->sounds, engine.mixer().sampleRate());
+    SoundBank::SetCurrent(&bank);
+    bank.Start();
+    drivers.bank = &bank;
+    if (options.autoplay && drivers.scripted)
+        drivers.bot = std::make_unique<AutoPlayer>(*drivers.scripted);
+
+    engine.scenes().Register(
+        0, [game = content.content, &bank](Scene& scene) { GameScene::Build(scene, *game, &bank); });
     engine.LoadFirstScene(0);
-    return RunHeadless(engine, options);
+    FrameLoop loop(engine);
+    int code = 0;
+    if (!options.screenshot.empty())
+        code = RunScreenshot(engine, loop, drivers, options);
+    else if (window)
+        code = RunWindow(engine, loop, drivers, options, *window, sdlInput);
+    else if (autoplayRun)
+        code = RunAutoplaySummary(engine, loop, drivers, options);
+    else
+        code = RunHeadless(engine, loop, drivers, options);
+    SoundBank::SetCurrent(nullptr);
+    return code;
 }

@@ -18,7 +18,6 @@ public:
     explicit AudioManager(std::vector<Sounds> entries = {}, ClipLibrary* library = nullptr);
 
     void Awake() override;
-    void Update() override;
 
     /// Starts the first sound of that name from its beginning; an unknown name plays nothing.
     void Play(std::string_view name);
@@ -30,7 +29,4 @@ private:
     Sounds* Find(std::string_view name);
 
     ClipLibrary* library_;
-    // Entries still waiting for a clip, and whether a Play came for them meanwhile.
-    std::vector<size_t> waiting_;
-    std::vector<bool> playWhenReady_;
 };

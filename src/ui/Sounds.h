@@ -20,11 +20,12 @@ struct Sounds {
     bool loop = false;
 };
 
-/// Where the audio manager gets the clips it was not given: asked by sound name each frame until
-/// it answers, so a clip made on another thread joins its source when ready.
+/// Where the audio manager gets the clips it was not given (they are made in the background).
 class ClipLibrary {
 public:
     virtual ~ClipLibrary() = default;
-    /// The finished clip, or nullptr while it is still being made (or when there is none).
-    virtual std::shared_ptr<const AudioClip> Clip(std::string_view name) = 0;
+    /// Main thread. Gives `source` the clip of `name` now, or a silent stand-in and the real clip
+    /// once it is made; a source playing the stand-in then starts the real clip from its
+    /// beginning. Unknown names are ignored.
+    virtual void Bind(AudioSource& source, std::string_view name) = 0;
 };

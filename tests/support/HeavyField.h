@@ -10,6 +10,7 @@
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Scene.h"
 
@@ -120,32 +121,56 @@ inline void BuildParticle(GameObject& o) {
     o.AddComponent<Particle>();
 }
 
+/// The orbs' five colours, for a dressed field.
+constexpr glm::vec4 kOrbColours[] = {{1.0f, 0.0f, 0.0f, 1.0f},
+                                     {0.0f, 1.0f, 0.0f, 1.0f},
+                                     {1.0f, 0.92f, 0.02f, 1.0f},
+                                     {1.0f, 0.0f, 1.0f, 1.0f},
+                                     {1.0f, 1.0f, 1.0f, 1.0f}};
+
+/// A particle as the game draws one: a small cube of its orb's colour.
+inline void BuildDressedParticle(GameObject& o) {
+    BuildParticle(o);
+    o.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {SpriteShape::Square, nullptr},
+                                             .color = kOrbColours[o.id().index % 5],
+                                             .size = glm::vec2(kParticleSize),
+                                             .order = 3});
+}
+
 /// Bursts particles at the ball's position every kBurstEveryFrames frames.
 class Spawner : public Component {
   public:
-    explicit Spawner(Stats& stats) : stats_(stats) {}
+    Spawner(Stats& stats, bool dressed) : stats_(stats), dressed_(dressed) {}
     void Update() override {
         if (++frames_ % kBurstEveryFrames != 0) return;
         const int n = Random::Current().Range(kBurstMin, kBurstMax);
         const glm::vec3 at = transform().position();
-        for (int i = 0; i < n; ++i) scene().Instantiate(&BuildParticle, at);
+        for (int i = 0; i < n; ++i)
+            scene().Instantiate(dressed_ ? &BuildDressedParticle : &BuildParticle, at);
         stats_.particlesSpawned += n;
     }
 
   private:
     Stats& stats_;
+    bool dressed_;
     int frames_ = 0;
 };
 
 /// Builds the field into `scene`: the ball first, then the orbs in grid order, then the sink.
-inline void Build(Scene& scene, Stats& stats) {
+/// Dressed, the ball, orbs and particles carry sprite renderers as the game's do (for the
+/// rendering benchmark); the same random draws either way.
+inline void Build(Scene& scene, Stats& stats, bool dressed = false) {
     GameObject& ball = scene.CreateObject("Ball");
     ball.SetTag("Player");
     ball.transform().SetPosition({kBallStart, 0.0f});
     ball.AddComponent<Rigidbody2D>(BodyDef{.gravityScale = 0.0f, .velocity = kBallVelocity});
     ball.AddComponent<CircleCollider2D>(ColliderDef{.radius = kBallRadius});
     ball.AddComponent<Ball>(stats);
-    ball.AddComponent<Spawner>(stats);
+    ball.AddComponent<Spawner>(stats, dressed);
+    if (dressed)
+        ball.AddComponent<SpriteRenderer>(SpriteDef{.color = {0.16f, 0.47f, 1.0f, 1.0f},
+                                                    .size = glm::vec2(2.0f * kBallRadius),
+                                                    .order = 5});
     for (int i = 0; i < kOrbCount; ++i) {
         GameObject& orb = scene.CreateObject("Orb");
         orb.SetTag("Collectable");
@@ -153,6 +178,9 @@ inline void Build(Scene& scene, Stats& stats) {
         orb.AddComponent<Rigidbody2D>(BodyDef{.gravityScale = 0.0f});
         orb.AddComponent<CircleCollider2D>(ColliderDef{.isTrigger = true, .radius = kOrbRadius});
         orb.AddComponent<Orb>(stats);
+        if (dressed)
+            orb.AddComponent<SpriteRenderer>(SpriteDef{.color = kOrbColours[i % 5],
+                                                       .size = glm::vec2(2.0f * kOrbRadius)});
     }
     GameObject& sink = scene.CreateObject("Sink");
     sink.transform().SetPosition({kSinkCentre, 0.0f});

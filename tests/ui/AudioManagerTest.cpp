@@ -9,16 +9,17 @@ std::shared_ptr<const AudioClip> Tone(const char* name) {
     return std::make_shared<AudioClip>(name, 44100, std::vector<float>(44100, 0.5f));
 }
 
-/// Hands out a clip only once `ready` is set, as a background renderer would.
-struct LateLibrary : ClipLibrary {
-    bool ready = false;
-    std::shared_ptr<const AudioClip> Clip(std::string_view name) override {
-        return ready ? Tone(std::string(name).c_str()) : nullptr;
+/// Records what the manager asks of its library.
+struct RecordingLibrary : ClipLibrary {
+    std::vector<std::string> bound;
+    void Bind(AudioSource& source, std::string_view name) override {
+        bound.emplace_back(name);
+        source.SetClip(Tone("late"));
     }
 };
 
 struct Fixture {
-    LateLibrary library;
+    RecordingLibrary library;
     TestEngine t;
     AudioManager* audio = nullptr;
     Fixture() {
@@ -51,13 +52,10 @@ TEST(AudioManager, PlaysTheFirstEntryOfANameAndIgnoresUnknownNames) {
     EXPECT_FLOAT_EQ(f.Source(1).volume(), 0.2f);
 }
 
-TEST(AudioManager, AMusicClipThatArrivesLateStartsIfItWasAskedFor) {
+TEST(AudioManager, OnlySoundsWithoutAClipAreBoundToTheLibrary) {
     Fixture f;
+    EXPECT_EQ(f.library.bound, std::vector<std::string>{"GameTrack1"});
     f.audio->Play("GameTrack1");
-    f.t.Step(3);
-    EXPECT_FALSE(f.Source(2).isPlaying());
-    f.library.ready = true;
-    f.t.Step();
     EXPECT_TRUE(f.Source(2).isPlaying());
     EXPECT_TRUE(f.Source(2).loop());
 }

@@ -13,6 +13,9 @@ public:
     virtual bool Open(Mixer& mixer) = 0;
     /// Once a frame with the real frame time. Devices pulled by their own thread ignore it.
     virtual void Pump(float realSeconds) { (void)realSeconds; }
+    /// Paused, the device stops pulling the mixer, so every source holds its place (the app
+    /// is in the background). Harmless when closed.
+    virtual void SetPaused(bool paused) { (void)paused; }
     /// Stops pulling; harmless twice. After it returns the mixer is no longer touched.
     virtual void Close() = 0;
 };

@@ -14,3 +14,14 @@ glm::vec3 LineRenderer::GetPosition(int index) const {
     if (index >= 0 && index < positionCount()) return points_[static_cast<size_t>(index)];
     return glm::vec3(0.0f);
 }
+
+RenderSet<LineRenderer>& LineRenderer::LiveSet() {
+    static RenderSet<LineRenderer> live;
+    return live;
+}
+
+LineRenderer::~LineRenderer() { LiveSet().Remove(*this); }
+
+void LineRenderer::OnEnable() { LiveSet().Add(*this); }
+
+void LineRenderer::OnDisable() { LiveSet().Remove(*this); }

@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 #include <vector>
 
+#include "platform/render/RenderSet.h"
 #include "platform/scene/Component.h"
 
 struct LineDef {
@@ -15,6 +16,14 @@ struct LineDef {
 class LineRenderer : public Component {
 public:
     explicit LineRenderer(LineDef def = {}) : def_(def) {}
+    ~LineRenderer() override;
+
+    /// Every enabled line on an active object: what a frame draws.
+    static const RenderSet<LineRenderer>& Live() { return LiveSet(); }
+    void OnEnable() override;
+    void OnDisable() override;
+    RenderSetSlot& renderSlot() { return slot_; }
+    uint64_t drawSerial() const { return slot_.serial; }
 
     int positionCount() const { return static_cast<int>(points_.size()); }
     /// Resizes the point list; new points sit at the origin.
@@ -31,6 +40,9 @@ public:
     int order() const { return def_.order; }
 
 private:
+    static RenderSet<LineRenderer>& LiveSet();
+
     LineDef def_;
     std::vector<glm::vec3> points_;
+    RenderSetSlot slot_;
 };

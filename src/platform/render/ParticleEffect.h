@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 
+#include "platform/render/RenderSet.h"
 #include "platform/scene/Component.h"
 
 struct ParticleEffectDef {
@@ -30,6 +31,16 @@ struct EffectParticle {
 class ParticleEffect : public Component {
 public:
     explicit ParticleEffect(ParticleEffectDef def = {}) : def_(def) {}
+    ~ParticleEffect() override;
+
+    /// Every enabled effect on an active object: what a frame draws.
+    static const RenderSet<ParticleEffect>& Live() { return LiveSet(); }
+    void OnEnable() override;
+    void OnDisable() override;
+    RenderSetSlot& renderSlot() { return slot_; }
+    uint64_t drawSerial() const { return slot_.serial; }
+    /// False until Start has run: the effect has no birth time yet and shows nothing.
+    bool started() const { return started_; }
 
     void Start() override;
     glm::vec4 startColor() const { return def_.startColor; }
@@ -42,8 +53,12 @@ public:
 
 private:
     ParticleEffectDef def_;
+    static RenderSet<ParticleEffect>& LiveSet();
+
     double bornAt_ = 0.0;
     uint32_t seed_ = 0;
+    bool started_ = false;
+    RenderSetSlot slot_;
 };
 
 template <class Fn>

@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/render/RenderSet.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Component.h"
 
@@ -19,6 +20,14 @@ struct SpriteDef {
 class SpriteRenderer : public Component {
 public:
     explicit SpriteRenderer(SpriteDef def = {}) : def_(def) {}
+    ~SpriteRenderer() override;
+
+    /// Every enabled renderer on an active object: what a frame draws.
+    static const RenderSet<SpriteRenderer>& Live() { return LiveSet(); }
+    void OnEnable() override;
+    void OnDisable() override;
+    RenderSetSlot& renderSlot() { return slot_; }
+    uint64_t drawSerial() const { return slot_.serial; }
 
     Sprite sprite() const { return def_.sprite; }
     void SetSprite(Sprite s) { def_.sprite = s; }
@@ -30,5 +39,8 @@ public:
     void SetOrder(int order) { def_.order = order; }
 
 private:
+    static RenderSet<SpriteRenderer>& LiveSet();
+
     SpriteDef def_;
+    RenderSetSlot slot_;
 };

@@ -61,3 +61,7 @@ void SdlAudioDevice::Close() {
         subsystem_ = false;
     }
 }
+
+void SdlAudioDevice::SetPaused(bool paused) {
+    if (device_ != 0) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}

@@ -21,6 +21,7 @@ public:
     /// (once for this device, however often it is retried) and returns false.
     bool Open(Mixer& mixer) override;
     void Close() override;
+    void SetPaused(bool paused) override;
     bool isOpen() const { return device_ != 0; }
 
 private:

@@ -75,3 +75,25 @@ TEST(SdlAudioDevice, EngineFallsBackToSilenceAndSoundsStillEnd) {
     for (int i = 0; i < 7; ++i) engine.RunFrame(1.0f / 60.0f);
     EXPECT_FALSE(source.isPlaying());
 }
+
+TEST(SdlAudioDevice, PausedItStopsPullingTheMixerUntilResumed) {
+    AudioDriver driver("dummy");
+    Mixer mixer;
+    SdlAudioDevice device;
+    ASSERT_TRUE(device.Open(mixer)) << SDL_GetError();
+    auto waitFor = [&](uint64_t frames) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (mixer.renderedFrames() < frames && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    waitFor(2048);
+    device.SetPaused(true);
+    // A callback already under way may finish.
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    const uint64_t paused = mixer.renderedFrames();
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    EXPECT_EQ(mixer.renderedFrames(), paused);
+    device.SetPaused(false);
+    waitFor(paused + 2048);
+    EXPECT_GE(mixer.renderedFrames(), paused + 2048);
+}

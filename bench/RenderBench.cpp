@@ -1,0 +1,149 @@
+// Drawing frames with the software renderer on an offscreen 1080 x 1920 surface: the heavy
+// field (220 orbs, bursts of cubes, the glow pass) and the demo field (every kind of shape, the
+// HUD's text and bars). The composer's share is measured apart from the rasterising.
+// `--png=DIR` also writes the frames measured, as heavy.png and demo.png, to look at;
+// `--phone` draws at 540 x 960, the size of a screenshot, instead.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/camera/Camera.h"
+#include "platform/camera/FollowCamera.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/PostVolume.h"
+#include "platform/sdl/SdlOffscreen.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "support/DemoField.h"
+#include "support/HeavyField.h"
+
+namespace {
+
+int g_width = 1080;
+int g_height = 1920;
+std::string g_pngDir;
+
+struct Session {
+    heavy::Stats stats;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<SdlOffscreen> surface;
+    std::unique_ptr<SdlRenderer> renderer;
+
+    explicit Session(bool heavyField, float glow = 0.5f) {
+        EngineConfig config;
+        config.seed = 7;
+        engine = std::make_unique<Engine>(std::move(config));
+        engine->screen().SetSize(g_width, g_height);
+        if (heavyField) {
+            engine->time().SetFixedDeltaTime(heavy::kStep);
+            engine->scenes().Register(0, [this, glow](Scene& s) {
+                heavy::Build(s, stats, true);
+                GameObject& rig = s.CreateObject("CameraRig");
+                rig.AddComponent<FollowCamera>(12.0f).SetFollow(&s.Find("Ball")->transform());
+                GameObject& eye = s.CreateObject("Main Camera");
+                eye.SetTag("MainCamera");
+                eye.AddComponent<Camera>(12.0f);
+                s.CreateObject("GV").AddComponent<PostVolume>(glow);
+            });
+        } else {
+            engine->scenes().Register(0, [](Scene& s) { demo::Build(s); });
+        }
+        engine->LoadFirstScene(0);
+        // Into the run: the ball among the orbs, bursts in flight.
+        for (int i = 0; i < (heavyField ? 240 : 30); ++i) engine->RunFrame(heavy::kFrame);
+        surface = std::make_unique<SdlOffscreen>(g_width, g_height);
+        renderer = std::make_unique<SdlRenderer>(surface->renderer());
+        if (!surface->ok() || !renderer->ok()) {
+            std::fprintf(stderr, "RenderBench: %s%s\n", surface->error().c_str(),
+                         renderer->error().c_str());
+            std::exit(1);
+        }
+    }
+
+    void Save(const char* name) {
+        if (g_pngDir.empty()) return;
+        std::string error;
+        const std::string path = g_pngDir + "/" + name;
+        if (!surface->SavePng(path, error))
+            std::fprintf(stderr, "RenderBench: %s\n", error.c_str());
+    }
+};
+
+void BM_ComposeHeavyField(benchmark::State& state) {
+    Session s(true);
+    FrameComposer composer;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(composer.Compose(FrameComposer::CurrentView()).size());
+    state.counters["commands"] = static_cast<double>(composer.commands().size());
+    state.counters["culled"] = composer.culled();
+}
+
+void BM_DrawHeavyField(benchmark::State& state) {
+    Session s(true);
+    for (auto _ : state) {
+        s.renderer->Draw(s.engine->scene());
+        s.surface->Present();
+    }
+    state.counters["commands"] = static_cast<double>(s.renderer->composer().commands().size());
+    s.Save("heavy.png");
+}
+
+// The low-end setting's weight is small but not zero; with none the halos are skipped.
+void BM_DrawHeavyFieldNoGlow(benchmark::State& state) {
+    Session s(true, 0.0f);
+    for (auto _ : state) {
+        s.renderer->Draw(s.engine->scene());
+        s.surface->Present();
+    }
+}
+
+void BM_FrameAndDrawHeavyField(benchmark::State& state) {
+    Session s(true);
+    s.engine->SetRenderer(s.renderer.get());
+    for (auto _ : state) {
+        s.engine->RunFrame(heavy::kFrame);
+        s.surface->Present();
+    }
+}
+
+void BM_DrawDemoField(benchmark::State& state) {
+    Session s(false);
+    for (auto _ : state) {
+        s.renderer->Draw(s.engine->scene());
+        s.surface->Present();
+    }
+    state.counters["commands"] = static_cast<double>(s.renderer->composer().commands().size());
+    s.Save("demo.png");
+}
+
+BENCHMARK(BM_ComposeHeavyField)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawHeavyField)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawHeavyFieldNoGlow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameAndDrawHeavyField)->Unit(benchmark::kMillisecond)->Iterations(120);
+BENCHMARK(BM_DrawDemoField)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--png=", 6) == 0) {
+            g_pngDir = argv[i] + 6;
+            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+            --argc;
+            --i;
+        } else if (std::strcmp(argv[i], "--phone") == 0) {
+            g_width = 540;
+            g_height = 960;
+            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+            --argc;
+            --i;
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

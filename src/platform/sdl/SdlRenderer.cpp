@@ -1,0 +1,372 @@
+#include "platform/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/SpaceBackdrop.h"
+#include "platform/ui/Text.h"
+
+namespace {
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+SDL_Color ColourOf(glm::vec4 c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
+
+SDL_BlendMode BlendOf(DrawBlend b) {
+    return b == DrawBlend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+SDL_FRect RectAround(glm::vec2 centre, glm::vec2 size) {
+    return {centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, size.x, size.y};
+}
+
+constexpr int kBeamWidth = 8;
+constexpr int kBeamHeight = 32;
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string fontPath)
+    : renderer_(renderer), text_(renderer, std::move(fontPath)) {
+    vertices_.reserve(80);
+    indices_.reserve(240);
+    beam_ = Upload(ShapeRaster::Beam(kBeamWidth, kBeamHeight));
+    SpriteTexture white;
+    white.width = white.height = 4;
+    white.pixels.assign(16, ShapeRaster::Pack(255, 255, 255, 255));
+    white_ = Upload(white);
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& levels : shapes_)
+        for (SDL_Texture* t : levels)
+            if (t) SDL_DestroyTexture(t);
+    for (auto& [key, u] : uploaded_) SDL_DestroyTexture(u.texture);
+    if (beam_) SDL_DestroyTexture(beam_);
+    if (backdrop_) SDL_DestroyTexture(backdrop_);
+    if (glowTarget_) SDL_DestroyTexture(glowTarget_);
+    if (white_) SDL_DestroyTexture(white_);
+}
+
+SDL_Texture* SdlRenderer::Upload(const SpriteTexture& texture) {
+    if (texture.width <= 0 || texture.height <= 0 ||
+        texture.pixels.size() <
+            static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height))
+        return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       texture.width, texture.height);
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t, nullptr, texture.pixels.data(), texture.width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return t;
+}
+
+SDL_Texture* SdlRenderer::ShapeTexture(SpriteShape shape, float pixels) {
+    const int level = ShapeRaster::LevelFor(pixels);
+    size_t index = 0;
+    while (ShapeRaster::kLevels[index] != level) ++index;
+    SDL_Texture*& slot = shapes_[static_cast<size_t>(shape)][index];
+    // Made on first use: a frame that shows no hexagon never rasterises one.
+    if (!slot) {
+        slot = Upload(ShapeRaster::Rasterise(shape, level));
+        // A soft glow looks the same sampled nearest, and the software renderer scales it
+        // several times faster that way.
+        if (slot && shape == SpriteShape::Glow) SDL_SetTextureScaleMode(slot, SDL_ScaleModeNearest);
+    }
+    return slot;
+}
+
+SDL_Texture* SdlRenderer::SpriteTextureOf(const std::shared_ptr<const SpriteTexture>& texture) {
+    auto found = uploaded_.find(texture.get());
+    // A texture freed and another made at the same address is not the one uploaded.
+    if (found != uploaded_.end() && found->second.owner.lock() != texture) {
+        SDL_DestroyTexture(found->second.texture);
+        uploaded_.erase(found);
+        found = uploaded_.end();
+    }
+    if (found == uploaded_.end()) {
+        SDL_Texture* t = Upload(*texture);
+        if (!t) return nullptr;
+        found = uploaded_.emplace(texture.get(), Uploaded{texture, t, 0}).first;
+    }
+    found->second.lastUsed = frames_;
+    return found->second.texture;
+}
+
+void SdlRenderer::Tint(SDL_Texture* texture, const DrawCommand& c) {
+    SDL_SetTextureColorMod(texture, Byte(c.colour.r), Byte(c.colour.g), Byte(c.colour.b));
+    SDL_SetTextureAlphaMod(texture, Byte(c.colour.a));
+    SDL_SetTextureBlendMode(texture, BlendOf(c.blend));
+}
+
+void SdlRenderer::Draw(Scene& scene) {
+    (void)scene;  // the render components keep their own live sets
+    const std::vector<DrawCommand>& commands = composer_.Compose(FrameComposer::CurrentView());
+    Execute(commands);
+}
+
+void SdlRenderer::Execute(const std::vector<DrawCommand>& commands) {
+    bool inGlow = false;
+    for (const DrawCommand& command : commands) {
+        if (command.glowLayer != inGlow) {
+            inGlow = command.glowLayer;
+            if (inGlow ? !BeginGlow() : (EndGlow(), false)) inGlow = false;
+        }
+        DrawCommand scaled;
+        if (inGlow) {
+            scaled = command;
+            scaled.centre *= glowScale_;
+            scaled.size *= glowScale_;
+        }
+        const DrawCommand& c = inGlow ? scaled : command;
+        switch (c.kind) {
+            case DrawKind::Backdrop:
+                DrawBackdrop(c);
+                break;
+            case DrawKind::Shape:
+                DrawShape(c);
+                break;
+            case DrawKind::Beam:
+                DrawBeam(c);
+                break;
+            case DrawKind::Rect:
+                DrawRect(c);
+                break;
+            case DrawKind::NineSlice:
+                DrawNineSlice(c);
+                break;
+            case DrawKind::RadialFill:
+                DrawRadial(c);
+                break;
+            case DrawKind::Text:
+                DrawText(c);
+                break;
+        }
+    }
+    if (inGlow) EndGlow();
+    text_.EndFrame();
+    ++frames_;
+    if (frames_ % 300 == 0) {
+        for (auto it = uploaded_.begin(); it != uploaded_.end();) {
+            if (frames_ - it->second.lastUsed > 300) {
+                SDL_DestroyTexture(it->second.texture);
+                it = uploaded_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+void SdlRenderer::DrawPausedVeil() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return;
+    const glm::vec2 screen(static_cast<float>(w), static_cast<float>(h));
+    DrawCommand veil;
+    veil.kind = DrawKind::Rect;
+    veil.centre = screen * 0.5f;
+    veil.size = screen;
+    veil.colour = {0.0f, 0.0f, 0.02f, 0.55f};
+    DrawRect(veil);
+    DrawCommand label;
+    label.kind = DrawKind::Text;
+    label.text = &pausedLabel_;
+    label.centre = screen * 0.5f;
+    label.size = {screen.x, screen.y * 0.2f};
+    label.fontPixels = std::min(screen.x, screen.y) * 0.09f;
+    label.colour = {1.0f, 1.0f, 1.0f, 0.9f};
+    DrawText(label);
+}
+
+bool SdlRenderer::BeginGlow() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    const glm::ivec2 size(std::max(1, w / kGlowDivisor), std::max(1, h / kGlowDivisor));
+    if (!glowTarget_ || glowSize_ != size) {
+        if (glowTarget_) SDL_DestroyTexture(glowTarget_);
+        glowTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                        size.x, size.y);
+        glowSize_ = size;
+        if (!glowTarget_) return false;
+        SDL_SetTextureScaleMode(glowTarget_, SDL_ScaleModeLinear);
+    }
+    if (SDL_SetRenderTarget(renderer_, glowTarget_) != 0) return false;
+    glowScale_ = static_cast<float>(size.x) / static_cast<float>(w);
+    // Opaque black: additive halos only add light, and the opaque alpha lets the whole layer
+    // be added to the frame as it is.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    return true;
+}
+
+void SdlRenderer::EndGlow() {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetTextureBlendMode(glowTarget_, SDL_BLENDMODE_ADD);
+    SDL_SetTextureColorMod(glowTarget_, 255, 255, 255);
+    SDL_SetTextureAlphaMod(glowTarget_, 255);
+    SDL_RenderCopy(renderer_, glowTarget_, nullptr, nullptr);
+}
+
+void SdlRenderer::DrawBackdrop(const DrawCommand& c) {
+    const int w = static_cast<int>(std::lround(c.size.x)),
+              h = static_cast<int>(std::lround(c.size.y));
+    if (w <= 0 || h <= 0) return;
+    // Painted again only when the screen's size or the colours change.
+    if (!backdrop_ || backdropSize_ != glm::ivec2(w, h) || backdropTop_ != c.colour ||
+        backdropBottom_ != c.colour2) {
+        if (backdrop_) SDL_DestroyTexture(backdrop_);
+        backdrop_ = Upload(SpaceBackdrop::Paint(w, h, c.colour, c.colour2));
+        backdropSize_ = {w, h};
+        backdropTop_ = c.colour;
+        backdropBottom_ = c.colour2;
+    }
+    if (!backdrop_) return;
+    SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
+    const SDL_Rect dest{0, 0, w, h};
+    SDL_RenderCopy(renderer_, backdrop_, nullptr, &dest);
+}
+
+void SdlRenderer::DrawShape(const DrawCommand& c) {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    if (c.shape == SpriteShape::Texture) {
+        if (!c.texture) return;
+        texture = SpriteTextureOf(c.texture);
+        w = c.texture->width;
+        h = c.texture->height;
+    } else {
+        texture = ShapeTexture(c.shape, std::max(c.size.x, c.size.y));
+        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    }
+    if (!texture) return;
+    Tint(texture, c);
+    const SDL_Rect source{
+        static_cast<int>(std::lround(c.source.x * static_cast<float>(w))),
+        static_cast<int>(std::lround(c.source.y * static_cast<float>(h))),
+        std::max(1,
+                 static_cast<int>(std::lround((c.source.z - c.source.x) * static_cast<float>(w)))),
+        std::max(1,
+                 static_cast<int>(std::lround((c.source.w - c.source.y) * static_cast<float>(h))))};
+    const SDL_FRect dest = RectAround(c.centre, c.size);
+    Copy(texture, &source, dest, c.angle);
+}
+
+void SdlRenderer::Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& dest,
+                       float angle) {
+    // An unturned quad takes the plain scaled copy: the software renderer turns a copy by
+    // building a turned surface first, which for a big quad costs far more than the drawing.
+    const float turn = std::fmod(std::abs(angle), 360.0f);
+    if (turn < 0.01f || turn > 359.99f)
+        SDL_RenderCopyF(renderer_, texture, source, &dest);
+    else
+        SDL_RenderCopyExF(renderer_, texture, source, &dest, static_cast<double>(angle), nullptr,
+                          SDL_FLIP_NONE);
+}
+
+void SdlRenderer::DrawBeam(const DrawCommand& c) {
+    if (!beam_) return;
+    Tint(beam_, c);
+    Copy(beam_, nullptr, RectAround(c.centre, c.size), c.angle);
+}
+
+void SdlRenderer::DrawRect(const DrawCommand& c) {
+    const SDL_Color colour = ColourOf(c.colour);
+    SDL_SetRenderDrawBlendMode(renderer_, BlendOf(c.blend));
+    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
+    const SDL_FRect r = RectAround(c.centre, c.size);
+    SDL_RenderFillRectF(renderer_, &r);
+}
+
+void SdlRenderer::DrawNineSlice(const DrawCommand& c) {
+    // The corner arcs of the rounded-square texture lie within a quarter of its width: those
+    // quarters are drawn at the corner size, the rest stretched between them.
+    const float cornerOut = std::min({c.corner * 1.43f, c.size.x * 0.5f, c.size.y * 0.5f});
+    SDL_Texture* texture = ShapeTexture(SpriteShape::RoundedSquare, cornerOut * 4.0f);
+    if (!texture || cornerOut <= 0.5f) return DrawRect(c);
+    int w = 0, h = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    Tint(texture, c);
+    const int in = w / 4;
+    const int srcX[4] = {0, in, w - in, w};
+    const int srcY[4] = {0, in, h - in, h};
+    const SDL_FRect r = RectAround(c.centre, c.size);
+    // Whole pixels, so the nine pieces meet without a seam.
+    const float corner = std::round(cornerOut);
+    const float x0 = std::round(r.x), x3 = std::round(r.x + r.w);
+    const float y0 = std::round(r.y), y3 = std::round(r.y + r.h);
+    const float dstX[4] = {x0, x0 + corner, x3 - corner, x3};
+    const float dstY[4] = {y0, y0 + corner, y3 - corner, y3};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            const SDL_Rect s{srcX[col], srcY[row], srcX[col + 1] - srcX[col],
+                             srcY[row + 1] - srcY[row]};
+            const SDL_FRect d{dstX[col], dstY[row], dstX[col + 1] - dstX[col],
+                              dstY[row + 1] - dstY[row]};
+            if (d.w <= 0.0f || d.h <= 0.0f || s.w <= 0 || s.h <= 0) continue;
+            SDL_RenderCopyF(renderer_, texture, &s, &d);
+        }
+    }
+}
+
+void SdlRenderer::DrawRadial(const DrawCommand& c) {
+    SDL_Texture* texture = c.shape == SpriteShape::Square ? white_
+                           : c.shape == SpriteShape::Texture
+                               ? (c.texture ? SpriteTextureOf(c.texture) : nullptr)
+                               : ShapeTexture(c.shape, std::max(c.size.x, c.size.y));
+    if (!texture) return;
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_SetTextureBlendMode(texture, BlendOf(c.blend));
+    const SDL_FRect r = RectAround(c.centre, c.size);
+    const SDL_Color colour = ColourOf(c.colour);
+    // A fan from the centre, starting at the top and sweeping the filled part of the turn.
+    const int segments = std::max(2, static_cast<int>(std::ceil(64.0f * c.fill)));
+    std::vector<SDL_Vertex>& v = vertices_;
+    v.clear();
+    v.push_back({{r.x + r.w * 0.5f, r.y + r.h * 0.5f}, colour, {0.5f, 0.5f}});
+    for (int i = 0; i <= segments; ++i) {
+        const float turn = c.fill * static_cast<float>(i) / static_cast<float>(segments);
+        const float a = turn * 6.2831853f * (c.counterClockwise ? -1.0f : 1.0f);
+        // Out to the rectangle's edge, so a square image fills its corners too.
+        float dx = std::sin(a), dy = -std::cos(a);
+        const float k = 0.5f / std::max(std::abs(dx), std::abs(dy));
+        dx *= k;
+        dy *= k;
+        const float u = 0.5f + dx, t = 0.5f + dy;
+        v.push_back({{r.x + r.w * u, r.y + r.h * t}, colour, {u, t}});
+    }
+    std::vector<int>& indices = indices_;
+    indices.clear();
+    for (int i = 1; i <= segments; ++i) {
+        indices.push_back(0);
+        indices.push_back(i);
+        indices.push_back(i + 1);
+    }
+    SDL_RenderGeometry(renderer_, texture, v.data(), static_cast<int>(v.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+}
+
+void SdlRenderer::DrawText(const DrawCommand& c) {
+    const SdlTextCache::Label label =
+        text_.Get(*c.text, c.fontPixels, static_cast<int>(std::floor(c.size.x)));
+    if (!label.texture) return;
+    const glm::vec2 factor = AlignmentFactor(c.text->alignment());
+    const SDL_FRect box = RectAround(c.centre, c.size);
+    const auto w = static_cast<float>(label.width), h = static_cast<float>(label.height);
+    const float x = std::round(box.x + (box.w - w) * factor.x);
+    const float y = std::round(box.y + (box.h - h) * (1.0f - factor.y));
+    // A soft shadow under the glyphs keeps labels legible over stars and glows.
+    const float drop = std::max(1.0f, std::round(c.fontPixels * 0.05f));
+    SDL_SetTextureBlendMode(label.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(label.texture, 0, 0, 0);
+    SDL_SetTextureAlphaMod(label.texture, Byte(c.colour.a * 0.55f));
+    const SDL_FRect shadow{x + drop * 0.5f, y + drop, w, h};
+    SDL_RenderCopyF(renderer_, label.texture, nullptr, &shadow);
+    SDL_SetTextureColorMod(label.texture, Byte(c.colour.r), Byte(c.colour.g), Byte(c.colour.b));
+    SDL_SetTextureAlphaMod(label.texture, Byte(c.colour.a));
+    const SDL_FRect dest{x, y, w, h};
+    SDL_RenderCopyF(renderer_, label.texture, nullptr, &dest);
+}

@@ -1,0 +1,90 @@
+// The SDL backend of the renderer: executes the frame composer's commands on an SDL_Renderer,
+// a window's (accelerated, vsync) or a software one on a surface (screenshots, benchmarks, no
+// display needed). Shapes come from generated textures kept at a few sizes, tinted per draw;
+// text from the label cache.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/render/FrameComposer.h"
+#include "platform/render/ShapeRaster.h"
+#include "platform/sdl/SdlTextCache.h"
+#include "platform/ui/Text.h"
+
+class SdlRenderer : public FrameRenderer {
+  public:
+    /// Draws into `renderer` (not owned; it outlives this). ok() is false when the font is
+    /// missing: error() names the package to install.
+    explicit SdlRenderer(SDL_Renderer* renderer, std::string fontPath = SdlTextCache::kDefaultFont);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    bool ok() const { return text_.ok(); }
+    const std::string& error() const { return text_.error(); }
+
+    /// Composes the engine's current view and draws it. Does not present.
+    void Draw(Scene& scene) override;
+    /// Draws commands made elsewhere (tests, benchmarks).
+    void Execute(const std::vector<DrawCommand>& commands);
+    /// Over a frozen frame: dims it and says "Paused", so a player back from elsewhere sees
+    /// why nothing moves.
+    void DrawPausedVeil();
+
+    FrameComposer& composer() { return composer_; }
+    /// Frames drawn so far.
+    uint64_t frames() const { return frames_; }
+
+  private:
+    SDL_Texture* ShapeTexture(SpriteShape shape, float pixels);
+    SDL_Texture* SpriteTextureOf(const std::shared_ptr<const SpriteTexture>& texture);
+    SDL_Texture* Upload(const SpriteTexture& texture);
+    /// The glow pass draws at 1/kGlowDivisor of the resolution into its own target.
+    static constexpr int kGlowDivisor = 4;
+    bool BeginGlow();
+    void EndGlow();
+    void Tint(SDL_Texture* texture, const DrawCommand& c);
+    void Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& dest, float angle);
+    void DrawBackdrop(const DrawCommand& c);
+    void DrawShape(const DrawCommand& c);
+    void DrawBeam(const DrawCommand& c);
+    void DrawRect(const DrawCommand& c);
+    void DrawNineSlice(const DrawCommand& c);
+    void DrawRadial(const DrawCommand& c);
+    void DrawText(const DrawCommand& c);
+
+    SDL_Renderer* renderer_;
+    FrameComposer composer_;
+    SdlTextCache text_;
+    static constexpr size_t kShapes = static_cast<size_t>(SpriteShape::Texture) + 1;
+    static constexpr size_t kLevels = std::size(ShapeRaster::kLevels);
+    std::array<std::array<SDL_Texture*, kLevels>, kShapes> shapes_{};
+    SDL_Texture* beam_ = nullptr;
+    SDL_Texture* white_ = nullptr;
+    SDL_Texture* backdrop_ = nullptr;
+    SDL_Texture* glowTarget_ = nullptr;
+    glm::ivec2 glowSize_{0};
+    float glowScale_ = 1.0f;
+    glm::ivec2 backdropSize_{0};
+    glm::vec4 backdropTop_{0.0f};
+    glm::vec4 backdropBottom_{0.0f};
+    struct Uploaded {
+        std::weak_ptr<const SpriteTexture> owner;
+        SDL_Texture* texture = nullptr;
+        uint64_t lastUsed = 0;
+    };
+    std::unordered_map<const SpriteTexture*, Uploaded> uploaded_;
+    // Reused by every radial fill.
+    // A label of the renderer's own, on no object: only the text cache reads it.
+    Text pausedLabel_{TextDef{.text = "Paused"}};
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    uint64_t frames_ = 0;
+};

@@ -1,0 +1,62 @@
+// The game's window: portrait, resizable, high-DPI aware, with a vsync'd renderer (accelerated
+// where the machine has it, software otherwise). Pumps SDL's events: input goes to the SDL input
+// backend, F11 toggles full screen, and focus and background changes are reported so the loop
+// can pause.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+
+struct SDL_Renderer;
+struct SDL_Window;
+class SdlInput;
+
+struct WindowDef {
+    std::string title = "orbfling";
+    /// In points; the drawable area in pixels may be larger on high-DPI displays.
+    int width = 540;
+    int height = 960;
+    bool vsync = true;
+};
+
+/// What one pump of the event queue saw.
+struct WindowEvents {
+    bool quit = false;
+    /// The window lost focus, was minimised or the app went to the background.
+    bool suspended = false;
+    /// It came back.
+    bool resumed = false;
+    bool resized = false;
+};
+
+class SdlWindow {
+  public:
+    /// Opens the window. Null with `error` set when there is no display (or no video driver).
+    static std::unique_ptr<SdlWindow> Open(const WindowDef& def, std::string& error);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    SDL_Renderer* renderer() const { return renderer_; }
+    /// The drawable area in pixels (what the Screen is set to).
+    glm::ivec2 drawableSize() const;
+    /// The name of the renderer in use ("opengl", "software", ...).
+    std::string rendererName() const;
+
+    /// Handles every waiting event; input events go to `input` (may be null).
+    WindowEvents Pump(SdlInput* input);
+    void ToggleFullscreen();
+    bool fullscreen() const { return fullscreen_; }
+    void Present();
+
+    /// Seconds on SDL's high-resolution counter.
+    static double Now();
+
+  private:
+    SdlWindow(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
+
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    bool fullscreen_ = false;
+};

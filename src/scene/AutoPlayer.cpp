@@ -1,0 +1,152 @@
+#include "scene/AutoPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/camera/Camera.h"
+#include "platform/engine/Engine.h"
+#include "platform/null/ScriptedInput.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+
+namespace {
+// Steps of the path check, in world units: smaller than any border is thick.
+constexpr float kPathStep = 0.25f;
+constexpr float kPathRadius = 0.2f;
+}  // namespace
+
+AutoPlayer::AutoPlayer(ScriptedInput& input, AutoPlayerDef def) : input_(input), def_(def) {
+    candidates_.reserve(256);
+    hits_.reserve(16);
+}
+
+void AutoPlayer::Pointer(Engine& engine, Edge edge, glm::vec2 p) {
+    const bool touch = engine.input().isTouchPath();
+    switch (edge) {
+        case Edge::Press:
+            if (touch) {
+                input_.TouchDown(p);
+            } else {
+                input_.MouseMove(p);
+                input_.MouseDown(p);
+            }
+            break;
+        case Edge::Move:
+            if (touch)
+                input_.TouchMove(p);
+            else
+                input_.MouseMove(p);
+            break;
+        case Edge::Release:
+            if (touch) {
+                input_.TouchUp(p);
+            } else {
+                input_.MouseMove(p);
+                input_.MouseUp(p);
+            }
+            break;
+    }
+}
+
+void AutoPlayer::BeforeFrame(Engine& engine) {
+    // Real time: while aiming the game slows its own clock to a crawl.
+    const float dt = std::max(engine.time().unscaledDeltaTime(), 1.0f / 240.0f);
+    const Camera* camera = Camera::main();
+
+    if (aiming_) {
+        held_ += dt;
+        // Follow the target: the view widens while aiming, so its pixel moves.
+        if (GameObject* t = target_.get(); t && camera)
+            aimAt_ = glm::vec2(camera->WorldToScreenPoint(t->transform().position()));
+        if (held_ >= def_.aimSeconds || !ball_) {
+            Pointer(engine, Edge::Release, aimAt_);
+            aiming_ = false;
+            target_.reset();
+            ++launches_;
+            wait_ = def_.waitSeconds;
+        } else {
+            Pointer(engine, Edge::Move, aimAt_);
+        }
+        return;
+    }
+    if (wait_ > 0.0f) {
+        wait_ -= dt;
+        return;
+    }
+
+    // The ball and the board's button are looked for now and then, not every frame.
+    if (++sinceSearch_ >= def_.searchEveryFrames) {
+        sinceSearch_ = 0;
+        if (ClickContinue(engine)) {
+            wait_ = def_.waitSeconds;
+            return;
+        }
+        if (!ball_) ball_ = engine.scene().Find("Ball");
+    }
+    GameObject* ball = ball_.get();
+    if (!ball || !camera || !ball->activeInHierarchy()) return;
+    GameObject* target = ChooseTarget(engine, *ball);
+    if (!target) {
+        wait_ = 0.25f;
+        return;
+    }
+    target_ = target;
+    aimAt_ = glm::vec2(camera->WorldToScreenPoint(target->transform().position()));
+    Pointer(engine, Edge::Press, aimAt_);
+    aiming_ = true;
+    held_ = 0.0f;
+}
+
+GameObject* AutoPlayer::ChooseTarget(Engine& engine, GameObject& ball) {
+    const Camera* camera = Camera::main();
+    const glm::vec2 from(ball.transform().position());
+    const auto w = static_cast<float>(engine.screen().width());
+    const auto h = static_cast<float>(engine.screen().height());
+    candidates_.clear();
+    engine.scene().FindGameObjectsWithTag("Collectable", candidates_);
+    // Nearest first; a target is only taken once its path is known to be clear.
+    std::sort(candidates_.begin(), candidates_.end(), [&](GameObject* a, GameObject* b) {
+        return glm::length(glm::vec2(a->transform().position()) - from) <
+               glm::length(glm::vec2(b->transform().position()) - from);
+    });
+    for (GameObject* orb : candidates_) {
+        if (orb->destroyed() || !orb->activeInHierarchy()) continue;
+        const glm::vec2 at(orb->transform().position());
+        const glm::vec2 p(camera->WorldToScreenPoint({at, 0.0f}));
+        // On screen, where a thumb can press, and not under a button or panel.
+        if (p.x < def_.edgeMargin || p.x > w - def_.edgeMargin || p.y < def_.edgeMargin ||
+            p.y > h - def_.edgeMargin)
+            continue;
+        if (engine.ui().IsPointerOverUI(p)) continue;
+        if (glm::length(at - from) < 1e-3f || !PathIsClear(engine, from, at)) continue;
+        return orb;
+    }
+    return nullptr;
+}
+
+bool AutoPlayer::PathIsClear(Engine& engine, glm::vec2 from, glm::vec2 to) {
+    const float length = glm::length(to - from);
+    const int steps = std::max(1, static_cast<int>(std::ceil(length / kPathStep)));
+    for (int i = 1; i < steps; ++i) {
+        const glm::vec2 p =
+            from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps));
+        engine.physics().OverlapCircleAll(p, kPathRadius, PhysicsWorld::kAllLayers, hits_);
+        for (const Collider2D* c : hits_)
+            if (c->gameObject().CompareTag("Death")) return false;
+    }
+    return true;
+}
+
+bool AutoPlayer::ClickContinue(Engine& engine) {
+    Button* button = engine.ui().FindButton("ContinueButton");
+    if (!button || !button->interactable()) return false;
+    const RectTransform* rect = button->GetComponent<RectTransform>();
+    if (!rect || !rect->visible()) return false;
+    const glm::vec2 centre = rect->screenRect().center();
+    Pointer(engine, Edge::Press, centre);
+    Pointer(engine, Edge::Release, centre);
+    ++continues_;
+    ball_.reset();
+    return true;
+}

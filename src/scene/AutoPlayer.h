@@ -1,0 +1,63 @@
+// The bot behind --autoplay: plays like a thumb on the screen. It aims at the nearest orb (an
+// object tagged "Collectable") that the ball (the object named "Ball") can reach, presses on it,
+// holds the aim a moment, releases, and waits before the next launch; at game over it presses
+// the board's "ContinueButton" once the board shows it. With no ball or no orb in reach it
+// idles. It drives the engine's scripted input backend, so the game cannot tell it from a
+// script or a person, and it is as reproducible as the seed.
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "platform/core/ObjectId.h"
+
+class Engine;
+class GameObject;
+class ScriptedInput;
+
+struct AutoPlayerDef {
+    /// Real seconds the aim is held before the release.
+    float aimSeconds = 0.3f;
+    /// Real seconds between a release and the next press.
+    float waitSeconds = 1.1f;
+    /// Frames between searches for the ball and the board's button when neither is known.
+    int searchEveryFrames = 20;
+    /// Pixels from the screen's edge that a target must keep.
+    float edgeMargin = 24.0f;
+};
+
+class AutoPlayer {
+  public:
+    explicit AutoPlayer(ScriptedInput& input, AutoPlayerDef def = {});
+
+    /// Before each frame: looks at the scene as the last frame left it and queues this frame's
+    /// press, move or release.
+    void BeforeFrame(Engine& engine);
+
+    int launches() const { return launches_; }
+    int continues() const { return continues_; }
+    /// True between a press and its release.
+    bool aiming() const { return aiming_; }
+
+  private:
+    enum class Edge { Press, Move, Release };
+    void Pointer(Engine& engine, Edge edge, glm::vec2 screen);
+    GameObject* ChooseTarget(Engine& engine, GameObject& ball);
+    bool PathIsClear(Engine& engine, glm::vec2 from, glm::vec2 to);
+    bool ClickContinue(Engine& engine);
+
+    ScriptedInput& input_;
+    AutoPlayerDef def_;
+    Ref<GameObject> ball_;
+    Ref<GameObject> target_;
+    glm::vec2 aimAt_{0.0f};
+    bool aiming_ = false;
+    float held_ = 0.0f;
+    float wait_ = 0.5f;
+    int sinceSearch_ = 1 << 20;
+    int launches_ = 0;
+    int continues_ = 0;
+    std::vector<GameObject*> candidates_;
+    std::vector<class Collider2D*> hits_;
+};

@@ -1,0 +1,148 @@
+// The program checked from outside, as a script or CI would: a scripted, seeded headless session
+// and its state dump, bad scripts, screenshots with no display, and the play command where there
+// is no display at all.
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/storage/SqliteStore.h"
+#include "support/Program.h"
+#include "support/TempDir.h"
+
+namespace {
+
+void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+nlohmann::json ReadJson(const std::string& path) {
+    std::ifstream in(path);
+    return nlohmann::json::parse(in);
+}
+
+}  // namespace
+
+TEST(Session, AScriptedSeededRunDumpsItsStateTheSameEveryTime) {
+    TempDir dir;
+    {
+        SqliteStore store(dir / "save.db");
+        store.SetInt("Level", 4);
+        store.SetFloat("Currency", 12.5f);
+        store.SetString("Blue", "Blue");
+    }
+    const std::string script = dir / "input.txt";
+    WriteFile(script,
+              "# a launch and a developer key\n"
+              "2 press 270 700\n"
+              "3 move 300 400\n"
+              "9 release 300 400\n"
+              "10 key A\n"
+              "11 click NoSuchButton\n");
+    std::string dumps[2];
+    for (std::string& dump : dumps) {
+        std::filesystem::copy_file(dir / "save.db", dir / "run.db",
+                                   std::filesystem::copy_options::overwrite_existing);
+        Program program(dir,
+                        {"--headless", "--frames", "20", "--seed", "9", "--save", dir / "run.db",
+                         "--input", script, "--dump-state", dir / "state.json"});
+        ASSERT_EQ(program.Wait(), 0) << program.err();
+        EXPECT_NE(
+            program.err().find(script + ":6: no active button named 'NoSuchButton' at frame 11"),
+            std::string::npos)
+            << program.err();
+        const nlohmann::json state = ReadJson(dir / "state.json");
+        EXPECT_EQ(state["frame"], 20);
+        EXPECT_EQ(state["scene_loads"].get<int>(), 1);
+        ASSERT_TRUE(state["store"].is_object());
+        ASSERT_TRUE(state["texts"].is_object());
+        dump = state.dump();
+    }
+    EXPECT_EQ(dumps[0], dumps[1]);
+    // What the game itself left in the save is its business; the dump must show what the save
+    // holds, kinds included.
+    SqliteStore after(dir / "run.db");
+    const nlohmann::json state = ReadJson(dir / "state.json");
+    after.ForEach([&](const std::string& key, ValueKind kind) {
+        const char* kinds[] = {"int", "real", "string"};
+        ASSERT_TRUE(state["store"].contains(key)) << key;
+        EXPECT_EQ(state["store"][key]["kind"], kinds[static_cast<int>(kind)]) << key;
+    });
+    if (after.HasKey("Level")) {
+        EXPECT_EQ(state["store"]["Level"]["value"], after.GetInt("Level"));
+    }
+}
+
+TEST(Session, AMalformedScriptNamesItsLineAndNothingRuns) {
+    TempDir dir;
+    const std::string script = dir / "input.txt";
+    WriteFile(script, "0 press 1 2\n3 jump 4 5\n");
+    Program program(dir, {"--headless", "--frames", "5", "--save", dir / "save.db", "--input",
+                          script, "--dump-state", dir / "state.json"});
+    EXPECT_EQ(program.Wait(), 1);
+    EXPECT_EQ(program.err(), "orbfling: " + script +
+                                 ":2: unknown event 'jump' (expected press, move, release, key or "
+                                 "click)\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "state.json"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "save.db"));
+}
+
+TEST(Session, AScreenshotIsAPngOfTheHeadlessScreenWithNoDisplay) {
+    TempDir dir;
+    const std::string png = dir / "shot.png";
+    // No video driver at all: the screenshot needs none.
+    Program program(dir, {"--screenshot", png, "--frames", "60", "--save", dir / "save.db"},
+                    {"SDL_VIDEODRIVER=none", "DISPLAY=", "WAYLAND_DISPLAY="});
+    ASSERT_EQ(program.Wait(), 0) << program.err();
+    SDL_Surface* shot = IMG_Load(png.c_str());
+    ASSERT_NE(shot, nullptr) << IMG_GetError();
+    EXPECT_EQ(shot->w, 540);
+    EXPECT_EQ(shot->h, 960);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
+    ASSERT_NE(rgba, nullptr);
+    // The sky is dark, but not empty: its stars, orbs and the start screen are light.
+    int dark = 0, light = 0;
+    const auto* bytes = static_cast<const uint8_t*>(rgba->pixels);
+    for (int y = 0; y < rgba->h; ++y) {
+        for (int x = 0; x < rgba->w; ++x) {
+            const uint8_t* p = bytes + y * rgba->pitch + x * 4;
+            const int brightest = std::max({p[0], p[1], p[2]});
+            if (brightest < 60) ++dark;
+            if (brightest > 110) ++light;
+        }
+    }
+    EXPECT_GT(dark, rgba->w * rgba->h * 6 / 10);
+    EXPECT_GT(light, 20);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(shot);
+}
+
+TEST(Session, AScreenshotOfFrameZeroIsRefused) {
+    TempDir dir;
+    Program program(dir, {"--screenshot", dir / "shot.png", "--frames", "0"});
+    EXPECT_EQ(program.Wait(), 2);
+    EXPECT_NE(program.err().find("a screenshot needs a frame"), std::string::npos) << program.err();
+}
+
+TEST(Session, WithNoDisplayThePlayCommandPlaysOneAutoplayRunAndSaysSo) {
+    TempDir dir;
+    Program program(dir, {"--frames", "30", "--save", dir / "save.db"},
+                    {"SDL_VIDEODRIVER=none", "DISPLAY=", "WAYLAND_DISPLAY="});
+    ASSERT_EQ(program.Wait(), 0) << program.err();
+    EXPECT_NE(program.err().find("orbfling: no display ("), std::string::npos) << program.err();
+    EXPECT_NE(program.err().find("playing one autoplay run headless"), std::string::npos);
+    const std::string out = program.out();
+    EXPECT_NE(out.find("autoplay: "), std::string::npos) << out;
+    EXPECT_NE(out.find(" orbs hit, $"), std::string::npos) << out;
+    EXPECT_NE(out.find("level "), std::string::npos) << out;
+}
+
+TEST(Session, TheWindowLoopRunsItsFramesAndPresentsThem) {
+    TempDir dir;
+    Program program(
+        dir, {"--frames", "5", "--save", dir / "save.db"},
+        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "ORBFLING_REPORT_FIRST_FRAME=1"});
+    ASSERT_EQ(program.Wait(), 0) << program.err();
+    EXPECT_NE(program.err().find("orbfling: first frame presented"), std::string::npos)
+        << program.err();
+}

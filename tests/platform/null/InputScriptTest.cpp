@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "platform/null/InputScript.h"
+#include "platform/null/ScriptedInput.h"
+#include "support/TestEngine.h"
+#include "support/UiBuilder.h"
+
+TEST(InputScript, ReadsEveryKindOfEventInFrameOrder) {
+    InputScript script;
+    std::string error;
+    const char* text =
+        "# a session\n"
+        "\n"
+        "12 release 30 40.5   # comment after an event\n"
+        "10 press 30 40\n"
+        "  11 move 31.25 -2e1\n"
+        "12 key r\n"
+        "20 click Continue Button\n"
+        "20\tkey F11\r\n";
+    ASSERT_TRUE(InputScript::Parse(text, "s.txt", script, error)) << error;
+    const auto& e = script.events();
+    ASSERT_EQ(e.size(), 6u);
+    EXPECT_EQ(e[0].type, ScriptEventType::Press);
+    EXPECT_EQ(e[0].frame, 10u);
+    EXPECT_EQ(e[0].line, 4);
+    EXPECT_EQ(e[1].position, glm::vec2(31.25f, -20.0f));
+    // Frame 12 keeps file order: the release (line 3) before the key (line 6).
+    EXPECT_EQ(e[2].type, ScriptEventType::Release);
+    EXPECT_EQ(e[3].key, Key::R);
+    EXPECT_EQ(e[4].name, "Continue Button");
+    EXPECT_EQ(e[5].key, Key::F11);
+}
+
+TEST(InputScript, ABadLineIsNamedWithItsNumber) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"1 jump 3 4",
+         "s.txt:1: unknown event 'jump' (expected press, move, release, key or click)"},
+        {"# fine\nx press 1 2", "s.txt:2: expected a frame number (0 or more), got 'x'"},
+        {"-1 press 1 2", "s.txt:1: expected a frame number (0 or more), got '-1'"},
+        {"1.5 press 1 2", "s.txt:1: expected a frame number (0 or more), got '1.5'"},
+        {"99999999999999999999 key A",
+         "s.txt:1: expected a frame number (0 or more), got '99999999999999999999'"},
+        {"7", "s.txt:1: missing event after frame 7"},
+        {"1 press 3", "s.txt:1: 'press' needs x and y in pixels"},
+        {"1 move a 3", "s.txt:1: bad x 'a'"},
+        {"1 release 3 nan", "s.txt:1: bad y 'nan'"},
+        {"1 press 3 1e999", "s.txt:1: bad y '1e999'"},
+        {"1 press 3 4 5", "s.txt:1: unexpected '5' after the position"},
+        {"1 key", "s.txt:1: 'key' needs a key name, such as A or R"},
+        {"\n\n1 key Hyper", "s.txt:3: unknown key 'Hyper'"},
+        {"1 key A B", "s.txt:1: unexpected 'B' after the key"},
+        {"1 click   # nobody", "s.txt:1: 'click' needs the name of a button's object"},
+    };
+    for (const auto& c : cases) {
+        InputScript script;
+        std::string error;
+        EXPECT_FALSE(InputScript::Parse(c.text, "s.txt", script, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}
+
+TEST(InputScript, AnUnreadableFileIsAnError) {
+    InputScript script;
+    std::string error;
+    EXPECT_FALSE(InputScript::Load("/nonexistent/input.txt", script, error));
+    EXPECT_EQ(error, "/nonexistent/input.txt: cannot read the input script");
+}
+
+TEST(InputScript, FeedsPressesAtTheEnginesBottomLeftPixelsAndClicksButtonsByName) {
+    TestEngine t;
+    int clicks = 0;
+    t.Load([&](Scene& s) {
+        GameObject& canvas = ui_test::AddCanvas(s);
+        ui_test::AddButton(s, canvas, "Go", ui_test::Box({100, 200}, {300, 100}),
+                           [&] { ++clicks; });
+    });
+    t.Step();
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::Parse("0 press 10 20\n1 release 15 25\n3 click Go\n4 click Gone\n",
+                                   "in.txt", script, error));
+    const float h = static_cast<float>(t.engine().screen().height());
+
+    script.Feed(0, t.input(), false);
+    t.Step();
+    EXPECT_TRUE(t.engine().input().GetMouseButtonDown(0));
+    EXPECT_EQ(t.engine().input().mousePosition(), glm::vec2(10.0f, h - 20.0f));
+    // Frame 2 is late for frame 1's release: nothing due is ever skipped.
+    script.Feed(2, t.input(), false);
+    t.Step();
+    EXPECT_TRUE(t.engine().input().GetMouseButtonUp(0));
+
+    script.Feed(3, t.input(), false);
+    t.Step(2);  // the release of a click lands a frame after its press
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(script.TakeWarnings().empty());
+
+    script.Feed(4, t.input(), false);
+    const auto warnings = script.TakeWarnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "in.txt:4: no active button named 'Gone' at frame 4");
+    EXPECT_TRUE(script.finished());
+}
+
+TEST(InputScript, OnTheTouchPathPressesAreTouches) {
+    TestEngine t;
+    t.Load([](Scene&) {});
+    t.engine().input().SetTouchPath(true);
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::Parse("0 press 100 100", "in.txt", script, error));
+    script.Feed(0, t.input(), true);
+    t.Step();
+    ASSERT_EQ(t.engine().input().touchCount(), 1);
+    EXPECT_EQ(t.engine().input().GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_FALSE(t.engine().input().GetMouseButton(0));
+}

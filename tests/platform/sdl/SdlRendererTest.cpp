@@ -1,0 +1,106 @@
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include "platform/render/ShapeRaster.h"
+#include "platform/sdl/SdlOffscreen.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "support/DemoField.h"
+#include "support/TempDir.h"
+#include "support/TestEngine.h"
+
+namespace {
+
+glm::vec4 Colour(uint32_t pixel) {
+    uint8_t r, g, b, a;
+    ShapeRaster::Unpack(pixel, r, g, b, a);
+    return glm::vec4(r, g, b, a) / 255.0f;
+}
+
+}  // namespace
+
+TEST(SdlRenderer, DrawsTheFieldTheHudAndTheSpaceBehindThemWithNoDisplay) {
+    TestEngine t;
+    t.Load([](Scene& s) { demo::Build(s); });
+    t.Step(3);
+    SdlOffscreen surface(t.engine().screen().width(), t.engine().screen().height());
+    ASSERT_TRUE(surface.ok()) << surface.error();
+    SdlRenderer renderer(surface.renderer());
+    ASSERT_TRUE(renderer.ok()) << renderer.error();
+    renderer.Draw(t.scene());
+    surface.Present();
+
+    const Camera* camera = Camera::main();
+    const int h = surface.height();
+    auto at = [&](glm::vec2 world) {
+        const glm::vec3 p = camera->WorldToScreenPoint({world, 0.0f});
+        return Colour(surface.Pixel(static_cast<int>(p.x), h - 1 - static_cast<int>(p.y)));
+    };
+    // Each orb in its own saturated colour (the baked light dims it a little, never shifts it).
+    for (int i : {0, 1, 2}) {
+        const glm::vec4 want = demo::kOrbColours[i];
+        const glm::vec4 got = at(demo::OrbPosition(i));
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], want[c] * 0.9f, 0.16f) << "orb " << i;
+    }
+    // The space between is dark, as the sky should be.
+    const glm::vec4 sky = at({0.0f, 7.5f});
+    EXPECT_LT(std::max({sky.r, sky.g, sky.b}), 0.25f);
+
+    // The level label's glyphs: light pixels inside its rectangle.
+    const RectTransform* label = t.scene().Find("LevelText")->GetComponent<RectTransform>();
+    const UiRect r = label->screenRect();
+    int light = 0;
+    for (int y = static_cast<int>(h - r.max.y); y < static_cast<int>(h - r.min.y); ++y)
+        for (int x = static_cast<int>(r.min.x); x < static_cast<int>(r.max.x); ++x)
+            if (Colour(surface.Pixel(x, y)).g > 0.8f) ++light;
+    EXPECT_GT(light, 100);
+
+    // The enabled button is brighter than the disabled one beside it.
+    auto centreOf = [&](const char* name) {
+        const glm::vec2 c =
+            t.scene().Find(name)->GetComponent<RectTransform>()->screenRect().center();
+        return Colour(surface.Pixel(static_cast<int>(c.x) - 60, h - 1 - static_cast<int>(c.y)));
+    };
+    EXPECT_GT(centreOf("ContinueButton").b, centreOf("StoreButton").b + 0.2f);
+
+    std::string error;
+    TempDir dir;
+    const std::string png = dir / "frame.png";
+    ASSERT_TRUE(surface.SavePng(png, error)) << error;
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    EXPECT_EQ(loaded->w, surface.width());
+    EXPECT_EQ(loaded->h, surface.height());
+    SDL_FreeSurface(loaded);
+}
+
+TEST(SdlRenderer, AMissingFontNamesThePackageToInstall) {
+    SdlOffscreen surface(64, 64);
+    SdlRenderer renderer(surface.renderer(), "/nonexistent/DejaVuSans.ttf");
+    EXPECT_FALSE(renderer.ok());
+    EXPECT_EQ(renderer.error(),
+              "font not found: /nonexistent/DejaVuSans.ttf (install fonts-dejavu-core)");
+}
+
+TEST(SdlRenderer, APausedFrameIsDimmedAndSaysPaused) {
+    TestEngine t;
+    t.Load([](Scene& s) { demo::Build(s, {.ui = false}); });
+    t.Step();
+    SdlOffscreen surface(270, 480);
+    SdlRenderer renderer(surface.renderer());
+    ASSERT_TRUE(renderer.ok()) << renderer.error();
+    t.engine().screen().SetSize(270, 480);
+    renderer.Draw(t.scene());
+    surface.Present();
+    const Camera* camera = Camera::main();
+    const glm::vec3 orb = camera->WorldToScreenPoint({demo::OrbPosition(1), 0.0f});
+    const int ox = static_cast<int>(orb.x), oy = 479 - static_cast<int>(orb.y);
+    const float before = Colour(surface.Pixel(ox, oy)).g;
+    renderer.DrawPausedVeil();
+    surface.Present();
+    EXPECT_LT(Colour(surface.Pixel(ox, oy)).g, before * 0.6f);
+    int light = 0;
+    for (int y = 220; y < 260; ++y)
+        for (int x = 60; x < 210; ++x)
+            if (Colour(surface.Pixel(x, y)).r > 0.7f) ++light;
+    EXPECT_GT(light, 80) << "the word Paused across the middle";
+}

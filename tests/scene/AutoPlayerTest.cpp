@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "platform/camera/Camera.h"
+#include "scene/AutoPlayer.h"
+#include "support/DemoField.h"
+#include "support/TestEngine.h"
+
+namespace {
+
+/// Runs frames with the bot until it presses, and returns the world point of the press.
+bool NextPress(TestEngine& t, AutoPlayer& bot, glm::vec2& world, int frames = 300) {
+    for (int i = 0; i < frames; ++i) {
+        bot.BeforeFrame(t.engine());
+        t.Step();
+        if (t.engine().input().GetMouseButtonDown(0)) {
+            world = glm::vec2(
+                Camera::main()->ScreenToWorldPoint({t.engine().input().mousePosition(), 0.0f}));
+            return true;
+        }
+    }
+    return false;
+}
+
+GameObject* NearestOrbTo(Scene& s, glm::vec2 at) {
+    std::vector<GameObject*> orbs;
+    s.FindGameObjectsWithTag("Collectable", orbs);
+    GameObject* best = nullptr;
+    for (GameObject* o : orbs)
+        if (!best || glm::length(glm::vec2(o->transform().position()) - at) <
+                         glm::length(glm::vec2(best->transform().position()) - at))
+            best = o;
+    return best;
+}
+
+}  // namespace
+
+TEST(AutoPlayer, AimsAtTheNearestOrbHoldsThenReleasesAndWaits) {
+    TestEngine t;
+    t.Load([](Scene& s) { demo::Build(s, {.ui = false}); });
+    t.Step();
+    AutoPlayer bot(t.input(), {.aimSeconds = 0.2f, .waitSeconds = 0.5f});
+    glm::vec2 pressed;
+    ASSERT_TRUE(NextPress(t, bot, pressed));
+    const glm::vec2 ball(t.scene().Find("Ball")->transform().position());
+    GameObject* nearest = NearestOrbTo(t.scene(), ball);
+    EXPECT_LT(glm::length(pressed - glm::vec2(nearest->transform().position())), 0.05f);
+    EXPECT_TRUE(bot.aiming());
+
+    int held = 0;
+    while (!t.engine().input().GetMouseButtonUp(0) && held < 100) {
+        bot.BeforeFrame(t.engine());
+        t.Step();
+        ++held;
+    }
+    EXPECT_NEAR(held, 12, 2) << "about 0.2 s of aim at 60 frames a second";
+    EXPECT_EQ(bot.launches(), 1);
+    // It waits before the next press.
+    int waited = 0;
+    while (NextPress(t, bot, pressed, 1) == false && waited < 200) ++waited;
+    EXPECT_NEAR(waited, 30, 3);
+}
+
+TEST(AutoPlayer, SkipsAnOrbBehindADeathBorder) {
+    TestEngine t;
+    GameObject* beyond = nullptr;
+    GameObject* clear = nullptr;
+    t.Load([&](Scene& s) {
+        demo::Build(s, {.ui = false, .hazards = false});
+        std::vector<GameObject*> orbs;
+        s.FindGameObjectsWithTag("Collectable", orbs);
+        for (GameObject* o : orbs) s.Destroy(*o);
+        // The nearer orb lies past a lethal wall; the farther one is in the open.
+        beyond = &demo::AddOrb(s, {1.5f, -4.5f}, 0, true);
+        clear = &demo::AddOrb(s, {0.0f, -1.0f}, 1, true);
+        GameObject& wall = s.CreateObject("Death");
+        wall.SetTag("Death");
+        wall.transform().SetPosition({0.8f, -4.5f, 0.0f});
+        wall.AddComponent<BoxCollider2D>(ColliderDef{.isTrigger = true, .size = {0.2f, 2.0f}});
+    });
+    t.Step();
+    AutoPlayer bot(t.input());
+    glm::vec2 pressed;
+    ASSERT_TRUE(NextPress(t, bot, pressed));
+    EXPECT_LT(glm::length(pressed - glm::vec2(clear->transform().position())), 0.05f);
+    EXPECT_GT(glm::length(pressed - glm::vec2(beyond->transform().position())), 1.0f);
+}
+
+TEST(AutoPlayer, IdlesWithoutABallOrOrbsAndLeavesTheBoardByItsContinueButton) {
+    TestEngine t;
+    int continues = 0;
+    t.Load([&](Scene& s) {
+        demo::Build(s, {.ui = false, .hazards = false});
+        std::vector<GameObject*> orbs;
+        s.FindGameObjectsWithTag("Collectable", orbs);
+        for (GameObject* o : orbs) s.Destroy(*o);
+    });
+    t.Step();
+    AutoPlayer bot(t.input());
+    glm::vec2 pressed;
+    EXPECT_FALSE(NextPress(t, bot, pressed, 120)) << "no orbs: nothing to aim at";
+    t.scene().Destroy(*t.scene().Find("Ball"));
+    t.Step();
+    EXPECT_FALSE(NextPress(t, bot, pressed, 120)) << "no ball: nothing to fling";
+
+    // The game-over board: its button shows a little later, as the board reveals itself.
+    GameObject& canvas = ui_test::AddCanvas(t.scene());
+    Button& button = ui_test::AddButton(t.scene(), canvas, "ContinueButton",
+                                        ui_test::Box({340, 200}, {400, 120}), [&] { ++continues; });
+    button.gameObject().SetActive(false);
+    t.Step(30);
+    button.gameObject().SetActive(true);
+    for (int i = 0; i < 120 && continues == 0; ++i) {
+        bot.BeforeFrame(t.engine());
+        t.Step();
+    }
+    EXPECT_EQ(continues, 1);
+    EXPECT_EQ(bot.continues(), 1);
+}
+
+TEST(AutoPlayer, OnTheTouchPathItPlaysWithTouches) {
+    TestEngine t;
+    t.Load([](Scene& s) { demo::Build(s, {.ui = false}); });
+    t.engine().input().SetTouchPath(true);
+    t.Step();
+    AutoPlayer bot(t.input());
+    bool touched = false;
+    for (int i = 0; i < 200 && !touched; ++i) {
+        bot.BeforeFrame(t.engine());
+        t.Step();
+        touched = t.engine().input().touchCount() > 0 &&
+                  t.engine().input().GetTouch(0).phase == TouchPhase::Began;
+    }
+    EXPECT_TRUE(touched);
+    EXPECT_FALSE(t.engine().input().GetMouseButton(0));
+}

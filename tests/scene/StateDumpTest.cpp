@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "scene/StateDump.h"
+#include "support/TestEngine.h"
+#include "support/UiBuilder.h"
+
+TEST(StateDump, ListsEverySavedKeyAndTheTextOfEveryActiveLabel) {
+    TestEngine t;
+    t.Load([](Scene& s) {
+        using namespace ui_test;
+        GameObject& canvas = AddCanvas(s);
+        AddElement(s, canvas, "MoneyText", Box({0, 0}, {100, 50}))
+            .AddComponent<Text>(TextDef{.text = "$1.50"});
+        AddElement(s, canvas, "Label", Box({0, 0}, {100, 50}))
+            .AddComponent<Text>(TextDef{.text = "a"});
+        AddElement(s, canvas, "Label", Box({0, 0}, {100, 50}))
+            .AddComponent<Text>(TextDef{.text = "b"});
+        AddElement(s, canvas, "Hidden", Box({0, 0}, {100, 50}))
+            .AddComponent<Text>(TextDef{.text = "x"})
+            .gameObject()
+            .SetActive(false);
+        AddElement(s, canvas, "Off", Box({0, 0}, {100, 50}))
+            .AddComponent<Text>(TextDef{.text = "y"})
+            .SetEnabled(false);
+    });
+    t.store().SetInt("Level", 7);
+    t.store().SetFloat("Currency", 0.1f);
+    t.store().SetString("Blue", "Blue \"owned\"");
+    t.Step();
+    const auto dump = nlohmann::json::parse(StateDump::ToJson(42, 3, t.store(), t.scene()));
+    EXPECT_EQ(dump["frame"], 42);
+    EXPECT_EQ(dump["scene_loads"], 3);
+    EXPECT_EQ(dump["store"]["Level"], (nlohmann::json{{"kind", "int"}, {"value", 7}}));
+    EXPECT_EQ(dump["store"]["Currency"]["kind"], "real");
+    // The real as written, not its nearest double.
+    EXPECT_EQ(dump["store"]["Currency"]["value"].get<double>(), 0.1);
+    EXPECT_EQ(dump["store"]["Blue"]["value"], "Blue \"owned\"");
+    EXPECT_EQ(dump["texts"],
+              (nlohmann::json{{"MoneyText", "$1.50"}, {"Label", "a"}, {"Label#2", "b"}}));
+}
