@@ -87,12 +87,21 @@ void AutoPlayer::BeforeFrame(Engine& engine) {
     GameObject* ball = ball_.get();
     if (!ball || !camera || !ball->activeInHierarchy()) return;
     GameObject* target = ChooseTarget(engine, *ball);
-    if (!target) {
-        wait_ = 0.25f;
-        return;
+    if (target) {
+        target_ = target;
+        aimAt_ = glm::vec2(camera->WorldToScreenPoint(target->transform().position()));
+    } else {
+        // Nothing in reach: head down the middle of the field, where the orbs lie, rather
+        // than drift into a border.
+        const glm::vec3 here = ball->transform().position();
+        const glm::vec2 down(0.0f, here.y - 3.0f);
+        if (!PathIsClear(engine, glm::vec2(here), down)) {
+            wait_ = 0.25f;
+            return;
+        }
+        target_.reset();
+        aimAt_ = glm::vec2(camera->WorldToScreenPoint({down, 0.0f}));
     }
-    target_ = target;
-    aimAt_ = glm::vec2(camera->WorldToScreenPoint(target->transform().position()));
     Pointer(engine, Edge::Press, aimAt_);
     aiming_ = true;
     held_ = 0.0f;

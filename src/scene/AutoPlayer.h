@@ -20,7 +20,7 @@ struct AutoPlayerDef {
     /// Real seconds the aim is held before the release.
     float aimSeconds = 0.3f;
     /// Real seconds between a release and the next press.
-    float waitSeconds = 1.1f;
+    float waitSeconds = 0.45f;
     /// Frames between searches for the ball and the board's button when neither is known.
     int searchEveryFrames = 20;
     /// Pixels from the screen's edge that a target must keep.
