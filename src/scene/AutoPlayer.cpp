@@ -90,8 +90,11 @@ void AutoPlayer::BeforeFrame(Engine& engine) {
     if (target) {
         target_ = target;
         aimAt_ = glm::vec2(camera->WorldToScreenPoint(target->transform().position()));
+    } else if (candidates_.empty()) {
+        wait_ = 0.25f;  // no orb anywhere: nothing to play for
+        return;
     } else {
-        // Nothing in reach: head down the middle of the field, where the orbs lie, rather
+        // No orb in reach: head down the middle of the field, where the orbs lie, rather
         // than drift into a border.
         const glm::vec3 here = ball->transform().position();
         const glm::vec2 down(0.0f, here.y - 3.0f);
