@@ -18,6 +18,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "scene/UiKit.h"
 #include "ui/UiManager.h"
 
 namespace {
@@ -42,25 +43,16 @@ constexpr float kArrivalScale = 0.94f;
 
 // [SECTION] Parts
 
-RectDef At(glm::vec2 size, glm::vec2 position) {
-    return {.anchorMin = glm::vec2(0.5f),
-            .anchorMax = glm::vec2(0.5f),
-            .pivot = glm::vec2(0.5f),
-            .size = size,
-            .position = position};
-}
+/// Canvas units from the centre of the parent.
+RectDef At(glm::vec2 size, glm::vec2 position) { return UiKit::At(glm::vec2(0.5f), size, position); }
 
 GameObject& Element(Scene& scene, GameObject& parent, std::string name, RectDef rect) {
-    GameObject& o = scene.CreateObject(std::move(name), &parent);
-    o.AddComponent<RectTransform>(rect);
-    return o;
+    return UiKit::Element(scene, parent, std::move(name), rect);
 }
 
 Text& Label(Scene& scene, GameObject& parent, std::string name, RectDef rect, std::string text,
             float size, glm::vec4 colour = kText, Alignment alignment = Alignment::MiddleCenter) {
-    GameObject& o = Element(scene, parent, std::move(name), rect);
-    return o.AddComponent<Text>(TextDef{
-        .text = std::move(text), .fontSize = size, .colour = colour, .alignment = alignment});
+    return UiKit::Label(scene, parent, std::move(name), rect, std::move(text), size, colour, alignment);
 }
 
 /// A rounded panel that lets the pointer through.

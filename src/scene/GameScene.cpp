@@ -32,6 +32,7 @@
 #include "platform/ui/Text.h"
 #include "scene/Content.h"
 #include "scene/OrbField.h"
+#include "scene/UiKit.h"
 #include "scene/GameOverBoardBuilder.h"
 #include "services/Ads.h"
 #include "ui/AudioManager.h"
@@ -40,8 +41,8 @@
 namespace {
 
 // UI colours of the start screen and the HUD: light text on the dark field.
-constexpr glm::vec4 kTextColour{0.93f, 0.95f, 1.0f, 1.0f};
-constexpr glm::vec4 kDimText{0.62f, 0.68f, 0.85f, 1.0f};
+constexpr glm::vec4 kTextColour = UiKit::kText;
+constexpr glm::vec4 kDimText = UiKit::kDimText;
 constexpr glm::vec4 kPanelColour{0.05f, 0.06f, 0.14f, 0.82f};
 
 // [SECTION] Managers and audio
@@ -135,23 +136,6 @@ void BuildDeathBorders(Scene& scene, const Content& content) {
 
 // [SECTION] UI
 
-RectDef At(glm::vec2 anchor, glm::vec2 size, glm::vec2 position = {0, 0}, glm::vec2 pivot = {0.5f, 0.5f}) {
-    return {.anchorMin = anchor, .anchorMax = anchor, .pivot = pivot, .size = size, .position = position};
-}
-
-GameObject& Element(Scene& scene, GameObject& parent, std::string name, RectDef rect) {
-    GameObject& o = scene.CreateObject(std::move(name), &parent);
-    o.AddComponent<RectTransform>(rect);
-    return o;
-}
-
-Text& Label(Scene& scene, GameObject& parent, std::string name, RectDef rect, std::string text,
-            float size, Alignment alignment = Alignment::MiddleCenter, glm::vec4 colour = kTextColour) {
-    GameObject& o = Element(scene, parent, std::move(name), rect);
-    return o.AddComponent<Text>(TextDef{.text = std::move(text), .fontSize = size, .colour = colour,
-                                        .alignment = alignment});
-}
-
 /// A panel that slides by `offset` and fades out in its closing state.
 Animator& SlideAway(GameObject& panel, const char* state, glm::vec2 from, glm::vec2 offset) {
     auto& animator = panel.AddComponent<Animator>();
@@ -168,31 +152,31 @@ void BuildUi(Scene& scene, UiManager& ui) {
     canvas.AddComponent<Canvas>();
 
     // The heads-up texts stay up for the whole run.
-    ui.LaunchText = &Label(scene, canvas, "LaunchText", At({0, 1}, {300, 90}, {40, -150}, {0, 1}), "X3", 64,
-                           Alignment::MiddleLeft);
-    ui.LevelText = &Label(scene, canvas, "LevelText", At({1, 1}, {360, 90}, {-40, -150}, {1, 1}), "Level: 1", 52,
-                          Alignment::MiddleRight);
+    ui.LaunchText = &UiKit::Label(scene, canvas, "LaunchText", UiKit::At({0, 1}, {300, 90}, {40, -150}, {0, 1}), "X3", 64,
+                           kTextColour, Alignment::MiddleLeft);
+    ui.LevelText = &UiKit::Label(scene, canvas, "LevelText", UiKit::At({1, 1}, {360, 90}, {-40, -150}, {1, 1}), "Level: 1", 52,
+                          kTextColour, Alignment::MiddleRight);
 
     // The start screen: the title and the hint, closed when the run begins.
-    GameObject& start = Element(scene, canvas, "GameStartPanel", RectDef::Stretch());
+    GameObject& start = UiKit::Element(scene, canvas, "GameStartPanel", RectDef::Stretch());
     SlideAway(start, "GameStartClose", {0, 0}, {0, 240});
-    Label(scene, start, "Title", At({0.5f, 0.5f}, {1000, 220}, {0, 420}), "orbfling", 170);
-    Label(scene, start, "Tagline", At({0.5f, 0.5f}, {1000, 80}, {0, 280}), "fling the ball, burst the orbs",
-          46, Alignment::MiddleCenter, kDimText);
-    Label(scene, start, "TapHint", At({0.5f, 0.5f}, {1000, 80}, {0, -520}), "press anywhere to aim, release to fling",
-          42, Alignment::MiddleCenter, kDimText);
+    UiKit::Label(scene, start, "Title", UiKit::At({0.5f, 0.5f}, {1000, 220}, {0, 420}), "orbfling", 170);
+    UiKit::Label(scene, start, "Tagline", UiKit::At({0.5f, 0.5f}, {1000, 80}, {0, 280}), "fling the ball, burst the orbs",
+          46, kDimText);
+    UiKit::Label(scene, start, "TapHint", UiKit::At({0.5f, 0.5f}, {1000, 80}, {0, -520}), "press anywhere to aim, release to fling",
+          42, kDimText);
     ui.GameStartPanel = &start;
 
     // Information at the bottom of the start screen: the balance.
-    GameObject& info = Element(scene, canvas, "Gameinfo", At({0.5f, 0}, {1000, 200}, {0, 60}, {0.5f, 0}));
+    GameObject& info = UiKit::Element(scene, canvas, "Gameinfo", UiKit::At({0.5f, 0}, {1000, 200}, {0, 60}, {0.5f, 0}));
     SlideAway(info, "GameinfoDown", {0, 60}, {0, -300});
     info.AddComponent<Image>(ImageDef{.colour = kPanelColour, .sprite = {SpriteShape::RoundedSquare, nullptr},
                                       .raycastTarget = false});
-    ui.CurrencyText = &Label(scene, info, "CurrencyText", RectDef::Stretch(), "$0.00", 72);
+    ui.CurrencyText = &UiKit::Label(scene, info, "CurrencyText", RectDef::Stretch(), "$0.00", 72);
     ui.Gameinfo = &info;
 
     // Shown when a press finds no launch left.
-    GameObject& pointer = Element(scene, canvas, "Pointer", At({0.5f, 0.5f}, {1000, 100}, {0, -300}));
+    GameObject& pointer = UiKit::Element(scene, canvas, "Pointer", UiKit::At({0.5f, 0.5f}, {1000, 100}, {0, -300}));
     pointer.AddComponent<Text>(TextDef{.text = "no launches left: hit an orb to earn one", .fontSize = 44,
                                        .colour = {1.0f, 0.55f, 0.4f, 1.0f}});
     pointer.SetActive(false);
