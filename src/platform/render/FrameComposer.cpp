@@ -1,5 +1,7 @@
 #include "platform/render/FrameComposer.h"
 
+#include "platform/core/Hash.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -28,18 +30,8 @@ namespace {
 
 constexpr float kDegrees = 57.29577951f;
 
-// A cheap integer hash: the same stars and nebulae every frame, no state kept.
-uint32_t Hash(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352du;
-    x ^= x >> 15;
-    x *= 0x846ca68bu;
-    x ^= x >> 16;
-    return x;
-}
-
 float Unit(uint32_t seed, uint32_t salt) {
-    return static_cast<float>(Hash(seed * 0x9E3779B9u + salt) & 0xffffffu) / 16777216.0f;
+    return static_cast<float>(HashU32(seed * 0x9E3779B9u + salt) & 0xffffffu) / 16777216.0f;
 }
 
 float Wrap(float v, float period) {

@@ -1,5 +1,7 @@
 #include "platform/render/SpaceBackdrop.h"
 
+#include "platform/core/Hash.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -21,15 +23,6 @@ constexpr Nebula kNebulae[] = {
     {{0.62f, 0.05f}, {0.28f, 0.22f}, {0.100f, 0.020f, 0.075f}},
 };
 
-uint32_t Hash(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352du;
-    x ^= x >> 15;
-    x *= 0x846ca68bu;
-    x ^= x >> 16;
-    return x;
-}
-
 }  // namespace
 
 SpriteTexture SpaceBackdrop::Paint(int width, int height, glm::vec4 top, glm::vec4 bottom) {
@@ -49,7 +42,7 @@ SpriteTexture SpaceBackdrop::Paint(int width, int height, glm::vec4 top, glm::ve
                 c += n.colour * std::exp(-2.2f * glm::dot(d, d));
             }
             // Half a step of noise either way breaks the gradient's bands.
-            const uint32_t hash = Hash(static_cast<uint32_t>(y * out.width + x));
+            const uint32_t hash = HashU32(static_cast<uint32_t>(y * out.width + x));
             const float dither = (static_cast<float>(hash & 0xffu) / 255.0f - 0.5f) / 255.0f;
             auto byte = [&](float f) {
                 return static_cast<uint8_t>(
