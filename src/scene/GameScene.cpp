@@ -26,6 +26,8 @@
 #include "platform/render/PostVolume.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/storage/KeyValueStore.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -166,6 +168,12 @@ void BuildUi(Scene& scene, UiManager& ui) {
     UiKit::Label(scene, start, "TapHint", UiKit::At({0.5f, 0.5f}, {1000, 80}, {0, -520}), "press anywhere to aim, release to fling",
           42, kDimText);
     ui.GameStartPanel = &start;
+
+    // A save that could not be read or written is said once on the first start screen.
+    const std::string_view notice = KeyValueStore::Current().startupNotice();
+    if (!notice.empty() && SceneManager::Current().loadCount() <= 1)
+        UiKit::Label(scene, start, "SaveNotice", UiKit::At({0.5f, 0.5f}, {980, 150}, {0, -380}),
+                     std::string(notice), 34, {1.0f, 0.72f, 0.45f, 1.0f});
 
     // Information at the bottom of the start screen: the balance.
     GameObject& info = UiKit::Element(scene, canvas, "Gameinfo", UiKit::At({0.5f, 0}, {1000, 200}, {0, 60}, {0.5f, 0}));

@@ -209,3 +209,15 @@ TEST(RunSpine, OrbsHitInFlightBurstIntoParticlesThatFillTheBar) {
     EXPECT_GT(GameManager::instance->MoneyMutiplyer, 0.0f);
     XpBar::Xp = 0.0f;
 }
+
+TEST(RunSpine, ASaveThatCouldNotBeReadIsSaidOnTheFirstStartScreenOnly) {
+    struct NoticeStore : MemoryStore {
+        std::string_view startupNotice() const override { return "Your saved progress could not be read."; }
+    };
+    EmptyFieldSession g(std::make_unique<NoticeStore>());
+    g.Step();
+    EXPECT_EQ(TextOf(g, "SaveNotice"), "Your saved progress could not be read.");
+    g.t.engine().scenes().LoadScene(0);
+    g.Step(2);
+    EXPECT_EQ(g.t.scene().Find("SaveNotice"), nullptr);
+}
