@@ -363,8 +363,9 @@ int main(int argc, char** argv) {
     if (options.autoplay && drivers.scripted)
         drivers.bot = std::make_unique<AutoPlayer>(*drivers.scripted);
 
-    engine.scenes().Register(
-        0, [game = content.content, &bank](Scene& scene) { GameScene::Build(scene, *game, &bank); });
+    engine.scenes().Register(0, [game = content.content, &bank](Scene& scene) {
+        GameScene::Build(scene, *game, &bank);
+    });
     engine.LoadFirstScene(0);
     FrameLoop loop(engine);
     int code = 0;

@@ -16,7 +16,6 @@
 #include "support/AllocationCounter.h"
 #include "support/TestEngine.h"
 
-
 namespace {
 
 void BM_MixerBlock(benchmark::State& state) {

@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/GameManager.h"
 #include "orbs/CollectableSpawnManager.h"
 #include "orbs/CreateCubeParticle.h"
-#include "game/GameManager.h"
 #include "orbs/XpBar.h"
 #include "platform/engine/Engine.h"
 #include "platform/storage/MemoryStore.h"
@@ -152,7 +152,8 @@ void BM_OrbFieldRun(benchmark::State& state) {
     // Touching orbs remove each other, so the column holds fewer than it lays out; a run that
     // could not keep a hit every 10 frames for most of its length measures too little.
     if (last.hits < kFrames / kHitEveryFrames * 9 / 10)
-        state.SkipWithError(("the field ran out of orbs after " + std::to_string(last.hits) + " hits").c_str());
+        state.SkipWithError(
+            ("the field ran out of orbs after " + std::to_string(last.hits) + " hits").c_str());
 }
 BENCHMARK(BM_OrbFieldRun)
     ->ArgName("AddingAmount")

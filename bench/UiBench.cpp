@@ -13,7 +13,6 @@
 #include "support/TestEngine.h"
 #include "support/UiBuilder.h"
 
-
 namespace {
 
 using namespace ui_test;

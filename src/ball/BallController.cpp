@@ -6,13 +6,13 @@
 #include "game/GameMath.h"
 #include "game/SaveManager.h"
 #include "game/TimeManager.h"
+#include "orbs/CreateCubeParticle.h"
 #include "platform/audio/AudioLowPassFilter.h"
 #include "platform/camera/Camera.h"
 #include "platform/device/Vibration.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
-#include "orbs/CreateCubeParticle.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/storage/KeyValueStore.h"
@@ -67,7 +67,8 @@ void BallController::Update() {
 
     if (pointerPresent) {
         if (touchPath) {
-            if (input.GetTouch(0).phase == TouchPhase::Ended && Launch > 0) Launch_Force(worldPoint);
+            if (input.GetTouch(0).phase == TouchPhase::Ended && Launch > 0)
+                Launch_Force(worldPoint);
         } else if (input.GetMouseButtonUp(0) && Aim) {
             Launch_Force(worldPoint);
         }
@@ -149,6 +150,7 @@ void BallController::Death() {
     if (GameManager* gm = GameManager::instance.get()) gm->Gameover();
     if (TimeManager* time = TimeManager::instance.get()) time->Stop();
     const SpriteRenderer* sprite = GetComponent<SpriteRenderer>();
-    CreateCubeParticle::CreateCubeP(deathParticle, gameObject(), sprite ? sprite->color() : glm::vec4(1.0f));
+    CreateCubeParticle::CreateCubeP(deathParticle, gameObject(),
+                                    sprite ? sprite->color() : glm::vec4(1.0f));
     scene().Destroy(gameObject());
 }

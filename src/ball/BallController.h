@@ -15,7 +15,7 @@ class Rigidbody2D;
 class SpriteRenderer;
 
 class BallController : public Component {
-public:
+  public:
     Ref<Rigidbody2D> rb;
     /// Launch speed in world units per second; "EzSpeed" is added before the first frame.
     float speed = 5.0f;
@@ -44,7 +44,7 @@ public:
     void DrawLine(glm::vec3 pos);
     void Death();
 
-private:
+  private:
     /// A press with no launch left: a shake, the pointer hint and a vibration.
     void NoLaunchFeedback();
 

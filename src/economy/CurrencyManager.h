@@ -5,7 +5,7 @@
 #include "platform/scene/Component.h"
 
 class CurrencyManager : public Component {
-public:
+  public:
     static Ref<CurrencyManager> instance;
 
     /// Sum added through AddCurrency since this component was created.

@@ -4,7 +4,7 @@
 #include "platform/scene/Component.h"
 
 class Rewards : public Component {
-public:
+  public:
     float RewardAmount_1 = 10.0f;
     float RewardAmount_2 = 40.0f;
     float RewardAmount_3 = 50.0f;

@@ -7,7 +7,7 @@
 class FollowCamera;
 
 class CameraShake : public Component {
-public:
+  public:
     /// The follow camera's half-height at the start of this frame.
     float OriginalZoom = 0.0f;
     Ref<FollowCamera> CVC;

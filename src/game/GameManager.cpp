@@ -32,12 +32,14 @@ void GameManager::Awake() {
         audio->stop("GameTrack3");
     }
     // Muffled until the run starts.
-    if (auto* filter = scene().FindObjectOfType<AudioLowPassFilter>()) filter->SetCutoffFrequency(1200.0f);
+    if (auto* filter = scene().FindObjectOfType<AudioLowPassFilter>())
+        filter->SetCutoffFrequency(1200.0f);
 }
 
 void GameManager::Start() {
     if (GameObject* b = ball.get()) ballController_ = b->GetComponent<BallController>();
-    if (GameObject* camera = cv.get()) followCamera_ = camera->GetComponentInChildren<FollowCamera>(true);
+    if (GameObject* camera = cv.get())
+        followCamera_ = camera->GetComponentInChildren<FollowCamera>(true);
     Upgrade();
     static const char* const kTracks[] = {"GameTrack1", "GameTrack2", "GameTrack3"};
     const int track = Random::Current().Range(1, 4);
@@ -47,12 +49,14 @@ void GameManager::Start() {
 void GameManager::Upgrade() {
     if (KeyValueStore::Current().HasKey("Xp Amount"))
         CreateCubeParticle::AddingAmount = SaveManager::GetInt("Xp Amount");
-    if (BallController* controller = ballController_.get()) controller->Launch = SaveManager::GetInt("Drag") + 3;
+    if (BallController* controller = ballController_.get())
+        controller->Launch = SaveManager::GetInt("Drag") + 3;
 }
 
 void GameManager::Update() {
     if (Input::Current().GetKeyDown(Key::A)) {
-        if (CurrencyManager* currency = CurrencyManager::instance.get()) currency->AddCurrency(100.0f);
+        if (CurrencyManager* currency = CurrencyManager::instance.get())
+            currency->AddCurrency(100.0f);
         if (UiManager* ui = UiManager::instance.get()) ui->UpdateCurrency();
     }
 
@@ -76,7 +80,8 @@ void GameManager::Update() {
         MoneyMutiplyer += 1.0f;
         if (UiManager* ui = UiManager::instance.get()) ui->LevelUp(static_cast<float>(LevelCount));
         XpBar::Xp = 0.0f;
-        if (CollectableSpawnManager* spawner = CollectableSpawnManager::OrbSpawner()) spawner->Respawn();
+        if (CollectableSpawnManager* spawner = CollectableSpawnManager::OrbSpawner())
+            spawner->Respawn();
     }
 }
 
@@ -87,9 +92,10 @@ void GameManager::PlayRewardAd() {
 void GameManager::Gameover() {
     isGameover = true;
     const KeyValueStore& store = KeyValueStore::Current();
-    SaveManager::SaveInt("Challenge_Progression", store.HasKey("Challenge_Progression")
-                                                      ? SaveManager::GetInt("Challenge_Progression") + orbs
-                                                      : orbs);
+    SaveManager::SaveInt("Challenge_Progression",
+                         store.HasKey("Challenge_Progression")
+                             ? SaveManager::GetInt("Challenge_Progression") + orbs
+                             : orbs);
     deaths += 1;
     TotalXp = GameMath::RoundToHundredths(XpBar::Xp);
     if (PlayerStats* stats = PlayerStats::instance.get()) stats->SaveStats();
@@ -113,5 +119,6 @@ void GameManager::SaveLevelCount() {
 
 void GameManager::AddMoney() {
     if (orbs <= 0) return;
-    if (CurrencyManager* currency = CurrencyManager::instance.get()) currency->AddCurrency(MoneyMutiplyer);
+    if (CurrencyManager* currency = CurrencyManager::instance.get())
+        currency->AddCurrency(MoneyMutiplyer);
 }

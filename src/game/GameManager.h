@@ -9,7 +9,7 @@ class BallController;
 class FollowCamera;
 
 class GameManager : public Component {
-public:
+  public:
     static Ref<GameManager> instance;
 
     int deaths = 0;
@@ -45,7 +45,7 @@ public:
     /// Saves a new best level; a beaten best goes to the leaderboard.
     void SaveLevelCount();
 
-private:
+  private:
     Ref<BallController> ballController_;
     Ref<FollowCamera> followCamera_;
 };

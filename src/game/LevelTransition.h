@@ -4,7 +4,7 @@
 #include "platform/scene/Component.h"
 
 class LevelTransition : public Component {
-public:
+  public:
     Ref<GameObject> CamStartPoint;
 
     void Camreset();

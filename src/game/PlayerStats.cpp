@@ -28,8 +28,9 @@ void PlayerStats::SaveStats() {
     SaveManager::SaveInt("Deaths", gm->deaths + SaveManager::GetInt("Deaths"));
     SaveManager::SaveInt("OrbsHit", gm->orbs + SaveManager::GetInt("OrbsHit"));
     // Rounded again after the sum, so the saved total stays a whole number of hundredths.
-    SaveManager::SaveFloat("XpColllected",
-                           store.HasKey("XpColllected")
-                               ? GameMath::RoundToHundredths(gm->TotalXp + SaveManager::GetFloat("XpColllected"))
-                               : gm->TotalXp);
+    SaveManager::SaveFloat(
+        "XpColllected",
+        store.HasKey("XpColllected")
+            ? GameMath::RoundToHundredths(gm->TotalXp + SaveManager::GetFloat("XpColllected"))
+            : gm->TotalXp);
 }

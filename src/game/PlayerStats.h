@@ -5,7 +5,7 @@
 #include "platform/scene/Component.h"
 
 class PlayerStats : public Component {
-public:
+  public:
     static Ref<PlayerStats> instance;
 
     int Deaths = 0;

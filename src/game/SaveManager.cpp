@@ -14,7 +14,9 @@ void SaveManager::SaveString(std::string_view Valuename, std::string_view value)
     KeyValueStore::Current().SetString(Valuename, value);
 }
 
-int SaveManager::GetInt(std::string_view Valuename) { return KeyValueStore::Current().GetInt(Valuename); }
+int SaveManager::GetInt(std::string_view Valuename) {
+    return KeyValueStore::Current().GetInt(Valuename);
+}
 
 float SaveManager::GetFloat(std::string_view Valuename) {
     return KeyValueStore::Current().GetFloat(Valuename);

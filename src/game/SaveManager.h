@@ -6,7 +6,7 @@
 #include <string_view>
 
 class SaveManager {
-public:
+  public:
     SaveManager() = delete;
 
     static void SaveInt(std::string_view Valuename, int value);

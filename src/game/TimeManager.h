@@ -4,7 +4,7 @@
 #include "platform/scene/Component.h"
 
 class TimeManager : public Component {
-public:
+  public:
     static Ref<TimeManager> instance;
 
     /// Time scale while aiming; the saved "Sm" is taken off it when created.

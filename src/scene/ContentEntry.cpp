@@ -253,7 +253,9 @@ const std::vector<std::pair<std::string_view, SpriteShape>>& ContentEntry::Shape
     return names;
 }
 
-Sprite ContentEntry::Shape(std::string_view key) { return Sprite{Choice(key, ShapeNames()), nullptr}; }
+Sprite ContentEntry::Shape(std::string_view key) {
+    return Sprite{Choice(key, ShapeNames()), nullptr};
+}
 
 std::vector<Sprite> ContentEntry::Shapes(std::string_view key) {
     std::vector<Sprite> shapes;

@@ -44,7 +44,9 @@ constexpr float kArrivalScale = 0.94f;
 // [SECTION] Parts
 
 /// Canvas units from the centre of the parent.
-RectDef At(glm::vec2 size, glm::vec2 position) { return UiKit::At(glm::vec2(0.5f), size, position); }
+RectDef At(glm::vec2 size, glm::vec2 position) {
+    return UiKit::At(glm::vec2(0.5f), size, position);
+}
 
 GameObject& Element(Scene& scene, GameObject& parent, std::string name, RectDef rect) {
     return UiKit::Element(scene, parent, std::move(name), rect);
@@ -52,7 +54,8 @@ GameObject& Element(Scene& scene, GameObject& parent, std::string name, RectDef 
 
 Text& Label(Scene& scene, GameObject& parent, std::string name, RectDef rect, std::string text,
             float size, glm::vec4 colour = kText, Alignment alignment = Alignment::MiddleCenter) {
-    return UiKit::Label(scene, parent, std::move(name), rect, std::move(text), size, colour, alignment);
+    return UiKit::Label(scene, parent, std::move(name), rect, std::move(text), size, colour,
+                        alignment);
 }
 
 /// A rounded panel that lets the pointer through.

@@ -33,9 +33,9 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scene/Content.h"
+#include "scene/GameOverBoardBuilder.h"
 #include "scene/OrbField.h"
 #include "scene/UiKit.h"
-#include "scene/GameOverBoardBuilder.h"
 #include "services/Ads.h"
 #include "ui/AudioManager.h"
 #include "ui/UiManager.h"
@@ -53,8 +53,12 @@ void BuildManagers(Scene& scene, const Content& content, ClipLibrary* clips) {
     std::vector<Sounds> sounds;
     sounds.reserve(content.sounds.size());
     for (const SoundEntry& e : content.sounds)
-        sounds.push_back(Sounds{.name = e.name, .clip = nullptr, .Volume = e.Volume, .pitch = e.pitch,
-                                .sorce = nullptr, .loop = e.loop});
+        sounds.push_back(Sounds{.name = e.name,
+                                .clip = nullptr,
+                                .Volume = e.Volume,
+                                .pitch = e.pitch,
+                                .sorce = nullptr,
+                                .loop = e.loop});
     scene.CreateObject("AudioManager").AddComponent<AudioManager>(std::move(sounds), clips);
     scene.CreateObject("PlayerStats").AddComponent<PlayerStats>();
     scene.CreateObject("CurrencyManager").AddComponent<CurrencyManager>();
@@ -91,9 +95,12 @@ GameObject& BuildCameraRig(Scene& scene, const Content& content) {
     auto& shake = rig.AddComponent<CameraShake>();
     shake.ZoomLength = cam.ZoomLength;
     auto& pans = rig.AddComponent<Animator>();
-    pans.AddState({.name = "CamPanNormal", .duration = 0.4f,
-                   .tweens = {{.property = TweenProperty::Position, .to = {cam.CamStartPoint, 0, 0}}}});
-    pans.AddState({.name = "CamPanRight", .duration = 0.4f,
+    pans.AddState(
+        {.name = "CamPanNormal",
+         .duration = 0.4f,
+         .tweens = {{.property = TweenProperty::Position, .to = {cam.CamStartPoint, 0, 0}}}});
+    pans.AddState({.name = "CamPanRight",
+                   .duration = 0.4f,
                    .tweens = {{.property = TweenProperty::Position,
                                .to = {cam.CamStartPoint.x + 6.0f, cam.CamStartPoint.y, 0, 0}}}});
     rig.AddComponent<LevelTransition>().CamStartPoint = &start;
@@ -111,8 +118,12 @@ GameObject& BuildBall(Scene& scene, const Content& content) {
     GameObject& ball = scene.CreateObject("Ball");
     ball.SetTag("Player");
     ball.transform().SetPosition({b.position, 0.0f});
-    ball.AddComponent<Rigidbody2D>(BodyDef{.mass = b.mass, .gravityScale = 0.0f, .linearDrag = b.linearDrag,
-                                           .freezeRotation = true, .allowSleep = false, .continuous = true});
+    ball.AddComponent<Rigidbody2D>(BodyDef{.mass = b.mass,
+                                           .gravityScale = 0.0f,
+                                           .linearDrag = b.linearDrag,
+                                           .freezeRotation = true,
+                                           .allowSleep = false,
+                                           .continuous = true});
     ball.AddComponent<CircleCollider2D>(ColliderDef{.radius = b.radius});
     ball.AddComponent<LineRenderer>(LineDef{.color = content.palette.aimLine}).SetEnabled(false);
     ball.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {SpriteShape::Circle, nullptr},
@@ -141,9 +152,12 @@ void BuildDeathBorders(Scene& scene, const Content& content) {
 /// A panel that slides by `offset` and fades out in its closing state.
 Animator& SlideAway(GameObject& panel, const char* state, glm::vec2 from, glm::vec2 offset) {
     auto& animator = panel.AddComponent<Animator>();
-    animator.AddState({.name = state, .duration = 0.3f,
-                       .tweens = {{.property = TweenProperty::Position, .from = glm::vec4(from, 0, 0),
-                                   .to = glm::vec4(from + offset, 0, 0), .ease = Ease::In},
+    animator.AddState({.name = state,
+                       .duration = 0.3f,
+                       .tweens = {{.property = TweenProperty::Position,
+                                   .from = glm::vec4(from, 0, 0),
+                                   .to = glm::vec4(from + offset, 0, 0),
+                                   .ease = Ease::In},
                                   {.property = TweenProperty::Alpha, .to = glm::vec4(0.0f)}}});
     return animator;
 }
@@ -154,19 +168,22 @@ void BuildUi(Scene& scene, UiManager& ui) {
     canvas.AddComponent<Canvas>();
 
     // The heads-up texts stay up for the whole run.
-    ui.LaunchText = &UiKit::Label(scene, canvas, "LaunchText", UiKit::At({0, 1}, {300, 90}, {40, -150}, {0, 1}), "X3", 64,
-                           kTextColour, Alignment::MiddleLeft);
-    ui.LevelText = &UiKit::Label(scene, canvas, "LevelText", UiKit::At({1, 1}, {360, 90}, {-40, -150}, {1, 1}), "Level: 1", 52,
-                          kTextColour, Alignment::MiddleRight);
+    ui.LaunchText =
+        &UiKit::Label(scene, canvas, "LaunchText", UiKit::At({0, 1}, {300, 90}, {40, -150}, {0, 1}),
+                      "X3", 64, kTextColour, Alignment::MiddleLeft);
+    ui.LevelText =
+        &UiKit::Label(scene, canvas, "LevelText", UiKit::At({1, 1}, {360, 90}, {-40, -150}, {1, 1}),
+                      "Level: 1", 52, kTextColour, Alignment::MiddleRight);
 
     // The start screen: the title and the hint, closed when the run begins.
     GameObject& start = UiKit::Element(scene, canvas, "GameStartPanel", RectDef::Stretch());
     SlideAway(start, "GameStartClose", {0, 0}, {0, 240});
-    UiKit::Label(scene, start, "Title", UiKit::At({0.5f, 0.5f}, {1000, 220}, {0, 420}), "orbfling", 170);
-    UiKit::Label(scene, start, "Tagline", UiKit::At({0.5f, 0.5f}, {1000, 80}, {0, 280}), "fling the ball, burst the orbs",
-          46, kDimText);
-    UiKit::Label(scene, start, "TapHint", UiKit::At({0.5f, 0.5f}, {1000, 80}, {0, -520}), "press anywhere to aim, release to fling",
-          42, kDimText);
+    UiKit::Label(scene, start, "Title", UiKit::At({0.5f, 0.5f}, {1000, 220}, {0, 420}), "orbfling",
+                 170);
+    UiKit::Label(scene, start, "Tagline", UiKit::At({0.5f, 0.5f}, {1000, 80}, {0, 280}),
+                 "fling the ball, burst the orbs", 46, kDimText);
+    UiKit::Label(scene, start, "TapHint", UiKit::At({0.5f, 0.5f}, {1000, 80}, {0, -520}),
+                 "press anywhere to aim, release to fling", 42, kDimText);
     ui.GameStartPanel = &start;
 
     // A save that could not be read or written is said once on the first start screen.
@@ -176,16 +193,20 @@ void BuildUi(Scene& scene, UiManager& ui) {
                      std::string(notice), 34, {1.0f, 0.72f, 0.45f, 1.0f});
 
     // Information at the bottom of the start screen: the balance.
-    GameObject& info = UiKit::Element(scene, canvas, "Gameinfo", UiKit::At({0.5f, 0}, {1000, 200}, {0, 60}, {0.5f, 0}));
+    GameObject& info = UiKit::Element(scene, canvas, "Gameinfo",
+                                      UiKit::At({0.5f, 0}, {1000, 200}, {0, 60}, {0.5f, 0}));
     SlideAway(info, "GameinfoDown", {0, 60}, {0, -300});
-    info.AddComponent<Image>(ImageDef{.colour = kPanelColour, .sprite = {SpriteShape::RoundedSquare, nullptr},
+    info.AddComponent<Image>(ImageDef{.colour = kPanelColour,
+                                      .sprite = {SpriteShape::RoundedSquare, nullptr},
                                       .raycastTarget = false});
     ui.CurrencyText = &UiKit::Label(scene, info, "CurrencyText", RectDef::Stretch(), "$0.00", 72);
     ui.Gameinfo = &info;
 
     // Shown when a press finds no launch left.
-    GameObject& pointer = UiKit::Element(scene, canvas, "Pointer", UiKit::At({0.5f, 0.5f}, {1000, 100}, {0, -300}));
-    pointer.AddComponent<Text>(TextDef{.text = "no launches left: hit an orb to earn one", .fontSize = 44,
+    GameObject& pointer =
+        UiKit::Element(scene, canvas, "Pointer", UiKit::At({0.5f, 0.5f}, {1000, 100}, {0, -300}));
+    pointer.AddComponent<Text>(TextDef{.text = "no launches left: hit an orb to earn one",
+                                       .fontSize = 44,
                                        .colour = {1.0f, 0.55f, 0.4f, 1.0f}});
     pointer.SetActive(false);
     ui.Pointer = &pointer;

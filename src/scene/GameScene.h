@@ -6,7 +6,7 @@ class Scene;
 struct Content;
 
 class GameScene {
-public:
+  public:
     GameScene() = delete;
     /// Every object of a fresh run. Called by the scene manager at start-up and on each reload.
     /// `clips` (may be null: a silent game) gives the sounds their clips.

@@ -4,7 +4,11 @@
 #include "platform/ui/Text.h"
 
 RectDef UiKit::At(glm::vec2 anchor, glm::vec2 size, glm::vec2 position, glm::vec2 pivot) {
-    return {.anchorMin = anchor, .anchorMax = anchor, .pivot = pivot, .size = size, .position = position};
+    return {.anchorMin = anchor,
+            .anchorMax = anchor,
+            .pivot = pivot,
+            .size = size,
+            .position = position};
 }
 
 GameObject& UiKit::Element(Scene& scene, GameObject& parent, std::string name, RectDef rect) {
@@ -13,9 +17,9 @@ GameObject& UiKit::Element(Scene& scene, GameObject& parent, std::string name, R
     return o;
 }
 
-Text& UiKit::Label(Scene& scene, GameObject& parent, std::string name, RectDef rect, std::string text,
-                   float size, glm::vec4 colour, Alignment alignment) {
+Text& UiKit::Label(Scene& scene, GameObject& parent, std::string name, RectDef rect,
+                   std::string text, float size, glm::vec4 colour, Alignment alignment) {
     GameObject& o = Element(scene, parent, std::move(name), rect);
-    return o.AddComponent<Text>(
-        TextDef{.text = std::move(text), .fontSize = size, .colour = colour, .alignment = alignment});
+    return o.AddComponent<Text>(TextDef{
+        .text = std::move(text), .fontSize = size, .colour = colour, .alignment = alignment});
 }

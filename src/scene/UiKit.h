@@ -12,7 +12,7 @@ class Scene;
 class Text;
 
 class UiKit {
-public:
+  public:
     UiKit() = delete;
 
     /// Light text on the dark field.
@@ -25,6 +25,7 @@ public:
     /// A child object with a rectangle.
     static GameObject& Element(Scene& scene, GameObject& parent, std::string name, RectDef rect);
     /// A child object with a rectangle and a text label.
-    static Text& Label(Scene& scene, GameObject& parent, std::string name, RectDef rect, std::string text,
-                       float size, glm::vec4 colour = kText, Alignment alignment = Alignment::MiddleCenter);
+    static Text& Label(Scene& scene, GameObject& parent, std::string name, RectDef rect,
+                       std::string text, float size, glm::vec4 colour = kText,
+                       Alignment alignment = Alignment::MiddleCenter);
 };

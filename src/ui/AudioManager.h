@@ -9,7 +9,7 @@
 #include "ui/Sounds.h"
 
 class AudioManager : public Component {
-public:
+  public:
     static Ref<AudioManager> instance;
 
     std::vector<Sounds> sounds;
@@ -25,7 +25,7 @@ public:
     /// Sets every source's volume.
     void VolumeControl(float value);
 
-private:
+  private:
     Sounds* Find(std::string_view name);
 
     ClipLibrary* library_;

@@ -22,7 +22,7 @@ struct Sounds {
 
 /// Where the audio manager gets the clips it was not given (they are made in the background).
 class ClipLibrary {
-public:
+  public:
     virtual ~ClipLibrary() = default;
     /// Main thread. Gives `source` the clip of `name` now, or a silent stand-in and the real clip
     /// once it is made; a source playing the stand-in then starts the real clip from its

@@ -46,7 +46,8 @@ void UiManager::PlayMenuSound() {
 }
 
 void UiManager::UpdateCurrency() {
-    if (Text* text = CurrencyText.get()) text->SetText(fmt::format("${:.2f}", SaveManager::GetFloat("Currency")));
+    if (Text* text = CurrencyText.get())
+        text->SetText(fmt::format("${:.2f}", SaveManager::GetFloat("Currency")));
 }
 
 void UiManager::LaunchTextUpdate(int Amount) {
@@ -132,8 +133,7 @@ void UiManager::GameoverChallengeUpdate() {
     // Progress past the target shows as the target over itself with a full bar. Without a
     // target (every challenge done) the ratio means nothing, and the bar stays empty.
     const int shown = target < progress ? target : progress;
-    const float fill =
-        target <= 0 ? 0.0f : static_cast<float>(shown) / static_cast<float>(target);
+    const float fill = target <= 0 ? 0.0f : static_cast<float>(shown) / static_cast<float>(target);
     SetText(challenge_Value_Gameover.get(), fmt::format("{} / {}", shown, target));
     SetText(challenge_Name_Gameover.get(), Challenge_String_gameover);
     ReturnChallengeBarAmount(fill);
@@ -234,7 +234,8 @@ void UiManager::CloseGameOverPanel() {
 Routine UiManager::GameEndTransition() {
     Play(GameoverPanel.get(), "GameOverClose");
     co_await WaitSeconds{0.3f};
-    if (LevelTransition* transition = scene().FindObjectOfType<LevelTransition>()) transition->Camreset();
+    if (LevelTransition* transition = scene().FindObjectOfType<LevelTransition>())
+        transition->Camreset();
     co_await WaitSeconds{0.1f};
     StartRoutine(Reset());
 }

@@ -12,7 +12,7 @@ class Image;
 class Text;
 
 class UiManager : public Component {
-public:
+  public:
     static Ref<UiManager> instance;
 
     // Set with the scene.
@@ -108,7 +108,7 @@ public:
     /// Fires the fader, then reloads scene 0 0.1 s later.
     Routine Reset();
 
-private:
+  private:
     static void Play(GameObject* object, const char* state);
     static void SetActive(GameObject* object, bool active);
     static void SetText(Text* text, std::string_view value);

@@ -8,7 +8,9 @@ struct Fixture {
     TestEngine t;
     CurrencyManager* cm = nullptr;
     Fixture() {
-        t.Load([this](Scene& s) { cm = &s.CreateObject("CurrencyManager").AddComponent<CurrencyManager>(); });
+        t.Load([this](Scene& s) {
+            cm = &s.CreateObject("CurrencyManager").AddComponent<CurrencyManager>();
+        });
     }
 };
 }  // namespace

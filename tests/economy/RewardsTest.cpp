@@ -20,7 +20,8 @@ TEST(Rewards, DrawPicksOneOfFourAmountsOrZero) {
         int k;
         float reward;
     };
-    for (Case c : {Case{5, 10}, Case{10, 40}, Case{12, 50}, Case{15, 100}, Case{0, 0}, Case{19, 0}, Case{11, 0}})
+    for (Case c : {Case{5, 10}, Case{10, 40}, Case{12, 50}, Case{15, 100}, Case{0, 0}, Case{19, 0},
+                   Case{11, 0}})
         EXPECT_EQ(DrawWith(c.k), c.reward) << "k = " << c.k;
 }
 

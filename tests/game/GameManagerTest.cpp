@@ -6,8 +6,8 @@
 #include "orbs/CreateCubeParticle.h"
 #include "orbs/XpBar.h"
 #include "platform/ui/Text.h"
-#include "ui/UiManager.h"
 #include "support/GameSession.h"
+#include "ui/UiManager.h"
 
 namespace {
 std::unique_ptr<MemoryStore> StoreWith(std::function<void(MemoryStore&)> fill) {
@@ -24,7 +24,8 @@ TEST(GameManager, BestLevelIsWrittenFirstThenOnlyWhenBeaten) {
         int reached;
         int expected;
     };
-    for (Case c : {Case{false, 0, 2, 2}, Case{true, 3, 5, 5}, Case{true, 5, 5, 5}, Case{true, 7, 2, 7}}) {
+    for (Case c :
+         {Case{false, 0, 2, 2}, Case{true, 3, 5, 5}, Case{true, 5, 5, 5}, Case{true, 7, 2, 7}}) {
         GameSession g(StoreWith([&](MemoryStore& s) {
             if (c.stored) s.SetInt("Level", c.best);
         }));

@@ -25,7 +25,6 @@ struct BoardSession : GameSession {
         : GameSession(std::move(store), 1, GameSession::EmptyField()) {}
 };
 
-
 std::unique_ptr<MemoryStore> StoreWith(const std::function<void(MemoryStore&)>& fill) {
     auto store = std::make_unique<MemoryStore>();
     fill(*store);

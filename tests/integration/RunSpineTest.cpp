@@ -2,6 +2,7 @@
 
 #include "ball/BallController.h"
 #include "game/GameManager.h"
+#include "orbs/XpBar.h"
 #include "platform/audio/AudioLowPassFilter.h"
 #include "platform/camera/FollowCamera.h"
 #include "platform/physics/Rigidbody2D.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/Text.h"
 #include "support/GameSession.h"
 #include "support/TempDir.h"
-#include "orbs/XpBar.h"
 #include "ui/UiManager.h"
 
 namespace {
@@ -20,7 +20,6 @@ struct EmptyFieldSession : GameSession {
     explicit EmptyFieldSession(std::unique_ptr<KeyValueStore> store = nullptr)
         : GameSession(std::move(store), 1, GameSession::EmptyField()) {}
 };
-
 
 BallController* Ball(GameSession& g) {
     GameObject* ball = g.t.scene().Find("Ball");
@@ -33,7 +32,9 @@ std::string TextOf(GameSession& g, const char* name) {
     return text ? text->text() : "<missing>";
 }
 
-float Cutoff(GameSession& g) { return g.t.scene().FindObjectOfType<AudioLowPassFilter>()->cutoffFrequency(); }
+float Cutoff(GameSession& g) {
+    return g.t.scene().FindObjectOfType<AudioLowPassFilter>()->cutoffFrequency();
+}
 
 /// Flings the ball to the right, into the border, and waits for the game over.
 void FlingIntoTheWall(GameSession& g) {
@@ -204,7 +205,8 @@ TEST(RunSpine, OrbsHitInFlightBurstIntoParticlesThatFillTheBar) {
     g.Step();
     const float xp = XpBar::Xp;
     g.Fling({270.0f, 10.0f}, 1);  // straight down the column
-    ASSERT_TRUE(g.StepUntil([&] { return GameManager::instance->orbs > 0; }, 900)) << "no orb in the column";
+    ASSERT_TRUE(g.StepUntil([&] { return GameManager::instance->orbs > 0; }, 900))
+        << "no orb in the column";
     ASSERT_TRUE(g.StepUntil([&] { return XpBar::Xp > xp; }, 600)) << "no particle reached the bar";
     EXPECT_GT(GameManager::instance->MoneyMutiplyer, 0.0f);
     XpBar::Xp = 0.0f;
@@ -212,7 +214,9 @@ TEST(RunSpine, OrbsHitInFlightBurstIntoParticlesThatFillTheBar) {
 
 TEST(RunSpine, ASaveThatCouldNotBeReadIsSaidOnTheFirstStartScreenOnly) {
     struct NoticeStore : MemoryStore {
-        std::string_view startupNotice() const override { return "Your saved progress could not be read."; }
+        std::string_view startupNotice() const override {
+            return "Your saved progress could not be read.";
+        }
     };
     EmptyFieldSession g(std::make_unique<NoticeStore>());
     g.Step();

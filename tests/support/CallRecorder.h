@@ -12,7 +12,7 @@ struct CallLog {
 };
 
 class CallRecorder : public Component {
-public:
+  public:
     CallRecorder(CallLog& log, std::string name) : log_(log), name_(std::move(name)) {}
     void Awake() override { log_.Add("Awake", name_); }
     void OnEnable() override { log_.Add("OnEnable", name_); }
@@ -28,7 +28,7 @@ public:
 
     bool recordUpdates = true;
 
-private:
+  private:
     CallLog& log_;
     std::string name_;
 };

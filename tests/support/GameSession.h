@@ -12,7 +12,7 @@
 #include "support/TestEngine.h"
 
 class GameSession {
-public:
+  public:
     /// The shipped content, loaded once per test process.
     static const Content& SharedContent() {
         static const ContentResult loaded = Content::Load();
@@ -66,6 +66,6 @@ public:
 
     TestEngine t;
 
-private:
+  private:
     const Content* content_;
 };

@@ -179,8 +179,8 @@ inline void Build(Scene& scene, Stats& stats, bool dressed = false) {
         orb.AddComponent<CircleCollider2D>(ColliderDef{.isTrigger = true, .radius = kOrbRadius});
         orb.AddComponent<Orb>(stats);
         if (dressed)
-            orb.AddComponent<SpriteRenderer>(SpriteDef{.color = kOrbColours[i % 5],
-                                                       .size = glm::vec2(2.0f * kOrbRadius)});
+            orb.AddComponent<SpriteRenderer>(
+                SpriteDef{.color = kOrbColours[i % 5], .size = glm::vec2(2.0f * kOrbRadius)});
     }
     GameObject& sink = scene.CreateObject("Sink");
     sink.transform().SetPosition({kSinkCentre, 0.0f});

@@ -11,7 +11,7 @@
 #include "platform/storage/MemoryStore.h"
 
 class TestEngine {
-public:
+  public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     /// `store` defaults to a fresh memory store.
@@ -46,7 +46,7 @@ public:
         for (int i = 0; i < frames; ++i) engine_->RunFrame(frameTime);
     }
 
-private:
+  private:
     std::unique_ptr<Engine> engine_;
     ScriptedRandom* random_ = nullptr;
     ScriptedInput* input_ = nullptr;

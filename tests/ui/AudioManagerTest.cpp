@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ui/AudioManager.h"
 #include "support/TestEngine.h"
+#include "ui/AudioManager.h"
 
 namespace {
 
@@ -31,7 +31,8 @@ struct Fixture {
             sounds[1].clip = Tone("b");
             sounds[2].name = "GameTrack1";  // its clip arrives late
             sounds[2].loop = true;
-            audio = &s.CreateObject("AudioManager").AddComponent<AudioManager>(std::move(sounds), &library);
+            audio = &s.CreateObject("AudioManager")
+                         .AddComponent<AudioManager>(std::move(sounds), &library);
         });
     }
     AudioSource& Source(size_t i) { return *audio->sounds[i].sorce; }

@@ -95,7 +95,8 @@ TEST(UiManager, BoardStatisticsCountWholeAndExperienceInTwoDecimals) {
     PlayerStats& stats = *PlayerStats::instance;
     stats.Deaths = 12;
     stats.OrbsHit = 1045;
-    for (auto [xp, line] : {std::pair{3.0f, "XP Collected: +3.00"}, std::pair{12.3f, "XP Collected: +12.30"}}) {
+    for (auto [xp, line] :
+         {std::pair{3.0f, "XP Collected: +3.00"}, std::pair{12.3f, "XP Collected: +12.30"}}) {
         stats.XpCollected = xp;
         ui.Stats();
         EXPECT_EQ(ui.stats_XpCollected->text(), line);

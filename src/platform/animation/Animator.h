@@ -47,7 +47,7 @@ struct AnimatorState {
 enum class AnimatorUpdateMode { ScaledTime, UnscaledTime };
 
 class Animator : public Component {
-public:
+  public:
     explicit Animator(AnimatorUpdateMode mode = AnimatorUpdateMode::ScaledTime) : mode_(mode) {}
 
     /// Adds a state; a state of the same name replaces the earlier one.
@@ -79,7 +79,7 @@ public:
     void Awake() override;
     void Update() override;
 
-private:
+  private:
     struct Transition {
         std::string trigger;
         std::string from;

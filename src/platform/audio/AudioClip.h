@@ -7,7 +7,7 @@
 #include <vector>
 
 class AudioClip {
-public:
+  public:
     static constexpr int kDefaultSampleRate = 44100;
 
     /// Samples in [-1, 1]. A sample rate of 0 or less is refused (the default is used), and
@@ -21,7 +21,7 @@ public:
     /// Seconds at the clip's own pitch.
     float length() const;
 
-private:
+  private:
     std::string name_;
     int sampleRate_;
     std::vector<float> samples_;

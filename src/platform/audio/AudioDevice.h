@@ -5,7 +5,7 @@
 class Mixer;
 
 class AudioDevice {
-public:
+  public:
     virtual ~AudioDevice() = default;
 
     /// Starts pulling `mixer`, which outlives the device. False when there is no sound to be

@@ -7,7 +7,7 @@
 #include "platform/scene/Component.h"
 
 class AudioLowPassFilter : public Component {
-public:
+  public:
     static constexpr float kDefaultCutoff = 5000.0f;
 
     /// Attaches to the current mixer, which must outlive the filter (the engine's does).
@@ -20,7 +20,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     Mixer& mixer_;
     float cutoff_;
 };

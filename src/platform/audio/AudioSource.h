@@ -16,7 +16,7 @@ struct AudioSourceDef {
 };
 
 class AudioSource : public Component {
-public:
+  public:
     /// Pitch factors are held in [0, kMaxPitch]; 0 holds the sound still.
     static constexpr float kMaxPitch = 16.0f;
 
@@ -45,7 +45,7 @@ public:
 
     void OnDisable() override { Stop(); }
 
-private:
+  private:
     Mixer& mixer_;
     Mixer::Voice voice_;
     std::shared_ptr<const AudioClip> clip_;

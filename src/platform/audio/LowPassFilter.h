@@ -4,7 +4,7 @@
 #pragma once
 
 class LowPassFilter {
-public:
+  public:
     /// Sets the cutoff in Hz for a stream of `sampleRate`. The cutoff is held below the
     /// Nyquist frequency (at most 0.49 of the rate), where the response is defined.
     void SetCutoff(float hz, int sampleRate);
@@ -13,7 +13,7 @@ public:
     /// Filters in place.
     void Process(float* samples, int count);
 
-private:
+  private:
     float a1_ = 1.0f;
     float a2_ = 0.0f;
     float a3_ = 0.0f;

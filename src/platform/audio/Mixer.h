@@ -12,7 +12,7 @@
 #include "platform/audio/LowPassFilter.h"
 
 class Mixer {
-public:
+  public:
     static constexpr int kDefaultSampleRate = 44100;
     /// The cutoff range of the master low-pass filter, in Hz.
     static constexpr float kMinCutoff = 10.0f;
@@ -47,7 +47,7 @@ public:
     /// Sources attached (one per AudioSource alive).
     int sourceCount() const;
 
-private:
+  private:
     friend class AudioSource;
 
     /// A source's playback state, read and written only under the mutex. The source owns it;

@@ -14,18 +14,18 @@ struct ObjectId {
 
 /// Process-wide table of live objects. Main thread only.
 class ObjectRegistry {
-public:
+  public:
     /// Reserves a fresh id; it is alive until Release.
     static ObjectId Acquire();
     /// Marks the id dead; every copy of it now tests dead. Harmless twice.
     static void Release(ObjectId id);
     static bool IsAlive(ObjectId id) {
         auto& slots = Slots();
-        return id.index != 0 && id.index < slots.size() && slots[id.index].generation == id.generation &&
-               slots[id.index].alive;
+        return id.index != 0 && id.index < slots.size() &&
+               slots[id.index].generation == id.generation && slots[id.index].alive;
     }
 
-private:
+  private:
     struct Slot {
         uint32_t generation = 0;
         bool alive = false;
@@ -38,7 +38,7 @@ private:
 /// null once its target is destroyed, and never dangles.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : target_(target), id_(target ? target->id() : ObjectId{}) {}
@@ -54,7 +54,7 @@ public:
     bool operator==(const T* other) const { return get() == other; }
     void reset() { *this = Ref(); }
 
-private:
+  private:
     T* target_ = nullptr;
     ObjectId id_;
 };

@@ -7,7 +7,7 @@
 #include <string_view>
 
 class DebugLog {
-public:
+  public:
     /// Lines beyond this many are dropped from the front, so a long soak run stays small.
     static constexpr size_t kMaxLines = 2000;
 
@@ -25,7 +25,7 @@ public:
     bool Contains(std::string_view text) const { return Count(text) > 0; }
     void Clear() { lines_.clear(); }
 
-private:
+  private:
     std::deque<std::string> lines_;
     std::FILE* echo_ = nullptr;
 };

@@ -3,7 +3,7 @@
 #pragma once
 
 class Haptics {
-public:
+  public:
     virtual ~Haptics() = default;
     /// Rumbles at `strength` (0 to 1) for `milliseconds`. False when the device refused.
     virtual bool Rumble(float strength, int milliseconds) = 0;

@@ -7,7 +7,7 @@
 #include <deque>
 
 class Random {
-public:
+  public:
     virtual ~Random() = default;
 
     /// The engine's source, or a process-wide seeded one when no engine runs.
@@ -25,7 +25,7 @@ public:
 /// A fast, well-mixed generator (PCG32) with its own mapping to ranges, so a seed gives the
 /// same game on every standard library (std distributions differ between libstdc++ and libc++).
 class SeededRandom : public Random {
-public:
+  public:
     explicit SeededRandom(uint64_t seed = 0) { Seed(seed); }
     void Seed(uint64_t seed);
     uint32_t NextU32();
@@ -33,7 +33,7 @@ public:
     int Range(int a, int b) override;
     float Range(float a, float b) override;
 
-private:
+  private:
     uint64_t state_ = 0;
     uint64_t inc_ = 1;
 };
@@ -41,7 +41,7 @@ private:
 /// Hands out queued values first, then falls back to a seeded source. A queued value outside
 /// the requested range is clamped into it, so a script cannot produce an impossible draw.
 class ScriptedRandom : public Random {
-public:
+  public:
     explicit ScriptedRandom(uint64_t fallbackSeed = 0) : fallback_(fallbackSeed) {}
 
     void QueueInt(int v) { ints_.push_back(v); }
@@ -52,7 +52,7 @@ public:
     int Range(int a, int b) override;
     float Range(float a, float b) override;
 
-private:
+  private:
     std::deque<int> ints_;
     std::deque<float> floats_;
     SeededRandom fallback_;

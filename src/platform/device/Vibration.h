@@ -9,7 +9,7 @@
 #include "platform/device/Haptics.h"
 
 class Vibration {
-public:
+  public:
     static constexpr float kStrength = 0.6f;
     static constexpr int kMilliseconds = 250;
     /// How long the on-screen pulse lasts, in real seconds.
@@ -41,7 +41,7 @@ public:
     float PulseStrength() const;
     float PulseStrength(double unscaledNow) const;
 
-private:
+  private:
     std::unique_ptr<Haptics> haptics_;
     uint64_t count_ = 0;
     uint64_t pulses_ = 0;

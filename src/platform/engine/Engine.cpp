@@ -12,7 +12,8 @@ Engine& Engine::Current() { return *g_current; }
 
 Engine::Engine(EngineConfig config)
     : store_(config.store ? std::move(config.store) : std::make_unique<MemoryStore>()),
-      random_(config.random ? std::move(config.random) : std::make_unique<SeededRandom>(config.seed)),
+      random_(config.random ? std::move(config.random)
+                            : std::make_unique<SeededRandom>(config.seed)),
       input_(config.input ? std::move(config.input) : std::make_unique<ScriptedInput>()) {
     g_current = this;
     DebugLog::SetCurrent(&log_);
@@ -24,7 +25,8 @@ Engine::Engine(EngineConfig config)
     UiSystem::SetCurrent(&ui_);
     Vibration::SetCurrent(&vibration_);
     vibration_.SetHaptics(std::move(config.haptics));
-    audioDevice_ = config.audioDevice ? std::move(config.audioDevice) : std::make_unique<NullAudioDevice>();
+    audioDevice_ =
+        config.audioDevice ? std::move(config.audioDevice) : std::make_unique<NullAudioDevice>();
     if (!audioDevice_->Open(mixer_)) {
         audioDevice_ = std::make_unique<NullAudioDevice>();
         audioDevice_->Open(mixer_);
@@ -66,20 +68,20 @@ void Engine::FeedUiPointer() {
 }
 
 void Engine::RunFrame(float realDelta) {
-    input_.BeginFrame();                  // edges (press, release) belong to this frame only
-    FeedUiPointer();                      // the UI sees the same edges as the game
-    time_.Advance(realDelta);             // every later step reads the same delta
-    scene_->StartPending();               // Start runs before a component's first Update
+    input_.BeginFrame();       // edges (press, release) belong to this frame only
+    FeedUiPointer();           // the UI sees the same edges as the game
+    time_.Advance(realDelta);  // every later step reads the same delta
+    scene_->StartPending();    // Start runs before a component's first Update
     // Fixed steps; each step delivers its trigger contacts before the next one.
     lastSteps_ = fixedClock_.Advance(time_.deltaTime(), time_.fixedDeltaTime(), stepper_);
-    ui_.DispatchPointerEvents();          // clicks run as the frame's first game logic
+    ui_.DispatchPointerEvents();  // clicks run as the frame's first game logic
     scene_->Update();
-    scene_->routines().Resume(time_);     // waits count scaled game time
-    scene_->LateUpdate();                 // cameras follow what moved this frame
-    ui_.Refresh();                        // UI rectangles as they will be drawn
+    scene_->routines().Resume(time_);  // waits count scaled game time
+    scene_->LateUpdate();              // cameras follow what moved this frame
+    ui_.Refresh();                     // UI rectangles as they will be drawn
     if (renderer_) renderer_->Draw(*scene_);
-    scene_->FlushDestroyed();             // destruction takes effect last, never mid-pass
-    store_->Commit();                     // one transaction for the frame's writes
+    scene_->FlushDestroyed();                       // destruction takes effect last, never mid-pass
+    store_->Commit();                               // one transaction for the frame's writes
     audioDevice_->Pump(time_.unscaledDeltaTime());  // a headless device keeps sound in real time
-    scenes_.LoadPending(*scene_);         // a reload builds the next frame's scene
+    scenes_.LoadPending(*scene_);                   // a reload builds the next frame's scene
 }

@@ -8,8 +8,8 @@
 #include "platform/device/DebugLog.h"
 #include "platform/device/Haptics.h"
 #include "platform/device/Random.h"
-#include "platform/device/Vibration.h"
 #include "platform/device/Screen.h"
+#include "platform/device/Vibration.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Scene.h"
@@ -37,13 +37,13 @@ struct EngineConfig {
 
 /// Draws a frame of the scene; the headless loop has none.
 class FrameRenderer {
-public:
+  public:
     virtual ~FrameRenderer() = default;
     virtual void Draw(Scene& scene) = 0;
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineConfig config = {});
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -79,7 +79,7 @@ public:
     /// Fixed steps taken by the last frame.
     int lastFrameSteps() const { return lastSteps_; }
 
-private:
+  private:
     void FeedUiPointer();
 
     DebugLog log_;

@@ -8,7 +8,7 @@
 #include "platform/audio/AudioDevice.h"
 
 class NullAudioDevice : public AudioDevice {
-public:
+  public:
     /// Samples pulled per mixer call.
     static constexpr int kBlockFrames = 512;
 
@@ -25,7 +25,7 @@ public:
     const std::vector<float>& captured() const { return captured_; }
     void ClearCaptured() { captured_.clear(); }
 
-private:
+  private:
     Mixer* mixer_ = nullptr;
     double pending_ = 0.0;
     bool capture_ = false;

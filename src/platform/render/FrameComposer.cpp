@@ -1,11 +1,10 @@
 #include "platform/render/FrameComposer.h"
 
-#include "platform/core/Hash.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "platform/camera/Camera.h"
+#include "platform/core/Hash.h"
 #include "platform/device/Screen.h"
 #include "platform/device/Vibration.h"
 #include "platform/render/LineRenderer.h"

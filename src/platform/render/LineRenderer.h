@@ -14,7 +14,7 @@ struct LineDef {
 };
 
 class LineRenderer : public Component {
-public:
+  public:
     explicit LineRenderer(LineDef def = {}) : def_(def) {}
     ~LineRenderer() override;
 
@@ -39,7 +39,7 @@ public:
     void SetColor(glm::vec4 c) { def_.color = c; }
     int order() const { return def_.order; }
 
-private:
+  private:
     static RenderSet<LineRenderer>& LiveSet();
 
     LineDef def_;

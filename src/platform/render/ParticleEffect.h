@@ -13,11 +13,11 @@
 
 struct ParticleEffectDef {
     glm::vec4 startColor{1.0f};
-    float rate = 6.0f;        // particles per second
-    float lifetime = 0.8f;    // seconds
-    float speed = 0.6f;       // world units per second, outward
-    float size = 0.12f;       // world units at birth; shrinks to 0
-    float radius = 0.3f;      // distance from the centre at birth
+    float rate = 6.0f;      // particles per second
+    float lifetime = 0.8f;  // seconds
+    float speed = 0.6f;     // world units per second, outward
+    float size = 0.12f;     // world units at birth; shrinks to 0
+    float radius = 0.3f;    // distance from the centre at birth
     int order = -1;
 };
 
@@ -29,7 +29,7 @@ struct EffectParticle {
 };
 
 class ParticleEffect : public Component {
-public:
+  public:
     explicit ParticleEffect(ParticleEffectDef def = {}) : def_(def) {}
     ~ParticleEffect() override;
 
@@ -51,7 +51,7 @@ public:
     template <class Fn>
     void ForEachParticle(double now, Fn&& fn) const;
 
-private:
+  private:
     ParticleEffectDef def_;
     static RenderSet<ParticleEffect>& LiveSet();
 

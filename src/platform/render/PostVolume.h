@@ -7,7 +7,7 @@
 #include "platform/scene/Component.h"
 
 class PostVolume : public Component {
-public:
+  public:
     explicit PostVolume(float weight = 1.0f) : weight_(weight) {}
     ~PostVolume() override;
 
@@ -21,7 +21,7 @@ public:
     float weight() const { return weight_; }
     void SetWeight(float w) { weight_ = std::clamp(w, 0.0f, 1.0f); }
 
-private:
+  private:
     static RenderSet<PostVolume>& LiveSet();
 
     float weight_;

@@ -1,11 +1,10 @@
 #include "platform/render/SpaceBackdrop.h"
 
-#include "platform/core/Hash.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
+#include "platform/core/Hash.h"
 #include "platform/render/ShapeRaster.h"
 
 namespace {

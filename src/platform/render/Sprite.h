@@ -15,8 +15,8 @@ enum class SpriteShape : uint8_t {
     Hexagon,
     Star,
     Heart,
-    Ring,      // black holes, teleport pads
-    Glow,      // soft round falloff for halos
+    Ring,  // black holes, teleport pads
+    Glow,  // soft round falloff for halos
     Missile,
     RoundedSquare,  // buttons
     Texture,        // drawn from the sprite's texture

@@ -18,7 +18,7 @@ struct SpriteDef {
 };
 
 class SpriteRenderer : public Component {
-public:
+  public:
     explicit SpriteRenderer(SpriteDef def = {}) : def_(def) {}
     ~SpriteRenderer() override;
 
@@ -38,7 +38,7 @@ public:
     int order() const { return def_.order; }
     void SetOrder(int order) { def_.order = order; }
 
-private:
+  private:
     static RenderSet<SpriteRenderer>& LiveSet();
 
     SpriteDef def_;

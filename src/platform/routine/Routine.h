@@ -14,11 +14,11 @@ enum class RoutineWait : uint8_t { None, Seconds, RealSeconds, NextFrame };
 /// The coroutine type of every routine: `Routine Foo() { co_await WaitSeconds{0.3f}; ... }`.
 /// Hand it to Component::StartRoutine; a Routine that is dropped unstarted ends where it stands.
 class Routine {
-public:
+  public:
     struct promise_type {
         RoutineWait wait = RoutineWait::None;
-        double wakeAt = 0.0;         // game (or real) time at which a timed wait ends
-        uint64_t suspendFrame = 0;   // a wait always lasts into a later frame
+        double wakeAt = 0.0;        // game (or real) time at which a timed wait ends
+        uint64_t suspendFrame = 0;  // a wait always lasts into a later frame
 
         Routine get_return_object() {
             return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
@@ -47,7 +47,7 @@ public:
     /// Gives up ownership of the coroutine frame (the runner takes it).
     Handle Release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     explicit Routine(Handle h) : handle_(h) {}
     void Reset() {
         if (handle_) handle_.destroy();

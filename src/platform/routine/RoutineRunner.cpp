@@ -11,7 +11,8 @@ RoutineRunner::~RoutineRunner() { Clear(); }
 RoutineId RoutineRunner::Add(Routine routine, Component& owner, bool isInvoke) {
     if (routine.done()) return 0;
     RoutineId id = nextId_++;
-    entries_.push_back(Entry{routine.Release(), Ref<Component>(&owner), &owner, id, isInvoke, false});
+    entries_.push_back(
+        Entry{routine.Release(), Ref<Component>(&owner), &owner, id, isInvoke, false});
     return id;
 }
 
@@ -54,10 +55,16 @@ void RoutineRunner::Resume(const Time& time) {
         if (time.frameCount() <= p.suspendFrame) continue;
         bool ready = false;
         switch (p.wait) {
-            case RoutineWait::Seconds: ready = time.time() >= p.wakeAt; break;
-            case RoutineWait::RealSeconds: ready = time.unscaledTime() >= p.wakeAt; break;
+            case RoutineWait::Seconds:
+                ready = time.time() >= p.wakeAt;
+                break;
+            case RoutineWait::RealSeconds:
+                ready = time.unscaledTime() >= p.wakeAt;
+                break;
             case RoutineWait::NextFrame:
-            case RoutineWait::None: ready = true; break;
+            case RoutineWait::None:
+                ready = true;
+                break;
         }
         if (!ready) continue;
         Routine::Handle h = entries_[i].handle;

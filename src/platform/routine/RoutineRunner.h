@@ -15,7 +15,7 @@ class Time;
 using RoutineId = uint32_t;
 
 class RoutineRunner {
-public:
+  public:
     RoutineRunner() = default;
     RoutineRunner(const RoutineRunner&) = delete;
     RoutineRunner& operator=(const RoutineRunner&) = delete;
@@ -39,7 +39,7 @@ public:
 
     size_t count() const { return entries_.size(); }
 
-private:
+  private:
     struct Entry {
         Routine::Handle handle;
         Ref<Component> owner;
@@ -48,7 +48,6 @@ private:
         bool isInvoke;
         bool dead;
     };
-
 
     std::vector<Entry> entries_;
     RoutineId nextId_ = 1;

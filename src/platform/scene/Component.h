@@ -12,7 +12,7 @@ class Scene;
 class Transform;
 
 class Component {
-public:
+  public:
     Component();
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -65,7 +65,7 @@ public:
     void CancelInvoke();
     bool IsInvoking() const;
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
 

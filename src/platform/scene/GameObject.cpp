@@ -56,8 +56,8 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         transform_.SetRotation(worldRot);
         glm::vec3 ps = parent_ ? parent_->transform_.lossyScale() : glm::vec3(1.0f);
         auto div = [](float a, float b) { return b != 0.0f ? a / b : a; };
-        transform_.SetLocalScale({div(worldScale.x, ps.x), div(worldScale.y, ps.y),
-                                  div(worldScale.z, ps.z)});
+        transform_.SetLocalScale(
+            {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
     }
     const bool wasActive = activeInHierarchy_;
     UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);

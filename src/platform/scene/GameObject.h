@@ -14,7 +14,7 @@ class Component;
 class Scene;
 
 class GameObject {
-public:
+  public:
     GameObject(Scene& scene, std::string name);
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
@@ -69,7 +69,7 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-private:
+  private:
     friend class Scene;
     friend class Component;
     void AttachComponent(std::unique_ptr<Component> c);

@@ -80,7 +80,8 @@ void Scene::EnableSubtree(GameObject& o) {
         Component& c = *o.components_[i];
         if (!c.awake_) {
             if (buildDepth_ > 0) {
-                if (std::find(pendingAwake_.begin(), pendingAwake_.end(), &c) == pendingAwake_.end())
+                if (std::find(pendingAwake_.begin(), pendingAwake_.end(), &c) ==
+                    pendingAwake_.end())
                     pendingAwake_.push_back(&c);
             } else {
                 TryAwake(c);
@@ -153,7 +154,9 @@ void Scene::FlushDestroyed() {
         }
     }
     // Then unlink and free. Every pass list drops its pointers before the memory goes.
-    auto doomed = [](const Component* c) { return c->pendingDestroy_ || c->gameObject_->pendingDestroy_; };
+    auto doomed = [](const Component* c) {
+        return c->pendingDestroy_ || c->gameObject_->pendingDestroy_;
+    };
     std::erase_if(components_, doomed);
     std::erase_if(pendingStart_, doomed);
     std::erase_if(pendingAwake_, doomed);
@@ -161,7 +164,8 @@ void Scene::FlushDestroyed() {
         if (o->pendingDestroy_) {
             if (o->parent_ && !o->parent_->pendingDestroy_) {
                 auto& siblings = o->parent_->children_;
-                siblings.erase(std::remove(siblings.begin(), siblings.end(), o.get()), siblings.end());
+                siblings.erase(std::remove(siblings.begin(), siblings.end(), o.get()),
+                               siblings.end());
             }
         } else {
             std::erase_if(o->components_, [](const auto& c) { return c->pendingDestroy_; });

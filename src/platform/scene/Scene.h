@@ -16,7 +16,7 @@
 using ObjectTemplate = std::function<void(GameObject&)>;
 
 class Scene {
-public:
+  public:
     Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -27,7 +27,8 @@ public:
     /// A copy of a template at a world position. Every Awake of the copy runs after the
     /// template has built it, so its components can find each other.
     GameObject& Instantiate(const ObjectTemplate& tmpl, glm::vec3 position,
-                            glm::quat rotation = glm::quat(1, 0, 0, 0), GameObject* parent = nullptr);
+                            glm::quat rotation = glm::quat(1, 0, 0, 0),
+                            GameObject* parent = nullptr);
     /// Marks the object and its descendants; they go at the end of the frame. Harmless twice.
     void Destroy(GameObject& object);
     void Destroy(Component& component);
@@ -65,7 +66,7 @@ public:
     /// Every live object, in creation order.
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
     void Register(Component& c);
@@ -79,10 +80,10 @@ private:
     void RunDisable(Component& c);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> components_;       // creation order: the order of every pass
+    std::vector<Component*> components_;  // creation order: the order of every pass
     std::vector<Component*> pendingStart_;
-    std::vector<Component*> startScratch_;     // reused by StartPending, no per-frame allocation
-    std::vector<Component*> pendingAwake_;     // deferred while building
+    std::vector<Component*> startScratch_;  // reused by StartPending, no per-frame allocation
+    std::vector<Component*> pendingAwake_;  // deferred while building
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     int buildDepth_ = 0;

@@ -8,7 +8,7 @@
 class Scene;
 
 class SceneManager {
-public:
+  public:
     /// Fills an emptied scene with the objects of one scene index.
     using SceneBuilder = std::function<void(Scene&)>;
 
@@ -29,7 +29,7 @@ public:
     /// Scene loads since start-up, the first one included.
     int loadCount() const { return loads_; }
 
-private:
+  private:
     std::map<int, SceneBuilder> builders_;
     int pending_ = -1;
     int active_ = -1;

@@ -9,7 +9,7 @@
 class GameObject;
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
     /// World position.
@@ -22,11 +22,20 @@ public:
     glm::vec3 lossyScale() const;
 
     glm::vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(glm::vec3 p) { localPosition_ = p; ++version_; }
+    void SetLocalPosition(glm::vec3 p) {
+        localPosition_ = p;
+        ++version_;
+    }
     glm::quat localRotation() const { return localRotation_; }
-    void SetLocalRotation(glm::quat q) { localRotation_ = q; ++version_; }
+    void SetLocalRotation(glm::quat q) {
+        localRotation_ = q;
+        ++version_;
+    }
     glm::vec3 localScale() const { return localScale_; }
-    void SetLocalScale(glm::vec3 s) { localScale_ = s; ++version_; }
+    void SetLocalScale(glm::vec3 s) {
+        localScale_ = s;
+        ++version_;
+    }
 
     /// Moves by a world offset.
     void Translate(glm::vec3 delta) { SetPosition(position() + delta); }
@@ -46,7 +55,7 @@ public:
     uint32_t version() const { return version_; }
     GameObject& gameObject() const { return owner_; }
 
-private:
+  private:
     GameObject& owner_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};

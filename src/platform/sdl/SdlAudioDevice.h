@@ -7,7 +7,7 @@
 #include "platform/audio/AudioDevice.h"
 
 class SdlAudioDevice : public AudioDevice {
-public:
+  public:
     /// Samples per callback: about 12 ms at 44100 Hz, short enough that a sound starts with
     /// its event.
     static constexpr int kBufferFrames = 512;
@@ -24,7 +24,7 @@ public:
     void SetPaused(bool paused) override;
     bool isOpen() const { return device_ != 0; }
 
-private:
+  private:
     void ReportSilence(const char* why);
 
     uint32_t device_ = 0;

@@ -9,7 +9,7 @@
 struct _SDL_Haptic;
 
 class SdlHaptics : public Haptics {
-public:
+  public:
     /// The first haptic device with rumble, or nullptr when there is none.
     static std::unique_ptr<SdlHaptics> Open();
     ~SdlHaptics() override;
@@ -18,7 +18,7 @@ public:
 
     bool Rumble(float strength, int milliseconds) override;
 
-private:
+  private:
     explicit SdlHaptics(_SDL_Haptic* device) : device_(device) {}
     _SDL_Haptic* device_;
 };

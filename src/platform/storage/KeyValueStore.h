@@ -11,7 +11,7 @@
 enum class ValueKind : uint8_t { Int, Real, String };
 
 class KeyValueStore {
-public:
+  public:
     virtual ~KeyValueStore() = default;
 
     /// The engine's store, or a process-wide memory store when no engine runs.
@@ -30,7 +30,8 @@ public:
     virtual void DeleteAll() = 0;
 
     /// Every key with its kind, sorted by key (for state dumps and tests).
-    virtual void ForEach(const std::function<void(const std::string& key, ValueKind kind)>& fn) const = 0;
+    virtual void ForEach(
+        const std::function<void(const std::string& key, ValueKind kind)>& fn) const = 0;
     /// The kind a key holds; false when absent.
     virtual bool KindOf(std::string_view key, ValueKind& kind) const = 0;
 

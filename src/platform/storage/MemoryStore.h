@@ -11,7 +11,7 @@
 using StoredValue = std::variant<int32_t, float, std::string>;
 
 class MemoryStore : public KeyValueStore {
-public:
+  public:
     int32_t GetInt(std::string_view key) const override;
     float GetFloat(std::string_view key) const override;
     std::string GetString(std::string_view key) const override;
@@ -29,7 +29,7 @@ public:
     const StoredValue* Find(std::string_view key) const;
     size_t size() const { return values_.size(); }
 
-private:
+  private:
     void Assign(std::string_view key, StoredValue value);
 
     // std::less<> lets string_view keys look up without building a std::string.

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 class Time {
-public:
+  public:
     /// The frame time is capped here, so a stall (a breakpoint, a slow disk) never makes the
     /// game jump by more than a third of a second.
     static constexpr float kMaximumDeltaTime = 1.0f / 3.0f;
@@ -34,7 +34,7 @@ public:
     /// Sets the physics step. Values outside [0.0001, 1] s are refused.
     void SetFixedDeltaTime(float step);
 
-private:
+  private:
     float timeScale_ = 1.0f;
     float fixedDeltaTime_ = 0.02f;
     float deltaTime_ = 0.0f;

@@ -18,7 +18,7 @@ class RectTransform;
 enum class ButtonVisual { Normal, Pressed, Disabled };
 
 class Button : public Component {
-public:
+  public:
     using Handler = std::function<void()>;
 
     Button() = default;
@@ -58,7 +58,7 @@ public:
     void Awake() override;
     void OnDisable() override { pressed_ = false; }
 
-private:
+  private:
     friend class UiSystem;
 
     std::vector<Handler> sceneHandlers_;

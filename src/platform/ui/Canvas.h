@@ -29,7 +29,7 @@ struct CanvasDef {
 };
 
 class Canvas : public Component {
-public:
+  public:
     explicit Canvas(CanvasDef def = {}) : def_(def) {}
 
     const CanvasDef& def() const { return def_; }
@@ -46,7 +46,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     CanvasDef def_;
     UiSystem* system_ = nullptr;
 };

@@ -9,7 +9,7 @@
 class RectTransform;
 
 class Graphic : public Component {
-public:
+  public:
     /// Red, green, blue, alpha in [0, 1].
     glm::vec4 colour() const { return colour_; }
     void SetColour(glm::vec4 colour) { colour_ = colour; }
@@ -25,11 +25,11 @@ public:
 
     void Awake() override;
 
-protected:
+  protected:
     Graphic(glm::vec4 colour, bool raycastTarget)
         : colour_(colour), raycastTarget_(raycastTarget) {}
 
-private:
+  private:
     glm::vec4 colour_;
     bool raycastTarget_;
 };

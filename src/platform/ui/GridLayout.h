@@ -40,7 +40,7 @@ struct GridLayoutDef {
 };
 
 class GridLayout : public Component {
-public:
+  public:
     explicit GridLayout(GridLayoutDef def = {}) : def_(def) {}
 
     const GridLayoutDef& def() const { return def_; }
@@ -65,6 +65,6 @@ public:
 
     void Awake() override;
 
-private:
+  private:
     GridLayoutDef def_;
 };

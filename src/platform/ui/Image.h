@@ -27,7 +27,7 @@ struct ImageDef {
 };
 
 class Image : public Graphic {
-public:
+  public:
     explicit Image(ImageDef def = {})
         : Graphic(def.colour, def.raycastTarget),
           sprite_(std::move(def.sprite)),
@@ -56,7 +56,7 @@ public:
     /// otherwise `rect` itself (radial fills are cut by the renderer from drawnFillAmount()).
     UiRect FilledRect(const UiRect& rect) const;
 
-private:
+  private:
     Sprite sprite_;
     ImageType type_;
     FillMethod fillMethod_;

@@ -33,7 +33,7 @@ struct RectDef {
 };
 
 class RectTransform : public Component {
-public:
+  public:
     explicit RectTransform(RectDef def = {}) : def_(def) {}
 
     glm::vec2 anchorMin() const { return def_.anchorMin; }
@@ -70,7 +70,7 @@ public:
 
     void Awake() override;
 
-private:
+  private:
     friend class Graphic;
     friend class Button;
     friend class GridLayout;

@@ -22,7 +22,7 @@ struct TextDef {
 };
 
 class Text : public Graphic {
-public:
+  public:
     explicit Text(TextDef def = {})
         : Graphic(def.colour, def.raycastTarget),
           text_(std::move(def.text)),
@@ -41,7 +41,7 @@ public:
     /// Bumped whenever the string changes, so the renderer re-rasterises only changed labels.
     uint32_t version() const { return version_; }
 
-private:
+  private:
     std::string text_;
     float fontSize_;
     Alignment alignment_;

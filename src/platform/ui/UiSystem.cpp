@@ -1,10 +1,9 @@
 #include "platform/ui/UiSystem.h"
 
-#include "platform/device/Screen.h"
-
 #include <algorithm>
 
 #include "platform/device/DebugLog.h"
+#include "platform/device/Screen.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"

@@ -30,7 +30,7 @@ struct UiDrawItem {
 };
 
 class UiSystem {
-public:
+  public:
     /// Pointer events beyond this many between two dispatches are dropped (and logged once).
     static constexpr int kMaxQueuedPointerEvents = 32;
     /// The screen a session has before a window says otherwise: the reference resolution.
@@ -77,7 +77,7 @@ public:
     void Register(Canvas& canvas);
     void Unregister(Canvas& canvas);
 
-private:
+  private:
     /// Maps an element's local units to screen pixels: pixel = offset + scale × local.
     struct Frame {
         glm::vec2 scale;

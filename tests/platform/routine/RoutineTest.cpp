@@ -5,7 +5,7 @@
 namespace {
 
 class Stepper : public Component {
-public:
+  public:
     std::vector<std::string> marks;
     int called = 0;
 

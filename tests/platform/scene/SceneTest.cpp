@@ -8,16 +8,18 @@ using Calls = std::vector<std::string>;
 namespace {
 
 class Finder : public Component {
-public:
+  public:
     explicit Finder(CallLog& log) : log_(log) {}
-    void Awake() override { log_.Add(GetComponent<CallRecorder>() ? "Awake saw sibling" : "Awake alone", "F"); }
+    void Awake() override {
+        log_.Add(GetComponent<CallRecorder>() ? "Awake saw sibling" : "Awake alone", "F");
+    }
 
-private:
+  private:
     CallLog& log_;
 };
 
 class Spawner : public Component {
-public:
+  public:
     explicit Spawner(CallLog& log) : log_(log) {}
     void Update() override {
         if (spawned_) return;
@@ -25,13 +27,13 @@ public:
         scene().CreateObject("child").AddComponent<CallRecorder>(log_, "New");
     }
 
-private:
+  private:
     CallLog& log_;
     bool spawned_ = false;
 };
 
 class Single : public Component {
-public:
+  public:
     static Ref<Single> instance;
     void Awake() override {
         if (instance && instance.get() != this) {
@@ -57,8 +59,9 @@ TEST(Scene, LifecycleRunsInFrameOrderAndCreationOrder) {
     EXPECT_EQ(log.calls, (Calls{"Awake:A", "OnEnable:A", "Awake:B", "OnEnable:B"}));
     log.calls.clear();
     t.Step(2);
-    EXPECT_EQ(log.calls, (Calls{"Start:A", "Start:B", "Update:A", "Update:B", "LateUpdate:A",
-                                "LateUpdate:B", "Update:A", "Update:B", "LateUpdate:A", "LateUpdate:B"}));
+    EXPECT_EQ(log.calls,
+              (Calls{"Start:A", "Start:B", "Update:A", "Update:B", "LateUpdate:A", "LateUpdate:B",
+                     "Update:A", "Update:B", "LateUpdate:A", "LateUpdate:B"}));
 }
 
 TEST(Scene, InstantiatedTemplateAwakesAfterItIsBuilt) {
@@ -119,7 +122,8 @@ TEST(Scene, ComponentCreatedDuringUpdateWaitsForNextFrame) {
     t.Step();
     EXPECT_EQ(log.calls, (Calls{"Awake:New", "OnEnable:New"}));
     t.Step();
-    EXPECT_EQ(log.calls, (Calls{"Awake:New", "OnEnable:New", "Start:New", "Update:New", "LateUpdate:New"}));
+    EXPECT_EQ(log.calls,
+              (Calls{"Awake:New", "OnEnable:New", "Start:New", "Update:New", "LateUpdate:New"}));
 }
 
 TEST(Scene, DestroyTakesEffectAtEndOfFrameWithChildrenAndIsHarmlessTwice) {
@@ -186,7 +190,8 @@ TEST(Scene, LookupsByTypeRespectActivity) {
     EXPECT_EQ(found->gameObject().name(), "Shown");
     EXPECT_EQ(root->GetComponentInChildren<CallRecorder>(true)->gameObject().name(), "Hidden");
     EXPECT_EQ(t.scene().FindObjectOfType<CallRecorder>()->gameObject().name(), "Shown");
-    EXPECT_EQ(root->FindChild("Hidden")->GetComponentInParent<CallRecorder>(), root->FindChild("Hidden")->GetComponent<CallRecorder>());
+    EXPECT_EQ(root->FindChild("Hidden")->GetComponentInParent<CallRecorder>(),
+              root->FindChild("Hidden")->GetComponent<CallRecorder>());
     EXPECT_EQ(t.scene().Find("Hidden"), nullptr);
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 // Chooses SDL's audio driver for one test and puts the previous choice back.
 class AudioDriver {
-public:
+  public:
     explicit AudioDriver(const char* name) {
         if (const char* old = std::getenv("SDL_AUDIODRIVER")) old_ = old;
         setenv("SDL_AUDIODRIVER", name, 1);
@@ -28,7 +28,7 @@ public:
             setenv("SDL_AUDIODRIVER", old_.c_str(), 1);
     }
 
-private:
+  private:
     std::string old_;
 };
 
