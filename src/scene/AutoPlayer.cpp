@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ball/BallController.h"
 #include "platform/camera/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/null/ScriptedInput.h"
@@ -86,6 +87,12 @@ void AutoPlayer::BeforeFrame(Engine& engine) {
     }
     GameObject* ball = ball_.get();
     if (!ball || !camera || !ball->activeInHierarchy()) return;
+    // With the stock empty a press only shakes the view: wait for an orb to give one back.
+    if (const auto* controller = ball->GetComponent<BallController>();
+        controller && controller->Launch == 0) {
+        wait_ = 0.25f;
+        return;
+    }
     GameObject* target = ChooseTarget(engine, *ball);
     if (target) {
         target_ = target;
