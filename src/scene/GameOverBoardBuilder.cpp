@@ -48,16 +48,6 @@ RectDef At(glm::vec2 size, glm::vec2 position) {
     return UiKit::At(glm::vec2(0.5f), size, position);
 }
 
-GameObject& Element(Scene& scene, GameObject& parent, std::string name, RectDef rect) {
-    return UiKit::Element(scene, parent, std::move(name), rect);
-}
-
-Text& Label(Scene& scene, GameObject& parent, std::string name, RectDef rect, std::string text,
-            float size, glm::vec4 colour = kText, Alignment alignment = Alignment::MiddleCenter) {
-    return UiKit::Label(scene, parent, std::move(name), rect, std::move(text), size, colour,
-                        alignment);
-}
-
 /// A rounded panel that lets the pointer through.
 Image& Card(GameObject& o, glm::vec4 colour = kCard) {
     return o.AddComponent<Image>(ImageDef{
@@ -68,8 +58,8 @@ Image& Card(GameObject& o, glm::vec4 colour = kCard) {
 GameObject& Holder(Scene& scene, GameObject& board, std::string name, const char* state,
                    glm::vec2 size, float y, bool animated = true) {
     const glm::vec2 rest{0.0f, y};
-    GameObject& holder =
-        Element(scene, board, std::move(name), At(size, animated ? rest + kArrivalOffset : rest));
+    GameObject& holder = UiKit::Element(scene, board, std::move(name),
+                                        At(size, animated ? rest + kArrivalOffset : rest));
     Image& card = Card(holder);
     if (animated) {
         holder.transform().SetLocalScale({kArrivalScale, kArrivalScale, 1.0f});
@@ -97,7 +87,7 @@ GameObject& Holder(Scene& scene, GameObject& board, std::string name, const char
 /// A button on a rounded image of `colour`; the caller wires what it calls.
 Button& ButtonObject(Scene& scene, GameObject& parent, std::string name, RectDef rect,
                      glm::vec4 colour) {
-    GameObject& o = Element(scene, parent, std::move(name), rect);
+    GameObject& o = UiKit::Element(scene, parent, std::move(name), rect);
     o.AddComponent<Image>(
         ImageDef{.colour = colour, .sprite = {SpriteShape::RoundedSquare, nullptr}});
     return o.AddComponent<Button>();
@@ -107,17 +97,17 @@ Button& ButtonObject(Scene& scene, GameObject& parent, std::string name, RectDef
 
 void BuildLevelCard(Scene& scene, GameObject& board, UiManager& ui) {
     GameObject& level = Holder(scene, board, "LevelHolder", "LevelMove", {kCardWidth, 240}, 470);
-    ui.ScoreText = &Label(scene, level, "ScoreText", At({860, 90}, {0, 50}), "Level: 1", 72);
+    ui.ScoreText = &UiKit::Label(scene, level, "ScoreText", At({860, 90}, {0, 50}), "Level: 1", 72);
     ui.HighScoreText =
-        &Label(scene, level, "HighScoreText", At({860, 80}, {0, -55}), "", 54, kGold);
+        &UiKit::Label(scene, level, "HighScoreText", At({860, 80}, {0, -55}), "", 54, kGold);
     ui.LevelHolder = &level;
 }
 
 void BuildStatsCard(Scene& scene, GameObject& board, UiManager& ui) {
     GameObject& stats = Holder(scene, board, "Statsholder", "StatsMove", {kCardWidth, 290}, 165);
     const auto line = [&](const char* name, float y, const char* text) {
-        return &Label(scene, stats, name, At({840, 76}, {0, y}), text, 50, kText,
-                      Alignment::MiddleLeft);
+        return &UiKit::Label(scene, stats, name, At({840, 76}, {0, y}), text, 50, kText,
+                             Alignment::MiddleLeft);
     };
     ui.stats_Death = line("stats_Death", 85, "Deaths: +0");
     ui.stats_Orbscollected = line("stats_Orbscollected", 0, "Orbs Collected: +0");
@@ -129,12 +119,13 @@ void BuildChallengeCard(Scene& scene, GameObject& board, UiManager& ui) {
     GameObject& challenge =
         Holder(scene, board, "ChallengeHolder", "ChallengeMove", {kCardWidth, 260}, -140);
     ui.challenge_Name_Gameover =
-        &Label(scene, challenge, "challenge_Name_Gameover", At({860, 76}, {0, 75}), "", 50);
-    ui.challenge_Value_Gameover = &Label(scene, challenge, "challenge_Value_Gameover",
-                                         At({860, 66}, {0, 5}), "0 / 0", 44, kDim);
-    GameObject& track = Element(scene, challenge, "ChallengeBarTrack", At({820, 40}, {0, -70}));
+        &UiKit::Label(scene, challenge, "challenge_Name_Gameover", At({860, 76}, {0, 75}), "", 50);
+    ui.challenge_Value_Gameover = &UiKit::Label(scene, challenge, "challenge_Value_Gameover",
+                                                At({860, 66}, {0, 5}), "0 / 0", 44, kDim);
+    GameObject& track =
+        UiKit::Element(scene, challenge, "ChallengeBarTrack", At({820, 40}, {0, -70}));
     track.AddComponent<Image>(ImageDef{.colour = kBarBack, .raycastTarget = false});
-    GameObject& bar = Element(scene, track, "ChallengeBar_Gameover", RectDef::Stretch());
+    GameObject& bar = UiKit::Element(scene, track, "ChallengeBar_Gameover", RectDef::Stretch());
     ui.ChallengeBar_Gameover =
         &bar.AddComponent<Image>(ImageDef{.colour = kBarFill,
                                           .type = ImageType::Filled,
@@ -150,14 +141,14 @@ void BuildMoneyCard(Scene& scene, GameObject& board, UiManager& ui) {
         Holder(scene, board, "MoneyHolder", nullptr, {kCardWidth, 310}, -465, false);
     const auto row = [&](const char* caption, const char* name, float y, float size,
                          glm::vec4 colour) {
-        Label(scene, money, std::string(name) + "Caption", At({400, 80}, {-220, y}), caption, 46,
-              kDim, Alignment::MiddleLeft);
-        return &Label(scene, money, name, At({400, 80}, {220, y}), "$0.00", size, colour,
-                      Alignment::MiddleRight);
+        UiKit::Label(scene, money, std::string(name) + "Caption", At({400, 80}, {-220, y}), caption,
+                     46, kDim, Alignment::MiddleLeft);
+        return &UiKit::Label(scene, money, name, At({400, 80}, {220, y}), "$0.00", size, colour,
+                             Alignment::MiddleRight);
     };
     ui.MoneyEarnedAmount = row("Earned this run", "MoneyEarnedAmount", 95, 52, kGreen);
     ui.CurrentMoneyAmount = row("Balance", "CurrentMoneyAmount", 15, 52, kText);
-    Element(scene, money, "MoneyRule", At({840, 4}, {0, -40}))
+    UiKit::Element(scene, money, "MoneyRule", At({840, 4}, {0, -40}))
         .AddComponent<Image>(ImageDef{.colour = kRule, .raycastTarget = false});
     ui.CurrentAmount = row("New balance", "CurrentAmount", -95, 64, kGold);
     ui.MoneyHolder = &money;
@@ -168,16 +159,16 @@ void BuildButtons(Scene& scene, GameObject& board, UiManager& ui) {
 
     // The offer sits above the continue button; the UI manager hides it before the first frame
     // and shows it at the end of the reveal when a reward was drawn.
-    GameObject& offer = Element(scene, board, "RewardObject", At({760, 120}, {0, -715}));
+    GameObject& offer = UiKit::Element(scene, board, "RewardObject", At({760, 120}, {0, -715}));
     Button& reward = ButtonObject(scene, offer, "RewardButton", RectDef::Stretch(), kReward);
     reward.AddListener([manager, self = Ref<Button>(&reward)] {
         if (manager && self) manager->RewardButton(*self);
     });
     GameObject& face = reward.gameObject();
-    Label(scene, face, "RewardCaption", At({440, 80}, {-140, 0}), "Watch a video for", 44,
-          kOnReward, Alignment::MiddleLeft);
-    ui.RewardAmount = &Label(scene, face, "RewardAmount", At({260, 90}, {230, 0}), "$0.00", 58,
-                             kOnReward, Alignment::MiddleRight);
+    UiKit::Label(scene, face, "RewardCaption", At({440, 80}, {-140, 0}), "Watch a video for", 44,
+                 kOnReward, Alignment::MiddleLeft);
+    ui.RewardAmount = &UiKit::Label(scene, face, "RewardAmount", At({260, 90}, {230, 0}), "$0.00",
+                                    58, kOnReward, Alignment::MiddleRight);
     ui.RewardObject = &offer;
 
     Button& next =
@@ -185,11 +176,11 @@ void BuildButtons(Scene& scene, GameObject& board, UiManager& ui) {
     next.AddListener([manager] {
         if (manager) manager->CloseGameOverPanel();
     });
-    Label(scene, next.gameObject(), "ContinueLabel", RectDef::Stretch(), "Continue", 62);
+    UiKit::Label(scene, next.gameObject(), "ContinueLabel", RectDef::Stretch(), "Continue", 62);
 }
 
 void BuildBoard(Scene& scene, GameObject& canvas, UiManager& ui) {
-    GameObject& board = Element(scene, canvas, "GameoverPanel", RectDef::Stretch());
+    GameObject& board = UiKit::Element(scene, canvas, "GameoverPanel", RectDef::Stretch());
     // The sheet catches the pointer, so no press on the board reaches the field below.
     board.AddComponent<Image>(ImageDef{.colour = kBackdrop});
     auto& animator = board.AddComponent<Animator>();
@@ -214,7 +205,7 @@ void BuildBoard(Scene& scene, GameObject& canvas, UiManager& ui) {
              {.property = TweenProperty::Scale, .to = glm::vec4(0, 0, 1, 0), .ease = Ease::In},
              {.property = TweenProperty::Alpha, .to = glm::vec4(0.0f)}}});
 
-    Label(scene, board, "GameoverTitle", At({1000, 150}, {0, 680}), "Game Over", 120);
+    UiKit::Label(scene, board, "GameoverTitle", At({1000, 150}, {0, 680}), "Game Over", 120);
     BuildLevelCard(scene, board, ui);
     BuildStatsCard(scene, board, ui);
     BuildChallengeCard(scene, board, ui);
@@ -228,7 +219,7 @@ void BuildBoard(Scene& scene, GameObject& canvas, UiManager& ui) {
 
 void BuildChallengeDisplay(Scene& scene, GameObject& parent, UiManager& ui) {
     // Below the ball's start point and above the start hint.
-    GameObject& panel = Element(scene, parent, "ChallengePanel", At({860, 190}, {0, -300}));
+    GameObject& panel = UiKit::Element(scene, parent, "ChallengePanel", At({860, 190}, {0, -300}));
     Card(panel, {kCard.r, kCard.g, kCard.b, 0.85f});
     auto& animator = panel.AddComponent<Animator>();
     // The panel folds shut and opens again vertically; the tick gets a short pulse.
@@ -249,20 +240,23 @@ void BuildChallengeDisplay(Scene& scene, GameObject& parent, UiManager& ui) {
                                    .to = glm::vec4(1.08f, 1.08f, 1, 0),
                                    .pingPong = true}}});
 
-    GameObject& container = Element(scene, panel, "ChallengeContainer", RectDef::Stretch());
-    Label(scene, container, "ChallengeCaption", At({800, 44}, {0, 62}), "CHALLENGE", 34, kDim);
-    ui.challenge_Name = &Label(scene, container, "challenge_Name", At({800, 64}, {0, 8}), "", 48);
+    GameObject& container = UiKit::Element(scene, panel, "ChallengeContainer", RectDef::Stretch());
+    UiKit::Label(scene, container, "ChallengeCaption", At({800, 44}, {0, 62}), "CHALLENGE", 34,
+                 kDim);
+    ui.challenge_Name =
+        &UiKit::Label(scene, container, "challenge_Name", At({800, 64}, {0, 8}), "", 48);
     ui.challenge_Value =
-        &Label(scene, container, "challenge_Value", At({800, 56}, {0, -52}), "", 42, kGold);
+        &UiKit::Label(scene, container, "challenge_Value", At({800, 56}, {0, -52}), "", 42, kGold);
     ui.ChallengeContainer = &container;
 
-    GameObject& tick = Element(scene, panel, "ChallengeTick", RectDef::Stretch());
+    GameObject& tick = UiKit::Element(scene, panel, "ChallengeTick", RectDef::Stretch());
     tick.AddComponent<Text>(
         TextDef{.text = "\u2713  Challenge complete!", .fontSize = 56, .colour = kGreen});
     tick.SetActive(false);
     ui.ChallengeTick = &tick;
 
-    GameObject& done = Element(scene, panel, "NoMoreChallengesContainer", RectDef::Stretch());
+    GameObject& done =
+        UiKit::Element(scene, panel, "NoMoreChallengesContainer", RectDef::Stretch());
     done.AddComponent<Text>(
         TextDef{.text = "Every challenge done!", .fontSize = 52, .colour = kGold});
     done.SetActive(false);
@@ -282,7 +276,7 @@ void BuildFader(Scene& scene, UiManager& ui) {
     layer.AddComponent<RectTransform>(RectDef::Stretch());
     layer.AddComponent<Canvas>(CanvasDef{.sortOrder = 100});
 
-    GameObject& fader = Element(scene, layer, "Fader", RectDef::Stretch());
+    GameObject& fader = UiKit::Element(scene, layer, "Fader", RectDef::Stretch());
     fader.AddComponent<Image>(ImageDef{.colour = {0, 0, 0, 0}, .raycastTarget = false});
     // Real time: a press that slows the game at the start of a run must not hold the fade.
     auto& animator = fader.AddComponent<Animator>(AnimatorUpdateMode::UnscaledTime);

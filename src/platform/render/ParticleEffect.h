@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 
+#include "platform/core/Hash.h"
 #include "platform/render/RenderSet.h"
 #include "platform/scene/Component.h"
 
@@ -73,11 +74,8 @@ void ParticleEffect::ForEachParticle(double now, Fn&& fn) const {
     for (int64_t i = std::max<int64_t>(oldest, 0); i <= newest; ++i) {
         const float t = static_cast<float>(age - static_cast<double>(i) * interval) / def_.lifetime;
         if (t < 0.0f || t > 1.0f) continue;
-        // A cheap integer hash gives each particle its own direction.
-        uint32_t h = static_cast<uint32_t>(i) * 2654435761u ^ seed_;
-        h ^= h >> 15;
-        h *= 2246822519u;
-        h ^= h >> 13;
+        // Each particle's own direction, from its index and the emitter's seed.
+        const uint32_t h = HashU32(static_cast<uint32_t>(i) * 2654435761u ^ seed_);
         const float angle = static_cast<float>(h & 0xffffu) / 65535.0f * 6.2831853f;
         const glm::vec2 dir{std::cos(angle), std::sin(angle)};
         const float dist = def_.radius + def_.speed * t * def_.lifetime;
