@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "content/Content.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/null/InputScript.h"
@@ -23,11 +24,10 @@
 #include "platform/sdl/SdlWindow.h"
 #include "platform/storage/SavePath.h"
 #include "platform/storage/SqliteStore.h"
-#include "scene/AutoPlayer.h"
-#include "scene/Content.h"
 #include "scene/GameScene.h"
-#include "scene/SoundBank.h"
-#include "scene/StateDump.h"
+#include "session/AutoPlayer.h"
+#include "session/SoundBank.h"
+#include "session/StateDump.h"
 
 // Index
 // [SECTION] Options

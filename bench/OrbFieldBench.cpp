@@ -12,13 +12,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "content/Content.h"
 #include "game/GameManager.h"
 #include "orbs/CollectableSpawnManager.h"
 #include "orbs/CreateCubeParticle.h"
 #include "orbs/XpBar.h"
 #include "platform/engine/Engine.h"
 #include "platform/storage/MemoryStore.h"
-#include "scene/Content.h"
 #include "scene/GameScene.h"
 #include "scene/OrbField.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "scene/Content.h"
+#include "content/Content.h"
 
 namespace {
 

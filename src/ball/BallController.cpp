@@ -1,10 +1,11 @@
 #include "ball/BallController.h"
 
 #include "ball/Combo.h"
+#include "common/GameMath.h"
+#include "common/SaveKeys.h"
+#include "common/SaveManager.h"
 #include "game/CameraShake.h"
 #include "game/GameManager.h"
-#include "game/GameMath.h"
-#include "game/SaveManager.h"
 #include "game/TimeManager.h"
 #include "orbs/CreateCubeParticle.h"
 #include "platform/audio/AudioLowPassFilter.h"
@@ -26,7 +27,8 @@ void PlaySound(const char* name) {
 }  // namespace
 
 void BallController::Start() {
-    if (KeyValueStore::Current().HasKey("EzSpeed")) speed += SaveManager::GetFloat("EzSpeed");
+    if (KeyValueStore::Current().HasKey(SaveKeys::EzSpeed))
+        speed += SaveManager::GetFloat(SaveKeys::EzSpeed);
     rb = GetComponent<Rigidbody2D>();
     LineRend = GetComponent<LineRenderer>();
     lowPass_ = scene().FindObjectOfType<AudioLowPassFilter>();

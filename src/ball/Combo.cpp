@@ -1,7 +1,7 @@
 #include "ball/Combo.h"
 
 #include "ball/BallController.h"
-#include "game/GameMath.h"
+#include "common/GameMath.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody2D.h"

@@ -1,7 +1,8 @@
 #include "economy/CurrencyManager.h"
 
-#include "game/GameMath.h"
-#include "game/SaveManager.h"
+#include "common/GameMath.h"
+#include "common/SaveKeys.h"
+#include "common/SaveManager.h"
 #include "platform/storage/KeyValueStore.h"
 
 Ref<CurrencyManager> CurrencyManager::instance;
@@ -12,17 +13,17 @@ void CurrencyManager::Awake() {
 
 void CurrencyManager::AddCurrency(float amount) {
     Currency += amount;
-    const float balance = KeyValueStore::Current().HasKey("Currency")
-                              ? SaveManager::GetFloat("Currency") + amount
+    const float balance = KeyValueStore::Current().HasKey(SaveKeys::Currency)
+                              ? SaveManager::GetFloat(SaveKeys::Currency) + amount
                               : amount;
-    SaveManager::SaveFloat("Currency", balance);
+    SaveManager::SaveFloat(SaveKeys::Currency, balance);
 }
 
 float CurrencyManager::RemoveCurrency(float amount) const {
-    return SaveManager::GetFloat("Currency") - amount;
+    return SaveManager::GetFloat(SaveKeys::Currency) - amount;
 }
 
-float CurrencyManager::ReturnCurrency() const { return SaveManager::GetFloat("Currency"); }
+float CurrencyManager::ReturnCurrency() const { return SaveManager::GetFloat(SaveKeys::Currency); }
 
 float CurrencyManager::MathCurrency(float amount, int orbs) {
     return GameMath::RoundToHundredths(amount) * static_cast<float>(orbs) * 0.25f;

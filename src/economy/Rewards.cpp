@@ -1,12 +1,13 @@
 #include "economy/Rewards.h"
 
-#include "game/SaveManager.h"
+#include "common/SaveKeys.h"
+#include "common/SaveManager.h"
 #include "platform/device/Random.h"
 #include "platform/storage/KeyValueStore.h"
 
 void Rewards::Start() {
-    if (!KeyValueStore::Current().HasKey("Reward"))
-        SaveManager::SaveFloat("Reward", RandomReward());
+    if (!KeyValueStore::Current().HasKey(SaveKeys::Reward))
+        SaveManager::SaveFloat(SaveKeys::Reward, RandomReward());
 }
 
 float Rewards::RandomReward() {

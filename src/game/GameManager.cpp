@@ -3,10 +3,11 @@
 #include <string>
 
 #include "ball/BallController.h"
+#include "common/GameMath.h"
+#include "common/SaveKeys.h"
+#include "common/SaveManager.h"
 #include "economy/CurrencyManager.h"
-#include "game/GameMath.h"
 #include "game/PlayerStats.h"
-#include "game/SaveManager.h"
 #include "orbs/CollectableSpawnManager.h"
 #include "orbs/CreateCubeParticle.h"
 #include "orbs/XpBar.h"
@@ -47,10 +48,10 @@ void GameManager::Start() {
 }
 
 void GameManager::Upgrade() {
-    if (KeyValueStore::Current().HasKey("Xp Amount"))
-        CreateCubeParticle::AddingAmount = SaveManager::GetInt("Xp Amount");
+    if (KeyValueStore::Current().HasKey(SaveKeys::XpAmount))
+        CreateCubeParticle::AddingAmount = SaveManager::GetInt(SaveKeys::XpAmount);
     if (BallController* controller = ballController_.get())
-        controller->Launch = SaveManager::GetInt("Drag") + 3;
+        controller->Launch = SaveManager::GetInt(SaveKeys::Drag) + 3;
 }
 
 void GameManager::Update() {
@@ -92,9 +93,9 @@ void GameManager::PlayRewardAd() {
 void GameManager::Gameover() {
     isGameover = true;
     const KeyValueStore& store = KeyValueStore::Current();
-    SaveManager::SaveInt("Challenge_Progression",
-                         store.HasKey("Challenge_Progression")
-                             ? SaveManager::GetInt("Challenge_Progression") + orbs
+    SaveManager::SaveInt(SaveKeys::Challenge_Progression,
+                         store.HasKey(SaveKeys::Challenge_Progression)
+                             ? SaveManager::GetInt(SaveKeys::Challenge_Progression) + orbs
                              : orbs);
     deaths += 1;
     TotalXp = GameMath::RoundToHundredths(XpBar::Xp);
@@ -110,11 +111,12 @@ void GameManager::Gameover() {
 }
 
 void GameManager::SaveLevelCount() {
-    if (!KeyValueStore::Current().HasKey("Level")) {
-        SaveManager::SaveInt("Level", LevelCount);
+    if (!KeyValueStore::Current().HasKey(SaveKeys::Level)) {
+        SaveManager::SaveInt(SaveKeys::Level, LevelCount);
         return;
     }
-    if (SaveManager::GetInt("Level") < LevelCount) SaveManager::SaveInt("Level", LevelCount);
+    if (SaveManager::GetInt(SaveKeys::Level) < LevelCount)
+        SaveManager::SaveInt(SaveKeys::Level, LevelCount);
 }
 
 void GameManager::AddMoney() {

@@ -1,8 +1,9 @@
 #include "game/PlayerStats.h"
 
+#include "common/GameMath.h"
+#include "common/SaveKeys.h"
+#include "common/SaveManager.h"
 #include "game/GameManager.h"
-#include "game/GameMath.h"
-#include "game/SaveManager.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/KeyValueStore.h"
 
@@ -25,12 +26,12 @@ void PlayerStats::SaveStats() {
     XpCollected += gm->TotalXp;
 
     const KeyValueStore& store = KeyValueStore::Current();
-    SaveManager::SaveInt("Deaths", gm->deaths + SaveManager::GetInt("Deaths"));
-    SaveManager::SaveInt("OrbsHit", gm->orbs + SaveManager::GetInt("OrbsHit"));
+    SaveManager::SaveInt(SaveKeys::Deaths, gm->deaths + SaveManager::GetInt(SaveKeys::Deaths));
+    SaveManager::SaveInt(SaveKeys::OrbsHit, gm->orbs + SaveManager::GetInt(SaveKeys::OrbsHit));
     // Rounded again after the sum, so the saved total stays a whole number of hundredths.
-    SaveManager::SaveFloat(
-        "XpColllected",
-        store.HasKey("XpColllected")
-            ? GameMath::RoundToHundredths(gm->TotalXp + SaveManager::GetFloat("XpColllected"))
-            : gm->TotalXp);
+    SaveManager::SaveFloat("XpColllected",
+                           store.HasKey(SaveKeys::XpColllected)
+                               ? GameMath::RoundToHundredths(
+                                     gm->TotalXp + SaveManager::GetFloat(SaveKeys::XpColllected))
+                               : gm->TotalXp);
 }

@@ -1,13 +1,15 @@
 #include "game/TimeManager.h"
 
-#include "game/SaveManager.h"
+#include "common/SaveKeys.h"
+#include "common/SaveManager.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/time/Time.h"
 
 Ref<TimeManager> TimeManager::instance;
 
 void TimeManager::Awake() {
-    if (KeyValueStore::Current().HasKey("Sm")) SlowdownFactor -= SaveManager::GetFloat("Sm");
+    if (KeyValueStore::Current().HasKey(SaveKeys::Sm))
+        SlowdownFactor -= SaveManager::GetFloat(SaveKeys::Sm);
     if (!instance) instance = this;
 }
 

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "game/SaveManager.h"
+#include "common/SaveKeys.h"
+#include "common/SaveManager.h"
 #include "orbs/CollectableController.h"
 #include "platform/device/Random.h"
 #include "platform/storage/KeyValueStore.h"
@@ -28,8 +29,8 @@ CollectableSpawnManager* CollectableSpawnManager::OrbSpawner() {
 }
 
 void CollectableSpawnManager::Start() {
-    if (iscollectable && KeyValueStore::Current().HasKey("MoreOrbs"))
-        numCopies += SaveManager::GetInt("MoreOrbs");
+    if (iscollectable && KeyValueStore::Current().HasKey(SaveKeys::MoreOrbs))
+        numCopies += SaveManager::GetInt(SaveKeys::MoreOrbs);
     LayOut(numCopies);
 }
 

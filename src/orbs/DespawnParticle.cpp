@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/GameMath.h"
+#include "common/GameMath.h"
 #include "platform/device/Random.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/scene/Scene.h"

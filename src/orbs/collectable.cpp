@@ -1,7 +1,8 @@
 #include "orbs/collectable.h"
 
+#include "common/SaveKeys.h"
+#include "common/SaveManager.h"
 #include "game/GameManager.h"
-#include "game/SaveManager.h"
 #include "orbs/CreateCubeParticle.h"
 #include "platform/camera/Camera.h"
 #include "platform/device/Random.h"
@@ -12,8 +13,8 @@
 #include "platform/storage/KeyValueStore.h"
 
 void collectable::Start() {
-    if (KeyValueStore::Current().HasKey("EzMoney")) {
-        const float bonus = SaveManager::GetFloat("EzMoney");
+    if (KeyValueStore::Current().HasKey(SaveKeys::EzMoney)) {
+        const float bonus = SaveManager::GetFloat(SaveKeys::EzMoney);
         LowAmount += bonus;
         MinAmount += bonus;
         MaxAmount += bonus;

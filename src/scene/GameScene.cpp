@@ -8,6 +8,7 @@
 #include "scene/GameScene.h"
 
 #include "ball/BallController.h"
+#include "content/Content.h"
 #include "economy/CurrencyManager.h"
 #include "economy/Rewards.h"
 #include "game/CameraShake.h"
@@ -32,7 +33,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "scene/Content.h"
 #include "scene/GameOverBoardBuilder.h"
 #include "scene/OrbField.h"
 #include "scene/UiKit.h"

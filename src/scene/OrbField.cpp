@@ -13,6 +13,7 @@
 #include "ball/BallController.h"
 #include "ball/Combo.h"
 #include "ball/ObjectFinder.h"
+#include "content/Content.h"
 #include "orbs/CollectableController.h"
 #include "orbs/CollectableSpawnManager.h"
 #include "orbs/DespawnParticle.h"
@@ -21,6 +22,7 @@
 #include "orbs/collectable.h"
 #include "platform/animation/Animator.h"
 #include "platform/camera/Camera.h"
+#include "platform/camera/ViewAnchor.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -30,8 +32,6 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "scene/Content.h"
-#include "scene/ViewAnchor.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 #include "services/Ads.h"
 
+#include "common/SaveKeys.h"
+#include "common/SaveManager.h"
 #include "game/GameManager.h"
-#include "game/SaveManager.h"
 #include "platform/device/DebugLog.h"
 #include "platform/storage/KeyValueStore.h"
 #include "ui/UiManager.h"
@@ -29,7 +30,7 @@ void Ads::OnRewardedAdClosed(ShowResult result) {
     GameManager* gm = GameManager::instance.get();
     // With no run to pay into, the reward stays saved and is offered again on the next board.
     if (!gm) return;
-    gm->MoneyMutiplyer += SaveManager::GetFloat("Reward");
+    gm->MoneyMutiplyer += SaveManager::GetFloat(SaveKeys::Reward);
     if (UiManager* ui = UiManager::instance.get()) ui->MoneyUpdate();
-    KeyValueStore::Current().DeleteKey("Reward");
+    KeyValueStore::Current().DeleteKey(SaveKeys::Reward);
 }

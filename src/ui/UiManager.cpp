@@ -2,10 +2,11 @@
 
 #include <fmt/format.h>
 
+#include "common/SaveKeys.h"
+#include "common/SaveManager.h"
 #include "game/GameManager.h"
 #include "game/LevelTransition.h"
 #include "game/PlayerStats.h"
-#include "game/SaveManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
@@ -47,7 +48,7 @@ void UiManager::PlayMenuSound() {
 
 void UiManager::UpdateCurrency() {
     if (Text* text = CurrencyText.get())
-        text->SetText(fmt::format("${:.2f}", SaveManager::GetFloat("Currency")));
+        text->SetText(fmt::format("${:.2f}", SaveManager::GetFloat(SaveKeys::Currency)));
 }
 
 void UiManager::LaunchTextUpdate(int Amount) {
@@ -128,7 +129,7 @@ void UiManager::Gameover() {
 }
 
 void UiManager::GameoverChallengeUpdate() {
-    const int progress = SaveManager::GetInt("Challenge_Progression");
+    const int progress = SaveManager::GetInt(SaveKeys::Challenge_Progression);
     const int target = ChallengeInt_Value_gameover;
     // Progress past the target shows as the target over itself with a full bar. Without a
     // target (every challenge done) the ratio means nothing, and the bar stays empty.
@@ -164,7 +165,7 @@ void UiManager::ScoreUpdate() {
     const GameManager* gm = GameManager::instance.get();
     if (!gm) return;
     const int level = gm->LevelCount;
-    const int best = SaveManager::GetInt("Level");
+    const int best = SaveManager::GetInt(SaveKeys::Level);
     if (best < level) {
         if (Text* score = ScoreText.get()) score->gameObject().SetActive(false);
         SetText(HighScoreText.get(), fmt::format("New Highest Level: {}", level));
@@ -178,7 +179,7 @@ void UiManager::MoneyUpdate() {
     const GameManager* gm = GameManager::instance.get();
     if (!gm) return;
     const float earned = gm->MoneyMutiplyer;
-    const float balance = SaveManager::GetFloat("Currency");
+    const float balance = SaveManager::GetFloat(SaveKeys::Currency);
     SetText(MoneyEarnedAmount.get(), fmt::format("${:.2f}", earned));
     SetText(CurrentMoneyAmount.get(), fmt::format("${:.2f}", balance));
     SetText(CurrentAmount.get(), fmt::format("${:.2f}", earned + balance));
@@ -203,13 +204,13 @@ Routine UiManager::GameOverBoard(float Duration) {
     co_await WaitSeconds{Duration};
     if (Animator* panel = a.get()) panel->Play("MoneyMove");
     co_await WaitSeconds{Duration};
-    const float reward = SaveManager::GetFloat("Reward");
+    const float reward = SaveManager::GetFloat(SaveKeys::Reward);
     if (reward != 0.0f) {
         SetActive(RewardObject.get(), true);
         SetText(RewardAmount.get(), fmt::format("${:.2f}", reward));
     } else {
         // Deleted rather than kept, so the next run's scene draws a fresh reward.
-        KeyValueStore::Current().DeleteKey("Reward");
+        KeyValueStore::Current().DeleteKey(SaveKeys::Reward);
     }
 }
 

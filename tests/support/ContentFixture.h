@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "scene/Content.h"
+#include "content/Content.h"
 
 class ContentFixture {
   public:

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "content/Content.h"
 #include "platform/null/ScriptedInput.h"
-#include "scene/Content.h"
 #include "scene/GameScene.h"
 #include "support/TestEngine.h"
 

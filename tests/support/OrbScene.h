@@ -6,13 +6,13 @@
 #include <memory>
 #include <string_view>
 
+#include "content/Content.h"
 #include "orbs/XpBar.h"
 #include "platform/camera/Camera.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/scene/Scene.h"
-#include "scene/Content.h"
 #include "scene/OrbField.h"
 #include "support/GameSession.h"
 #include "support/TestEngine.h"

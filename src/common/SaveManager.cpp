@@ -1,4 +1,4 @@
-#include "game/SaveManager.h"
+#include "common/SaveManager.h"
 
 #include "platform/storage/KeyValueStore.h"
 

@@ -1,4 +1,4 @@
-#include "scene/AutoPlayer.h"
+#include "session/AutoPlayer.h"
 
 #include <algorithm>
 #include <cmath>

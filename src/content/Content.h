@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "content/FieldPalette.h"
+#include "content/HazardLayout.h"
+#include "content/SoundEntry.h"
+#include "content/Tunables.h"
 #include "economy/Challenge.h"
 #include "platform/render/Sprite.h"
-#include "scene/FieldPalette.h"
-#include "scene/HazardLayout.h"
-#include "scene/SoundEntry.h"
-#include "scene/Tunables.h"
 #include "stores/MoreFunitems.h"
 #include "stores/ShopItems.h"
 #include "stores/Upgrade.h"

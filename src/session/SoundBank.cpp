@@ -1,4 +1,4 @@
-#include "scene/SoundBank.h"
+#include "session/SoundBank.h"
 
 #include <chrono>
 #include <cmath>

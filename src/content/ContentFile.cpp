@@ -1,4 +1,4 @@
-#include "scene/ContentFile.h"
+#include "content/ContentFile.h"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/camera/Camera.h"
-#include "scene/AutoPlayer.h"
+#include "session/AutoPlayer.h"
 #include "support/DemoField.h"
 #include "support/TestEngine.h"
 

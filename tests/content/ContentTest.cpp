@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "scene/Content.h"
+#include "content/Content.h"
 #include "support/ContentFixture.h"
 
 using nlohmann::json;

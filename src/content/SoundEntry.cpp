@@ -1,4 +1,4 @@
-#include "scene/SoundEntry.h"
+#include "content/SoundEntry.h"
 
 #include "platform/audio/Sequencer.h"
 #include "platform/audio/Synthesizer.h"

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "scene/StateDump.h"
+#include "session/StateDump.h"
 #include "support/TestEngine.h"
 #include "support/UiBuilder.h"
 

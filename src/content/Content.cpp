@@ -1,4 +1,4 @@
-#include "scene/Content.h"
+#include "content/Content.h"
 
 #include <fmt/format.h>
 
@@ -7,9 +7,10 @@
 #include <filesystem>
 #include <map>
 
+#include "common/SaveKeys.h"
+#include "content/ContentEntry.h"
+#include "content/ContentFile.h"
 #include "platform/audio/NotePattern.h"
-#include "scene/ContentEntry.h"
-#include "scene/ContentFile.h"
 
 // Index: [SECTION] Names the game relies on, [SECTION] Tunables, [SECTION] Colours,
 // [SECTION] Shapes and challenges, [SECTION] Upgrades and gadgets, [SECTION] Hazards,
@@ -30,33 +31,8 @@ constexpr std::string_view kGadgetsFile = "gadgets.json";
 constexpr std::string_view kHazardsFile = "hazards.json";
 constexpr std::string_view kSoundsFile = "sounds.json";
 
-// Keys the game writes under names of its own; no item may take one. "Blue" and "Circle" are
-// the default colour's and the default shape's, and only they may carry those names.
-constexpr std::string_view kFixedKeys[] = {"Level",
-                                           "Deaths",
-                                           "OrbsHit",
-                                           "XpColllected",
-                                           "Currency",
-                                           "Reward",
-                                           "Challenge",
-                                           "Challenge_Progression",
-                                           "Blue",
-                                           "Circle",
-                                           "Drag",
-                                           "Xp Amount",
-                                           "EzMoney",
-                                           "EzSpeed",
-                                           "Sm",
-                                           "MoreOrbs",
-                                           "volumeRocker",
-                                           "preference",
-                                           "Tools",
-                                           "SavedPlayerColour_R",
-                                           "SavedPlayerColour_G",
-                                           "SavedPlayerColour_B",
-                                           "PlayerShape"};
-constexpr std::string_view kDefaultColour = "Blue";
-constexpr std::string_view kDefaultShape = "Circle";
+constexpr std::string_view kDefaultColour = SaveKeys::DefaultColour;
+constexpr std::string_view kDefaultShape = SaveKeys::DefaultShape;
 
 // Only these upgrades and gadgets do anything; any other name would sell the player nothing.
 constexpr std::string_view kEffectUpgrades[] = {"DoubleMoney", "Drag Amount", "Mutiply Xp Amount",
@@ -582,7 +558,7 @@ void ReadSounds(ContentFile& f, Content& c) {
 class KeySpace {
   public:
     KeySpace() {
-        for (std::string_view k : kFixedKeys) exact_.emplace(std::string(k), std::string());
+        for (std::string_view k : SaveKeys::kAll) exact_.emplace(std::string(k), std::string());
     }
 
     /// Claims `key` for `owner`; the clash in words when something holds it already. Only a

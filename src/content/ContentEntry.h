@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "content/ContentFile.h"
 #include "platform/render/Sprite.h"
-#include "scene/ContentFile.h"
 
 /// The numbers a field takes; each bound is open or closed.
 struct RealRange {

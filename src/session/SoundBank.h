@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "content/SoundEntry.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/ObjectId.h"
-#include "scene/SoundEntry.h"
 #include "ui/Sounds.h"
 
 class AudioSource;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/SaveManager.h"
+#include "common/SaveManager.h"
 #include "platform/storage/SqliteStore.h"
 #include "support/TempDir.h"
 #include "support/TestEngine.h"

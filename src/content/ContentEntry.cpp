@@ -1,4 +1,4 @@
-#include "scene/ContentEntry.h"
+#include "content/ContentEntry.h"
 
 #include <fmt/format.h>
 

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "platform/audio/AudioSource.h"
-#include "scene/SoundBank.h"
+#include "session/SoundBank.h"
 #include "support/TestEngine.h"
 
 namespace {

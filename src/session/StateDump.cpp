@@ -1,4 +1,4 @@
-#include "scene/StateDump.h"
+#include "session/StateDump.h"
 
 #include <fmt/format.h>
 

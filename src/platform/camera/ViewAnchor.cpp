@@ -1,4 +1,4 @@
-#include "scene/ViewAnchor.h"
+#include "platform/camera/ViewAnchor.h"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "scene/Content.h"
-#include "scene/SoundEntry.h"
+#include "content/Content.h"
+#include "content/SoundEntry.h"
 
 TEST(SoundEntry, EveryShippedSoundRendersAudibleUnclippedAndLoopsWithoutASeam) {
     const ContentResult loaded = Content::Load();

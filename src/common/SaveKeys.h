@@ -1,0 +1,68 @@
+// The names the game saves its own values under. Saved data depends on them letter for letter,
+// odd spellings included, so every reader and writer takes them from here.
+#pragma once
+
+#include <string_view>
+
+namespace SaveKeys {
+
+// Progress and statistics.
+inline constexpr std::string_view Level = "Level";
+inline constexpr std::string_view Deaths = "Deaths";
+inline constexpr std::string_view OrbsHit = "OrbsHit";
+inline constexpr std::string_view XpColllected = "XpColllected";
+inline constexpr std::string_view Challenge = "Challenge";
+inline constexpr std::string_view Challenge_Progression = "Challenge_Progression";
+
+// Money.
+inline constexpr std::string_view Currency = "Currency";
+inline constexpr std::string_view Reward = "Reward";
+
+// What the upgrades' effects read.
+inline constexpr std::string_view Drag = "Drag";
+inline constexpr std::string_view XpAmount = "Xp Amount";
+inline constexpr std::string_view EzMoney = "EzMoney";
+inline constexpr std::string_view EzSpeed = "EzSpeed";
+inline constexpr std::string_view Sm = "Sm";
+inline constexpr std::string_view MoreOrbs = "MoreOrbs";
+
+// Settings and customisation.
+inline constexpr std::string_view volumeRocker = "volumeRocker";
+inline constexpr std::string_view preference = "preference";
+inline constexpr std::string_view Tools = "Tools";
+inline constexpr std::string_view SavedPlayerColour_R = "SavedPlayerColour_R";
+inline constexpr std::string_view SavedPlayerColour_G = "SavedPlayerColour_G";
+inline constexpr std::string_view SavedPlayerColour_B = "SavedPlayerColour_B";
+inline constexpr std::string_view PlayerShape = "PlayerShape";
+
+// The default colour's and shape's ownership markers: items of those names are the defaults.
+inline constexpr std::string_view DefaultColour = "Blue";
+inline constexpr std::string_view DefaultShape = "Circle";
+
+/// Every name above: content items may not take one (their names are saved keys too), except
+/// the default colour and shape, which only the defaults may carry.
+inline constexpr std::string_view kAll[] = {Level,
+                                            Deaths,
+                                            OrbsHit,
+                                            XpColllected,
+                                            Currency,
+                                            Reward,
+                                            Challenge,
+                                            Challenge_Progression,
+                                            DefaultColour,
+                                            DefaultShape,
+                                            Drag,
+                                            XpAmount,
+                                            EzMoney,
+                                            EzSpeed,
+                                            Sm,
+                                            MoreOrbs,
+                                            volumeRocker,
+                                            preference,
+                                            Tools,
+                                            SavedPlayerColour_R,
+                                            SavedPlayerColour_G,
+                                            SavedPlayerColour_B,
+                                            PlayerShape};
+
+}  // namespace SaveKeys
