@@ -4,14 +4,15 @@
 #include <cmath>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/core/ServiceSlot.h"
 
 namespace {
-SoundBank* g_current = nullptr;
+ServiceSlot<SoundBank> g_current;
 }
 
-SoundBank* SoundBank::Current() { return g_current; }
+SoundBank* SoundBank::Current() { return g_current.get(); }
 
-void SoundBank::SetCurrent(SoundBank* bank) { g_current = bank; }
+void SoundBank::SetCurrent(SoundBank* bank) { g_current.Set(bank); }
 
 SoundBank::SoundBank(std::vector<SoundEntry> entries, int sampleRate)
     : entries_(std::move(entries)),
@@ -35,7 +36,7 @@ SoundBank::SoundBank(std::vector<SoundEntry> entries, int sampleRate)
 SoundBank::~SoundBank() {
     stop_.store(true);
     if (worker_.joinable()) worker_.join();
-    if (g_current == this) g_current = nullptr;
+    g_current.Release(this);
 }
 
 void SoundBank::Start() {

@@ -4,10 +4,11 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/ServiceSlot.h"
 #include "platform/device/DebugLog.h"
 
 namespace {
-Mixer* g_current = nullptr;
+ServiceSlot<Mixer> g_current;
 // A full swing of the volume takes 256 samples (about 6 ms): quick, but no click.
 constexpr float kGainStep = 1.0f / 256.0f;
 // The filter's cutoff moves once per chunk while it glides.
@@ -21,12 +22,9 @@ Mixer::Mixer(int sampleRate)
     filter_.SetCutoff(cutoff_, sampleRate_);
 }
 
-Mixer& Mixer::Current() {
-    static Mixer fallback;
-    return g_current ? *g_current : fallback;
-}
+Mixer& Mixer::Current() { return g_current.Get(); }
 
-void Mixer::SetCurrent(Mixer* mixer) { g_current = mixer; }
+void Mixer::SetCurrent(Mixer* mixer) { g_current.Set(mixer); }
 
 void Mixer::SetLowPassCutoff(float hz) {
     if (std::isnan(hz)) {

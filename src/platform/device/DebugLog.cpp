@@ -1,15 +1,14 @@
 #include "platform/device/DebugLog.h"
 
+#include "platform/core/ServiceSlot.h"
+
 namespace {
-DebugLog* g_current = nullptr;
+ServiceSlot<DebugLog> g_current;
 }
 
-DebugLog& DebugLog::Current() {
-    static DebugLog fallback;
-    return g_current ? *g_current : fallback;
-}
+DebugLog& DebugLog::Current() { return g_current.Get(); }
 
-void DebugLog::SetCurrent(DebugLog* log) { g_current = log; }
+void DebugLog::SetCurrent(DebugLog* log) { g_current.Set(log); }
 
 void DebugLog::Log(std::string_view line) {
     if (lines_.size() >= kMaxLines) lines_.pop_front();

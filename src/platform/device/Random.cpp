@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/ServiceSlot.h"
+
 namespace {
-Random* g_current = nullptr;
+ServiceSlot<Random, SeededRandom> g_current;
 }
 
-Random& Random::Current() {
-    static SeededRandom fallback(0);
-    return g_current ? *g_current : fallback;
-}
+Random& Random::Current() { return g_current.Get(); }
 
-void Random::SetCurrent(Random* random) { g_current = random; }
+void Random::SetCurrent(Random* random) { g_current.Set(random); }
 
 void SeededRandom::Seed(uint64_t seed) {
     state_ = 0;

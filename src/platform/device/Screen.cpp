@@ -2,18 +2,16 @@
 
 #include <string>
 
+#include "platform/core/ServiceSlot.h"
 #include "platform/device/DebugLog.h"
 
 namespace {
-Screen* g_current = nullptr;
+ServiceSlot<Screen> g_current;
 }
 
-Screen& Screen::Current() {
-    static Screen fallback;
-    return g_current ? *g_current : fallback;
-}
+Screen& Screen::Current() { return g_current.Get(); }
 
-void Screen::SetCurrent(Screen* screen) { g_current = screen; }
+void Screen::SetCurrent(Screen* screen) { g_current.Set(screen); }
 
 void Screen::SetSize(int width, int height) {
     if (width <= 0 || height <= 0) {

@@ -2,18 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/core/ServiceSlot.h"
 #include "platform/time/Time.h"
 
 namespace {
-Vibration* g_current = nullptr;
+ServiceSlot<Vibration> g_current;
 }
 
-Vibration& Vibration::Current() {
-    static Vibration fallback;
-    return g_current ? *g_current : fallback;
-}
+Vibration& Vibration::Current() { return g_current.Get(); }
 
-void Vibration::SetCurrent(Vibration* vibration) { g_current = vibration; }
+void Vibration::SetCurrent(Vibration* vibration) { g_current.Set(vibration); }
 
 void Vibration::Vibrate() {
     ++count_;

@@ -1,21 +1,22 @@
 #include "platform/engine/Engine.h"
 
+#include "platform/core/ServiceSlot.h"
 #include "platform/null/NullAudioDevice.h"
 #include "platform/null/ScriptedInput.h"
 #include "platform/storage/MemoryStore.h"
 
 namespace {
-Engine* g_current = nullptr;
+ServiceSlot<Engine> g_current;
 }
 
-Engine& Engine::Current() { return *g_current; }
+Engine& Engine::Current() { return *g_current.get(); }
 
 Engine::Engine(EngineConfig config)
     : store_(config.store ? std::move(config.store) : std::make_unique<MemoryStore>()),
       random_(config.random ? std::move(config.random)
                             : std::make_unique<SeededRandom>(config.seed)),
       input_(config.input ? std::move(config.input) : std::make_unique<ScriptedInput>()) {
-    g_current = this;
+    g_current.Set(this);
     DebugLog::SetCurrent(&log_);
     Time::SetCurrent(&time_);
     KeyValueStore::SetCurrent(store_.get());
@@ -56,7 +57,7 @@ Engine::~Engine() {
     KeyValueStore::SetCurrent(nullptr);
     Time::SetCurrent(nullptr);
     DebugLog::SetCurrent(nullptr);
-    if (g_current == this) g_current = nullptr;
+    g_current.Release(this);
 }
 
 void Engine::LoadFirstScene(int index) { scenes_.LoadNow(*scene_, index); }

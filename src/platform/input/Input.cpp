@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/core/ServiceSlot.h"
+
 namespace {
-Input* g_current = nullptr;
+ServiceSlot<Input> g_current;
 
 bool IsTouch(InputEventType t) {
     return t == InputEventType::TouchDown || t == InputEventType::TouchMove ||
@@ -20,12 +22,9 @@ bool IsKey(InputEventType t) { return t == InputEventType::KeyDown || t == Input
 bool Over(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::Canceled; }
 }  // namespace
 
-Input& Input::Current() {
-    static Input idle;
-    return g_current ? *g_current : idle;
-}
+Input& Input::Current() { return g_current.Get(); }
 
-void Input::SetCurrent(Input* input) { g_current = input; }
+void Input::SetCurrent(Input* input) { g_current.Set(input); }
 
 Input::Input(std::unique_ptr<InputBackend> backend) : backend_(std::move(backend)) {
     events_.reserve(64);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/ServiceSlot.h"
 #include "platform/device/DebugLog.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
@@ -15,7 +16,7 @@
 // [SECTION] Helpers
 
 namespace {
-PhysicsWorld* g_current = nullptr;
+ServiceSlot<PhysicsWorld> g_current;
 
 constexpr int32 kVelocityIterations = 8;
 constexpr int32 kPositionIterations = 3;
@@ -120,12 +121,9 @@ class PhysicsWorld::ContactListener : public b2ContactListener {
 
 // [SECTION] World
 
-PhysicsWorld& PhysicsWorld::Current() {
-    static PhysicsWorld fallback;
-    return g_current ? *g_current : fallback;
-}
+PhysicsWorld& PhysicsWorld::Current() { return g_current.Get(); }
 
-void PhysicsWorld::SetCurrent(PhysicsWorld* world) { g_current = world; }
+void PhysicsWorld::SetCurrent(PhysicsWorld* world) { g_current.Set(world); }
 
 PhysicsWorld::PhysicsWorld()
     : world_(std::make_unique<b2World>(b2Vec2(0.0f, -9.81f))),

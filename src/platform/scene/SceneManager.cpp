@@ -2,19 +2,17 @@
 
 #include <string>
 
+#include "platform/core/ServiceSlot.h"
 #include "platform/device/DebugLog.h"
 #include "platform/scene/Scene.h"
 
 namespace {
-SceneManager* g_current = nullptr;
+ServiceSlot<SceneManager> g_current;
 }
 
-SceneManager& SceneManager::Current() {
-    static SceneManager fallback;
-    return g_current ? *g_current : fallback;
-}
+SceneManager& SceneManager::Current() { return g_current.Get(); }
 
-void SceneManager::SetCurrent(SceneManager* manager) { g_current = manager; }
+void SceneManager::SetCurrent(SceneManager* manager) { g_current.Set(manager); }
 
 bool SceneManager::LoadPending(Scene& scene) {
     if (pending_ < 0) return false;

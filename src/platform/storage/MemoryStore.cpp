@@ -2,18 +2,16 @@
 
 #include <cmath>
 
+#include "platform/core/ServiceSlot.h"
 #include "platform/device/DebugLog.h"
 
 namespace {
-KeyValueStore* g_current = nullptr;
+ServiceSlot<KeyValueStore, MemoryStore> g_current;
 }
 
-KeyValueStore& KeyValueStore::Current() {
-    static MemoryStore fallback;
-    return g_current ? *g_current : fallback;
-}
+KeyValueStore& KeyValueStore::Current() { return g_current.Get(); }
 
-void KeyValueStore::SetCurrent(KeyValueStore* store) { g_current = store; }
+void KeyValueStore::SetCurrent(KeyValueStore* store) { g_current.Set(store); }
 
 const StoredValue* MemoryStore::Find(std::string_view key) const {
     auto it = values_.find(key);

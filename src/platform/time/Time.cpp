@@ -3,18 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/ServiceSlot.h"
 #include "platform/device/DebugLog.h"
 
 namespace {
-Time* g_current = nullptr;
+ServiceSlot<Time> g_current;
 }
 
-Time& Time::Current() {
-    static Time fallback;
-    return g_current ? *g_current : fallback;
-}
+Time& Time::Current() { return g_current.Get(); }
 
-void Time::SetCurrent(Time* time) { g_current = time; }
+void Time::SetCurrent(Time* time) { g_current.Set(time); }
 
 void Time::Advance(float realDelta) {
     if (!std::isfinite(realDelta) || realDelta < 0.0f) realDelta = 0.0f;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/ServiceSlot.h"
 #include "platform/device/DebugLog.h"
 #include "platform/device/Screen.h"
 #include "platform/scene/GameObject.h"
@@ -17,15 +18,12 @@
 // [SECTION] Hit testing and clicks
 
 namespace {
-UiSystem* g_current = nullptr;
+ServiceSlot<UiSystem> g_current;
 }
 
-UiSystem& UiSystem::Current() {
-    static UiSystem fallback;
-    return g_current ? *g_current : fallback;
-}
+UiSystem& UiSystem::Current() { return g_current.Get(); }
 
-void UiSystem::SetCurrent(UiSystem* ui) { g_current = ui; }
+void UiSystem::SetCurrent(UiSystem* ui) { g_current.Set(ui); }
 
 // [SECTION] Placement
 //
