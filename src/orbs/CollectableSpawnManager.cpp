@@ -6,24 +6,19 @@
 #include "common/SaveManager.h"
 #include "orbs/CollectableController.h"
 #include "platform/device/Random.h"
+#include "platform/scene/EnabledList.h"
 #include "platform/storage/KeyValueStore.h"
 
-std::vector<CollectableSpawnManager*>& CollectableSpawnManager::Enabled() {
-    static std::vector<CollectableSpawnManager*> enabled;
-    return enabled;
+CollectableSpawnManager::~CollectableSpawnManager() {
+    EnabledList<CollectableSpawnManager>::Remove(this);
 }
 
-CollectableSpawnManager::~CollectableSpawnManager() { std::erase(Enabled(), this); }
+void CollectableSpawnManager::OnEnable() { EnabledList<CollectableSpawnManager>::Add(this); }
 
-void CollectableSpawnManager::OnEnable() {
-    std::erase(Enabled(), this);
-    Enabled().push_back(this);
-}
-
-void CollectableSpawnManager::OnDisable() { std::erase(Enabled(), this); }
+void CollectableSpawnManager::OnDisable() { EnabledList<CollectableSpawnManager>::Remove(this); }
 
 CollectableSpawnManager* CollectableSpawnManager::OrbSpawner() {
-    for (CollectableSpawnManager* s : Enabled())
+    for (CollectableSpawnManager* s : EnabledList<CollectableSpawnManager>::items())
         if (s->iscollectable && s->isActiveAndEnabled()) return s;
     return nullptr;
 }

@@ -39,6 +39,5 @@ class CollectableSpawnManager : public Component {
     static CollectableSpawnManager* OrbSpawner();
 
   private:
-    static std::vector<CollectableSpawnManager*>& Enabled();
     void LayOut(int count);
 };

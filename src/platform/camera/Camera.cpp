@@ -1,12 +1,12 @@
 #include "platform/camera/Camera.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "platform/camera/FollowCamera.h"
 #include "platform/device/DebugLog.h"
 #include "platform/device/Screen.h"
+#include "platform/scene/EnabledList.h"
 #include "platform/time/Time.h"
 
 namespace {
@@ -24,22 +24,14 @@ ViewAxes AxesOf(const Transform& t) {
 }
 }  // namespace
 
-std::vector<Camera*>& Camera::Enabled() {
-    static std::vector<Camera*> enabled;
-    return enabled;
-}
+Camera::~Camera() { EnabledList<Camera>::Remove(this); }
 
-Camera::~Camera() { std::erase(Enabled(), this); }
+void Camera::OnEnable() { EnabledList<Camera>::Add(this); }
 
-void Camera::OnEnable() {
-    std::erase(Enabled(), this);
-    Enabled().push_back(this);
-}
-
-void Camera::OnDisable() { std::erase(Enabled(), this); }
+void Camera::OnDisable() { EnabledList<Camera>::Remove(this); }
 
 Camera* Camera::main() {
-    const auto& enabled = Enabled();
+    const auto& enabled = EnabledList<Camera>::items();
     for (Camera* c : enabled)
         if (c->gameObject().CompareTag("MainCamera")) return c;
     return enabled.empty() ? nullptr : enabled.front();

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <glm/glm.hpp>
-#include <vector>
 
 #include "platform/core/ObjectId.h"
 #include "platform/scene/Component.h"
@@ -44,8 +43,6 @@ class Camera : public Component {
     void SetFollowsLive(bool follow) { followsLive_ = follow; }
 
   private:
-    static std::vector<Camera*>& Enabled();
-
     float orthographicSize_;
     bool followsLive_ = true;
     Ref<FollowCamera> lastLive_;  // a new live camera is taken at once, not panned to

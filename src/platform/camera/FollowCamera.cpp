@@ -1,29 +1,18 @@
 #include "platform/camera/FollowCamera.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "platform/device/DebugLog.h"
+#include "platform/scene/EnabledList.h"
 
-std::vector<FollowCamera*>& FollowCamera::Enabled() {
-    static std::vector<FollowCamera*> enabled;
-    return enabled;
-}
+FollowCamera::~FollowCamera() { EnabledList<FollowCamera>::Remove(this); }
 
-FollowCamera::~FollowCamera() { std::erase(Enabled(), this); }
+void FollowCamera::OnEnable() { EnabledList<FollowCamera>::Add(this); }
 
-void FollowCamera::OnEnable() {
-    std::erase(Enabled(), this);
-    Enabled().push_back(this);
-}
+void FollowCamera::OnDisable() { EnabledList<FollowCamera>::Remove(this); }
 
-void FollowCamera::OnDisable() { std::erase(Enabled(), this); }
-
-FollowCamera* FollowCamera::Live() {
-    auto& enabled = Enabled();
-    return enabled.empty() ? nullptr : enabled.back();
-}
+FollowCamera* FollowCamera::Live() { return EnabledList<FollowCamera>::last(); }
 
 Transform* FollowCamera::follow() const {
     GameObject* o = target_.get();

@@ -3,8 +3,6 @@
 // by its rotation.
 #pragma once
 
-#include <vector>
-
 #include "platform/core/ObjectId.h"
 #include "platform/scene/Component.h"
 
@@ -37,8 +35,6 @@ class FollowCamera : public Component {
     glm::vec3 ViewPoint() const;
 
   private:
-    static std::vector<FollowCamera*>& Enabled();
-
     Ref<GameObject> target_;
     float orthographicSize_;
     float damping_ = 0.5f;
