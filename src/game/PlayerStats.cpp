@@ -4,19 +4,12 @@
 #include "common/SaveKeys.h"
 #include "common/SaveManager.h"
 #include "game/GameManager.h"
-#include "platform/scene/Scene.h"
+#include "platform/scene/SurvivorSingleton.h"
 #include "platform/storage/KeyValueStore.h"
 
 Ref<PlayerStats> PlayerStats::instance;
 
-void PlayerStats::Awake() {
-    if (instance && instance.get() != this) {
-        scene().Destroy(gameObject());
-        return;
-    }
-    instance = this;
-    scene().DontDestroyOnLoad(gameObject());
-}
+void PlayerStats::Awake() { SurvivorSingleton::Claim(instance, *this); }
 
 void PlayerStats::SaveStats() {
     GameManager* gm = GameManager::instance.get();

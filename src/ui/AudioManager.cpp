@@ -1,6 +1,6 @@
 #include "ui/AudioManager.h"
 
-#include "platform/scene/Scene.h"
+#include "platform/scene/SurvivorSingleton.h"
 
 Ref<AudioManager> AudioManager::instance;
 
@@ -8,12 +8,7 @@ AudioManager::AudioManager(std::vector<Sounds> entries, ClipLibrary* library)
     : sounds(std::move(entries)), library_(library) {}
 
 void AudioManager::Awake() {
-    if (instance && instance.get() != this) {
-        scene().Destroy(gameObject());
-        return;
-    }
-    instance = this;
-    scene().DontDestroyOnLoad(gameObject());
+    if (!SurvivorSingleton::Claim(instance, *this)) return;
     for (Sounds& s : sounds) {
         auto& source = gameObject().AddComponent<AudioSource>(
             AudioSourceDef{.clip = s.clip, .volume = s.Volume, .pitch = s.pitch, .loop = s.loop});
