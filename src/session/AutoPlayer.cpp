@@ -22,34 +22,6 @@ AutoPlayer::AutoPlayer(ScriptedInput& input, AutoPlayerDef def) : input_(input),
     hits_.reserve(16);
 }
 
-void AutoPlayer::Pointer(Engine& engine, Edge edge, glm::vec2 p) {
-    const bool touch = engine.input().isTouchPath();
-    switch (edge) {
-        case Edge::Press:
-            if (touch) {
-                input_.TouchDown(p);
-            } else {
-                input_.MouseMove(p);
-                input_.MouseDown(p);
-            }
-            break;
-        case Edge::Move:
-            if (touch)
-                input_.TouchMove(p);
-            else
-                input_.MouseMove(p);
-            break;
-        case Edge::Release:
-            if (touch) {
-                input_.TouchUp(p);
-            } else {
-                input_.MouseMove(p);
-                input_.MouseUp(p);
-            }
-            break;
-    }
-}
-
 void AutoPlayer::BeforeFrame(Engine& engine) {
     // Real time: while aiming the game slows its own clock to a crawl.
     const float dt = std::max(engine.time().unscaledDeltaTime(), 1.0f / 240.0f);
@@ -61,13 +33,13 @@ void AutoPlayer::BeforeFrame(Engine& engine) {
         if (GameObject* t = target_.get(); t && camera)
             aimAt_ = glm::vec2(camera->WorldToScreenPoint(t->transform().position()));
         if (held_ >= def_.aimSeconds || !ball_) {
-            Pointer(engine, Edge::Release, aimAt_);
+            input_.PointerUp(aimAt_, engine.input().isTouchPath());
             aiming_ = false;
             target_.reset();
             ++launches_;
             wait_ = def_.waitSeconds;
         } else {
-            Pointer(engine, Edge::Move, aimAt_);
+            input_.PointerMove(aimAt_, engine.input().isTouchPath());
         }
         return;
     }
@@ -112,7 +84,7 @@ void AutoPlayer::BeforeFrame(Engine& engine) {
         target_.reset();
         aimAt_ = glm::vec2(camera->WorldToScreenPoint({down, 0.0f}));
     }
-    Pointer(engine, Edge::Press, aimAt_);
+    input_.PointerDown(aimAt_, engine.input().isTouchPath());
     aiming_ = true;
     held_ = 0.0f;
 }
@@ -162,9 +134,7 @@ bool AutoPlayer::ClickContinue(Engine& engine) {
     if (!button || !button->interactable()) return false;
     const RectTransform* rect = button->GetComponent<RectTransform>();
     if (!rect || !rect->visible()) return false;
-    const glm::vec2 centre = rect->screenRect().center();
-    Pointer(engine, Edge::Press, centre);
-    Pointer(engine, Edge::Release, centre);
+    input_.PointerTap(rect->screenRect().center(), engine.input().isTouchPath());
     ++continues_;
     ball_.reset();
     return true;

@@ -41,8 +41,6 @@ class AutoPlayer {
     bool aiming() const { return aiming_; }
 
   private:
-    enum class Edge { Press, Move, Release };
-    void Pointer(Engine& engine, Edge edge, glm::vec2 screen);
     GameObject* ChooseTarget(Engine& engine, GameObject& ball);
     bool PathIsClear(Engine& engine, glm::vec2 from, glm::vec2 to);
     bool ClickContinue(Engine& engine);

@@ -128,26 +128,13 @@ void InputScript::Feed(uint64_t frame, ScriptedInput& input, bool touchPath) {
         const glm::vec2 p{e.position.x, height - e.position.y};
         switch (e.type) {
             case ScriptEventType::Press:
-                if (touchPath) {
-                    input.TouchDown(p);
-                } else {
-                    input.MouseMove(p);
-                    input.MouseDown(p);
-                }
+                input.PointerDown(p, touchPath);
                 break;
             case ScriptEventType::Move:
-                if (touchPath)
-                    input.TouchMove(p);
-                else
-                    input.MouseMove(p);
+                input.PointerMove(p, touchPath);
                 break;
             case ScriptEventType::Release:
-                if (touchPath) {
-                    input.TouchUp(p);
-                } else {
-                    input.MouseMove(p);
-                    input.MouseUp(p);
-                }
+                input.PointerUp(p, touchPath);
                 break;
             case ScriptEventType::Key:
                 input.KeyPress(e.key);
@@ -162,15 +149,7 @@ void InputScript::Feed(uint64_t frame, ScriptedInput& input, bool touchPath) {
                                         std::to_string(frame));
                     break;
                 }
-                const glm::vec2 centre = rect->screenRect().center();
-                if (touchPath) {
-                    input.TouchDown(centre);
-                    input.TouchUp(centre);
-                } else {
-                    input.MouseMove(centre);
-                    input.MouseDown(centre);
-                    input.MouseUp(centre);
-                }
+                input.PointerTap(rect->screenRect().center(), touchPath);
                 break;
             }
         }

@@ -57,6 +57,39 @@ void ScriptedInput::KeyPress(Key key) {
 
 void ScriptedInput::LoseFocus() { Queue(KeyEvent(InputEventType::FocusLost, Key::None)); }
 
+void ScriptedInput::PointerDown(glm::vec2 position, bool touchPath) {
+    if (touchPath) {
+        TouchDown(position);
+        return;
+    }
+    MouseMove(position);
+    MouseDown(position);
+}
+
+void ScriptedInput::PointerMove(glm::vec2 position, bool touchPath) {
+    if (touchPath)
+        TouchMove(position);
+    else
+        MouseMove(position);
+}
+
+void ScriptedInput::PointerUp(glm::vec2 position, bool touchPath) {
+    if (touchPath) {
+        TouchUp(position);
+        return;
+    }
+    MouseMove(position);
+    MouseUp(position);
+}
+
+void ScriptedInput::PointerTap(glm::vec2 position, bool touchPath) {
+    PointerDown(position, touchPath);
+    if (touchPath)
+        TouchUp(position);
+    else
+        MouseUp(position);  // the mouse is already there
+}
+
 void ScriptedInput::Poll(std::vector<InputEvent>& out) {
     out.insert(out.end(), queued_.begin(), queued_.end());
     queued_.clear();

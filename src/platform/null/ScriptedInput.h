@@ -27,6 +27,15 @@ class ScriptedInput : public InputBackend {
     void KeyPress(Key key);
     void LoseFocus();
 
+    /// The pointer as a player works it, for scripts and bots: on the touch path a touch of
+    /// finger 0, else the left mouse button, moved to the point before it is pressed or
+    /// released there as a real mouse is.
+    void PointerDown(glm::vec2 position, bool touchPath);
+    void PointerMove(glm::vec2 position, bool touchPath);
+    void PointerUp(glm::vec2 position, bool touchPath);
+    /// Down and up at one point: a click on whatever is there, read in the next frame.
+    void PointerTap(glm::vec2 position, bool touchPath);
+
     /// Makes the backend report a touch device (the game then reads touches).
     void SetTouchDevice(bool touch) { touchDevice_ = touch; }
     size_t pending() const { return queued_.size(); }
