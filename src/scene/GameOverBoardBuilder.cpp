@@ -25,11 +25,10 @@ namespace {
 
 constexpr glm::vec4 kBackdrop{0.02f, 0.03f, 0.08f, 0.88f};
 constexpr glm::vec4 kCard{0.09f, 0.11f, 0.23f, 0.96f};
-constexpr glm::vec4 kText{0.93f, 0.95f, 1.0f, 1.0f};
-constexpr glm::vec4 kDim{0.62f, 0.68f, 0.85f, 1.0f};
 constexpr glm::vec4 kGold{1.0f, 0.80f, 0.32f, 1.0f};
 constexpr glm::vec4 kGreen{0.45f, 0.92f, 0.58f, 1.0f};
-constexpr glm::vec4 kRule{0.62f, 0.68f, 0.85f, 0.35f};
+// A rule in the dim text colour, faint.
+constexpr glm::vec4 kRule{UiKit::kDimText.x, UiKit::kDimText.y, UiKit::kDimText.z, 0.35f};
 constexpr glm::vec4 kBarBack{0.18f, 0.20f, 0.36f, 1.0f};
 constexpr glm::vec4 kBarFill{0.40f, 0.72f, 1.0f, 1.0f};
 constexpr glm::vec4 kContinue{0.25f, 0.55f, 1.0f, 1.0f};
@@ -106,7 +105,7 @@ void BuildLevelCard(Scene& scene, GameObject& board, UiManager& ui) {
 void BuildStatsCard(Scene& scene, GameObject& board, UiManager& ui) {
     GameObject& stats = Holder(scene, board, "Statsholder", "StatsMove", {kCardWidth, 290}, 165);
     const auto line = [&](const char* name, float y, const char* text) {
-        return &UiKit::Label(scene, stats, name, At({840, 76}, {0, y}), text, 50, kText,
+        return &UiKit::Label(scene, stats, name, At({840, 76}, {0, y}), text, 50, UiKit::kText,
                              Alignment::MiddleLeft);
     };
     ui.stats_Death = line("stats_Death", 85, "Deaths: +0");
@@ -120,8 +119,9 @@ void BuildChallengeCard(Scene& scene, GameObject& board, UiManager& ui) {
         Holder(scene, board, "ChallengeHolder", "ChallengeMove", {kCardWidth, 260}, -140);
     ui.challenge_Name_Gameover =
         &UiKit::Label(scene, challenge, "challenge_Name_Gameover", At({860, 76}, {0, 75}), "", 50);
-    ui.challenge_Value_Gameover = &UiKit::Label(scene, challenge, "challenge_Value_Gameover",
-                                                At({860, 66}, {0, 5}), "0 / 0", 44, kDim);
+    ui.challenge_Value_Gameover =
+        &UiKit::Label(scene, challenge, "challenge_Value_Gameover", At({860, 66}, {0, 5}), "0 / 0",
+                      44, UiKit::kDimText);
     GameObject& track =
         UiKit::Element(scene, challenge, "ChallengeBarTrack", At({820, 40}, {0, -70}));
     track.AddComponent<Image>(ImageDef{.colour = kBarBack, .raycastTarget = false});
@@ -142,12 +142,12 @@ void BuildMoneyCard(Scene& scene, GameObject& board, UiManager& ui) {
     const auto row = [&](const char* caption, const char* name, float y, float size,
                          glm::vec4 colour) {
         UiKit::Label(scene, money, std::string(name) + "Caption", At({400, 80}, {-220, y}), caption,
-                     46, kDim, Alignment::MiddleLeft);
+                     46, UiKit::kDimText, Alignment::MiddleLeft);
         return &UiKit::Label(scene, money, name, At({400, 80}, {220, y}), "$0.00", size, colour,
                              Alignment::MiddleRight);
     };
     ui.MoneyEarnedAmount = row("Earned this run", "MoneyEarnedAmount", 95, 52, kGreen);
-    ui.CurrentMoneyAmount = row("Balance", "CurrentMoneyAmount", 15, 52, kText);
+    ui.CurrentMoneyAmount = row("Balance", "CurrentMoneyAmount", 15, 52, UiKit::kText);
     UiKit::Element(scene, money, "MoneyRule", At({840, 4}, {0, -40}))
         .AddComponent<Image>(ImageDef{.colour = kRule, .raycastTarget = false});
     ui.CurrentAmount = row("New balance", "CurrentAmount", -95, 64, kGold);
@@ -242,7 +242,7 @@ void BuildChallengeDisplay(Scene& scene, GameObject& parent, UiManager& ui) {
 
     GameObject& container = UiKit::Element(scene, panel, "ChallengeContainer", RectDef::Stretch());
     UiKit::Label(scene, container, "ChallengeCaption", At({800, 44}, {0, 62}), "CHALLENGE", 34,
-                 kDim);
+                 UiKit::kDimText);
     ui.challenge_Name =
         &UiKit::Label(scene, container, "challenge_Name", At({800, 64}, {0, 8}), "", 48);
     ui.challenge_Value =

@@ -42,9 +42,7 @@
 
 namespace {
 
-// UI colours of the start screen and the HUD: light text on the dark field.
-constexpr glm::vec4 kTextColour = UiKit::kText;
-constexpr glm::vec4 kDimText = UiKit::kDimText;
+// The start screen's information panel: a dark sheet over the field (text colours: UiKit).
 constexpr glm::vec4 kPanelColour{0.05f, 0.06f, 0.14f, 0.82f};
 
 // [SECTION] Managers and audio
@@ -170,10 +168,10 @@ void BuildUi(Scene& scene, UiManager& ui) {
     // The heads-up texts stay up for the whole run.
     ui.LaunchText =
         &UiKit::Label(scene, canvas, "LaunchText", UiKit::At({0, 1}, {300, 90}, {40, -150}, {0, 1}),
-                      "X3", 64, kTextColour, Alignment::MiddleLeft);
+                      "X3", 64, UiKit::kText, Alignment::MiddleLeft);
     ui.LevelText =
         &UiKit::Label(scene, canvas, "LevelText", UiKit::At({1, 1}, {360, 90}, {-40, -150}, {1, 1}),
-                      "Level: 1", 52, kTextColour, Alignment::MiddleRight);
+                      "Level: 1", 52, UiKit::kText, Alignment::MiddleRight);
 
     // The start screen: the title and the hint, closed when the run begins.
     GameObject& start = UiKit::Element(scene, canvas, "GameStartPanel", RectDef::Stretch());
@@ -181,9 +179,9 @@ void BuildUi(Scene& scene, UiManager& ui) {
     UiKit::Label(scene, start, "Title", UiKit::At({0.5f, 0.5f}, {1000, 220}, {0, 420}), "orbfling",
                  170);
     UiKit::Label(scene, start, "Tagline", UiKit::At({0.5f, 0.5f}, {1000, 80}, {0, 280}),
-                 "fling the ball, burst the orbs", 46, kDimText);
+                 "fling the ball, burst the orbs", 46, UiKit::kDimText);
     UiKit::Label(scene, start, "TapHint", UiKit::At({0.5f, 0.5f}, {1000, 80}, {0, -520}),
-                 "press anywhere to aim, release to fling", 42, kDimText);
+                 "press anywhere to aim, release to fling", 42, UiKit::kDimText);
     ui.GameStartPanel = &start;
 
     // A save that could not be read or written is said once on the first start screen.
