@@ -3,6 +3,7 @@
 // frame counted (steady-state allocation shows as a number above zero).
 #include <benchmark/benchmark.h>
 
+#include "BenchSize.h"
 #include "support/AllocationCounter.h"
 #include "support/GameSession.h"
 
@@ -21,12 +22,12 @@ void BM_GameFrameInFlight(benchmark::State& state) {
         g.Step();
         ++frames;
     }
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames));
+    state.counters["allocs/frame"] = benchmark::Counter(
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames));
     state.counters["steps/frame"] = g.t.engine().lastFrameSteps();
 }
 // Half a second of flight: the ball stays inside the field for the whole measurement.
-BENCHMARK(BM_GameFrameInFlight)->Iterations(30)->Repetitions(5);
+BENCHMARK(BM_GameFrameInFlight)->Iterations(bench::Size(30, 1))->Repetitions(bench::Size(5, 1));
 
 }  // namespace
 

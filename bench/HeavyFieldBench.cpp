@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSize.h"
 #include "platform/device/Random.h"
 #include "platform/engine/Engine.h"
 #include "support/HeavyField.h"
@@ -235,11 +236,11 @@ void BM_HeavyFieldBox2D(benchmark::State& state) {
 
 BENCHMARK(BM_HeavyFieldEngine)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
+    ->Repetitions(bench::Size(5, 1))
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_HeavyFieldBox2D)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
+    ->Repetitions(bench::Size(5, 1))
     ->ReportAggregatesOnly(true);
 
 // Keeps the medians, to print the engine's cost over the bare library at the end.

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "BenchSize.h"
 #include "content/Content.h"
 #include "game/GameManager.h"
 #include "orbs/CollectableSpawnManager.h"
@@ -161,7 +162,7 @@ BENCHMARK(BM_OrbFieldRun)
     ->Arg(60)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(bench::Size(3, 1));
 
 }  // namespace
 

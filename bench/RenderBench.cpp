@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchSize.h"
 #include "platform/camera/Camera.h"
 #include "platform/camera/FollowCamera.h"
 #include "platform/engine/Engine.h"
@@ -121,7 +122,9 @@ void BM_DrawDemoField(benchmark::State& state) {
 BENCHMARK(BM_ComposeHeavyField)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawHeavyField)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawHeavyFieldNoGlow)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FrameAndDrawHeavyField)->Unit(benchmark::kMillisecond)->Iterations(120);
+BENCHMARK(BM_FrameAndDrawHeavyField)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::Size(120, 1));
 BENCHMARK(BM_DrawDemoField)->Unit(benchmark::kMillisecond);
 
 }  // namespace

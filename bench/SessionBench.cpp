@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSize.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -109,7 +110,9 @@ void BM_FirstFrameOffscreenDriver(benchmark::State& state) { FirstFrame(state, "
 void Soak(benchmark::State& state, std::vector<std::string> extra) {
     TempDir dir;
     for (auto _ : state) {
-        std::vector<std::string> args{"--autoplay", "--frames", "3600",         "--seed",
+        // A minute of play; half a second in a smoke run.
+        const std::string frames = bench::Size<std::string>("3600", "30");
+        std::vector<std::string> args{"--autoplay", "--frames", frames,         "--seed",
                                       "5",          "--save",   dir / "save.db"};
         args.insert(args.end(), extra.begin(), extra.end());
         for (std::string& a : args)
@@ -127,11 +130,14 @@ void Soak(benchmark::State& state, std::vector<std::string> extra) {
 void BM_Soak60sHeadless(benchmark::State& state) { Soak(state, {"--headless"}); }
 void BM_Soak60sDrawingEveryFrame(benchmark::State& state) { Soak(state, {"--screenshot", "@png"}); }
 
-BENCHMARK(BM_FirstFrameDummyDriver)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstFrameDummyDriver)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::Size(5, 1));
 BENCHMARK(BM_FirstFrameOffscreenDriver)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(bench::Size(5, 1));
 BENCHMARK(BM_Soak60sHeadless)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Soak60sDrawingEveryFrame)
     ->UseManualTime()
