@@ -1,0 +1,73 @@
+#include "content/HazardsReader.h"
+
+#include "content/Content.h"
+#include "content/ContentEntry.h"
+#include "content/ReaderHelpers.h"
+
+namespace {
+
+GadgetSpawnerTunables ReadGadgetSpawner(ContentEntry e) {
+    GadgetSpawnerTunables s;
+    s.limits = ReaderHelpers::Limits(e, "limits");
+    s.numCopies = e.Int("numCopies", IntRange::NonNegative());
+    s.radius = e.Real("radius", RealRange::Positive());
+    e.Done();
+    return s;
+}
+
+}  // namespace
+
+void HazardsReader::Read(ContentFile& f, Content& c) {
+    HazardLayout& h = c.hazards;
+    ContentEntry top(f, &f.root(), {});
+    for (ContentEntry& e : top.Entries("deathBorders", "death area", "")) {
+        DeathArea a;
+        a.position = e.Vec2("position");
+        a.size = ReaderHelpers::Size(e, "size");
+        e.Done();
+        h.deathBorders.push_back(a);
+    }
+    if (!f.failed() && h.deathBorders.empty())
+        top.Fail("deathBorders", "expected at least one \"Death\" area, or no run could end");
+    for (ContentEntry& e : top.Entries("blackHoles", "black hole", "")) {
+        BlackholePlacement b;
+        b.position = e.Vec2("position");
+        b.FastRadius = e.Real("FastRadius", RealRange::Positive());
+        b.coreRadius =
+            e.Real("coreRadius", RealRange::Closed(0.0, static_cast<double>(b.FastRadius)));
+        e.Done();
+        h.blackHoles.push_back(b);
+    }
+    for (ContentEntry& e : top.Entries("missileLaunchers", "missile launcher", "")) {
+        MissileLauncherPlacement m;
+        m.position = e.Vec2("position");
+        // Counted down by 1 and compared with 0 exactly, so it must be whole.
+        m.MissleCounter = static_cast<float>(e.Int("MissleCounter", IntRange::NonNegative()));
+        m.Timer = e.Real("Timer", RealRange::Positive());
+        m.Radius = e.Real("Radius", RealRange::Positive());
+        m.spawnOffset = e.Vec2("spawnOffset");
+        e.Done();
+        h.missileLaunchers.push_back(m);
+    }
+    {
+        ContentEntry e = top.Object("missile");
+        h.missile.TrackPlayer = e.Bool("TrackPlayer");
+        h.missile.Radius = e.Real("Radius", RealRange::Positive());
+        h.missile.speed = e.Real("speed", RealRange::Positive());
+        h.missile.radius = e.Real("radius", RealRange::Positive());
+        e.Done();
+    }
+    for (ContentEntry& e : top.Entries("triangles", "triangle", "")) {
+        TrianglePlacement t;
+        t.position = e.Vec2("position");
+        t.size = e.Real("size", RealRange::Positive());
+        t.XRotateSpeed = e.Real("XRotateSpeed", RealRange::Closed(-90.0, 90.0));
+        t.YRotateSpeed = e.Real("YRotateSpeed", RealRange::Closed(-90.0, 90.0));
+        t.ZRotateSpeed = e.Real("ZRotateSpeed", RealRange::Closed(-90.0, 90.0));
+        e.Done();
+        h.triangles.push_back(t);
+    }
+    h.teleportPads = ReadGadgetSpawner(top.Object("teleportPads"));
+    h.nebulaLaunchers = ReadGadgetSpawner(top.Object("nebulaLaunchers"));
+    top.Done();
+}
