@@ -12,6 +12,7 @@
 #include <string>
 
 #include "content/Content.h"
+#include "platform/core/Expected.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/null/InputScript.h"
@@ -59,6 +60,7 @@ struct Options {
     bool autoplay = false;
     std::string input;
     std::string dumpState;
+    bool help = false;  // asked for the help text, and nothing else
 };
 
 // Plain decimal digits up to `max`. On its own the parser would also take "0x10", a "-5" that
@@ -80,6 +82,63 @@ CLI::Validator WholeNumber(uint64_t max) {
 const CLI::Validator kNonEmpty(
     [](std::string& text) -> std::string { return text.empty() ? "expected a file path" : ""; },
     "");
+
+// Binds every option of the command line to a field of `options`.
+void DescribeOptions(CLI::App& app, Options& options) {
+    app.add_flag("--headless", options.headless, "Run without a window, in frames of 1/60 s")
+        ->disable_flag_override();
+    app.add_option("--frames", options.frames,
+                   "Frames to run, then exit (0: until stopped; with --screenshot, the frame "
+                   "to capture, default 1)")
+        ->type_name("N")
+        ->check(WholeNumber(INT32_MAX));
+    app.add_option("--seed", options.seed, "Seed of the random source")
+        ->type_name("N")
+        ->check(WholeNumber(UINT64_MAX));
+    app.add_option("--save", options.save,
+                   "Save database (default: $XDG_DATA_HOME/orbfling/save.db or "
+                   "~/.local/share/orbfling/save.db)")
+        ->type_name("PATH")
+        ->check(kNonEmpty);
+    app.add_option("--content", options.content, "Content folder (default: the game's own)")
+        ->type_name("DIR")
+        ->check(kNonEmpty);
+    app.add_flag("--touch", options.touch, "Play the touch path (as on a phone) on any device");
+    app.add_option("--screenshot", options.screenshot,
+                   "Render frames of 1/60 s with no display and save the last as a PNG")
+        ->type_name("FILE")
+        ->check(kNonEmpty);
+    app.add_flag("--autoplay", options.autoplay, "A bot plays: it aims at orbs in reach")
+        ->disable_flag_override();
+    app.add_option("--input", options.input, "Play the input events of a script file")
+        ->type_name("FILE")
+        ->check(kNonEmpty);
+    app.add_option("--dump-state", options.dumpState,
+                   "At exit, write the frame, scene loads, saved keys and labels as JSON")
+        ->type_name("FILE")
+        ->check(kNonEmpty);
+}
+
+// Reads the command line into `options`. Fails with the parser's message on one line; a call
+// for help succeeds with `options.help` set.
+Status ParseOptions(CLI::App& app, int argc, char** argv, Options& options) {
+    try {
+        app.parse(argc, argv);
+        if (!options.screenshot.empty()) {
+            if (app.count("--frames") == 0) options.frames = 1;
+            if (options.frames == 0)
+                throw CLI::ValidationError("--frames", "a screenshot needs a frame: 1 or more");
+        }
+    } catch (const CLI::CallForHelp&) {
+        options.help = true;
+    } catch (const CLI::ParseError& e) {
+        std::string message = e.what();
+        for (char& c : message)
+            if (c == '\n') c = ' ';
+        return Failure{message};
+    }
+    return {};
+}
 
 // [SECTION] Session
 
@@ -104,10 +163,11 @@ struct Drivers {
 
 int Finish(Engine& engine, const FrameLoop& loop, const Options& options, int code) {
     if (options.dumpState.empty()) return code;
-    std::string error;
-    if (!StateDump::Write(options.dumpState, loop.frame(), engine.scenes().loadCount(),
-                          engine.store(), engine.scene(), error)) {
-        std::fprintf(stderr, "orbfling: %s\n", error.c_str());
+    const Status written =
+        StateDump::Write(options.dumpState, loop.frame(), engine.scenes().loadCount(),
+                         engine.store(), engine.scene());
+    if (!written) {
+        std::fprintf(stderr, "orbfling: %s\n", written.error().c_str());
         return code == 0 ? 1 : code;
     }
     return code;
@@ -161,13 +221,13 @@ int RunAutoplaySummary(Engine& engine, FrameLoop& loop, Drivers& drivers, const 
 int RunScreenshot(Engine& engine, FrameLoop& loop, Drivers& drivers, const Options& options) {
     // The headless screen's size, so an input script's pixels mean the same here.
     SdlOffscreen surface(engine.screen().width(), engine.screen().height());
-    if (!surface.ok()) {
-        std::fprintf(stderr, "orbfling: %s\n", surface.error().c_str());
+    if (!surface.status()) {
+        std::fprintf(stderr, "orbfling: %s\n", surface.status().error().c_str());
         return 1;
     }
     SdlRenderer renderer(surface.renderer());
-    if (!renderer.ok()) {
-        std::fprintf(stderr, "orbfling: %s\n", renderer.error().c_str());
+    if (!renderer.status()) {
+        std::fprintf(stderr, "orbfling: %s\n", renderer.status().error().c_str());
         return 1;
     }
     // Every frame is drawn, as in the window, so label caches and the like age as they would.
@@ -179,9 +239,8 @@ int RunScreenshot(Engine& engine, FrameLoop& loop, Drivers& drivers, const Optio
         surface.Present();
     }
     engine.SetRenderer(nullptr);
-    std::string error;
-    if (!surface.SavePng(options.screenshot, error)) {
-        std::fprintf(stderr, "orbfling: %s\n", error.c_str());
+    if (const Status saved = surface.SavePng(options.screenshot); !saved) {
+        std::fprintf(stderr, "orbfling: %s\n", saved.error().c_str());
         return Finish(engine, loop, options, 1);
     }
     return Finish(engine, loop, options, 0);
@@ -190,8 +249,8 @@ int RunScreenshot(Engine& engine, FrameLoop& loop, Drivers& drivers, const Optio
 int RunWindow(Engine& engine, FrameLoop& loop, Drivers& drivers, const Options& options,
               SdlWindow& window, SdlInput* sdlInput) {
     SdlRenderer renderer(window.renderer());
-    if (!renderer.ok()) {
-        std::fprintf(stderr, "orbfling: %s\n", renderer.error().c_str());
+    if (!renderer.status()) {
+        std::fprintf(stderr, "orbfling: %s\n", renderer.status().error().c_str());
         return 1;
     }
     engine.SetRenderer(&renderer);
@@ -233,69 +292,30 @@ int RunWindow(Engine& engine, FrameLoop& loop, Drivers& drivers, const Options& 
 int main(int argc, char** argv) {
     Options options;
     CLI::App app{"orbfling: fling the ball, burst the orbs, fill the bar."};
-    app.add_flag("--headless", options.headless, "Run without a window, in frames of 1/60 s")
-        ->disable_flag_override();
-    app.add_option("--frames", options.frames,
-                   "Frames to run, then exit (0: until stopped; with --screenshot, the frame "
-                   "to capture, default 1)")
-        ->type_name("N")
-        ->check(WholeNumber(INT32_MAX));
-    app.add_option("--seed", options.seed, "Seed of the random source")
-        ->type_name("N")
-        ->check(WholeNumber(UINT64_MAX));
-    app.add_option("--save", options.save,
-                   "Save database (default: $XDG_DATA_HOME/orbfling/save.db or "
-                   "~/.local/share/orbfling/save.db)")
-        ->type_name("PATH")
-        ->check(kNonEmpty);
-    app.add_option("--content", options.content, "Content folder (default: the game's own)")
-        ->type_name("DIR")
-        ->check(kNonEmpty);
-    app.add_flag("--touch", options.touch, "Play the touch path (as on a phone) on any device");
-    app.add_option("--screenshot", options.screenshot,
-                   "Render frames of 1/60 s with no display and save the last as a PNG")
-        ->type_name("FILE")
-        ->check(kNonEmpty);
-    app.add_flag("--autoplay", options.autoplay, "A bot plays: it aims at orbs in reach")
-        ->disable_flag_override();
-    app.add_option("--input", options.input, "Play the input events of a script file")
-        ->type_name("FILE")
-        ->check(kNonEmpty);
-    app.add_option("--dump-state", options.dumpState,
-                   "At exit, write the frame, scene loads, saved keys and labels as JSON")
-        ->type_name("FILE")
-        ->check(kNonEmpty);
-    try {
-        app.parse(argc, argv);
-        if (!options.screenshot.empty()) {
-            if (app.count("--frames") == 0) options.frames = 1;
-            if (options.frames == 0)
-                throw CLI::ValidationError("--frames", "a screenshot needs a frame: 1 or more");
-        }
-    } catch (const CLI::CallForHelp&) {
+    DescribeOptions(app, options);
+    if (const Status parsed = ParseOptions(app, argc, argv, options); !parsed) {
+        std::fprintf(stderr, "orbfling: %s\n%s", parsed.error().c_str(), app.help().c_str());
+        return 2;
+    }
+    if (options.help) {
         std::fputs(app.help().c_str(), stdout);
         return 0;
-    } catch (const CLI::ParseError& e) {
-        std::string message = e.what();
-        for (char& c : message)
-            if (c == '\n') c = ' ';
-        std::fprintf(stderr, "orbfling: %s\n%s", message.c_str(), app.help().c_str());
-        return 2;
     }
 
     // Bad content would build a broken scene: refuse to start and say what is wrong.
     const ContentResult content = Content::Load(options.content);
     if (!content) {
-        std::fprintf(stderr, "orbfling: %s\n", content.error.c_str());
+        std::fprintf(stderr, "orbfling: %s\n", content.error().c_str());
         return 1;
     }
     Drivers drivers;
     if (!options.input.empty()) {
-        std::string error;
-        if (!InputScript::Load(options.input, drivers.script, error)) {
-            std::fprintf(stderr, "orbfling: %s\n", error.c_str());
+        Expected<InputScript> script = InputScript::Load(options.input);
+        if (!script) {
+            std::fprintf(stderr, "orbfling: %s\n", script.error().c_str());
             return 1;
         }
+        drivers.script = std::move(*script);
         drivers.hasScript = true;
     }
 
@@ -303,11 +323,12 @@ int main(int argc, char** argv) {
     std::unique_ptr<SdlWindow> window;
     bool autoplayRun = false;
     if (!options.headless && options.screenshot.empty()) {
-        std::string error;
-        window = SdlWindow::Open(WindowDef{}, error);
-        if (!window) {
+        Expected<std::unique_ptr<SdlWindow>> opened = SdlWindow::Open(WindowDef{});
+        if (opened) {
+            window = std::move(*opened);
+        } else {
             std::fprintf(stderr, "orbfling: no display (%s); playing one autoplay run headless\n",
-                         error.c_str());
+                         opened.error().c_str());
             autoplayRun = true;
             options.autoplay = true;
         }
@@ -356,14 +377,14 @@ int main(int argc, char** argv) {
     engine.input().SetTouchPath(options.touch);
 
     // The clips are made in the background; the first frames do not wait for the music.
-    SoundBank bank(content.content->sounds, engine.mixer().sampleRate());
+    SoundBank bank(content.value()->sounds, engine.mixer().sampleRate());
     SoundBank::SetCurrent(&bank);
     bank.Start();
     drivers.bank = &bank;
     if (options.autoplay && drivers.scripted)
         drivers.bot = std::make_unique<AutoPlayer>(*drivers.scripted);
 
-    engine.scenes().Register(0, [game = content.content, &bank](Scene& scene) {
+    engine.scenes().Register(0, [game = content.value(), &bank](Scene& scene) {
         GameScene::Build(scene, *game, &bank);
     });
     engine.LoadFirstScene(0);

@@ -34,10 +34,10 @@ constexpr uint64_t kSeed = 11;
 const Content& SharedContent() {
     static const ContentResult loaded = Content::Load();
     if (!loaded) {
-        std::fprintf(stderr, "OrbFieldBench: %s\n", loaded.error.c_str());
+        std::fprintf(stderr, "OrbFieldBench: %s\n", loaded.error().c_str());
         std::abort();
     }
-    return *loaded.content;
+    return *loaded.value();
 }
 
 /// Every kHitEveryFrames frames, brings the next orb of the field onto the resting ball, so

@@ -56,19 +56,18 @@ struct Session {
         for (int i = 0; i < (heavyField ? 240 : 30); ++i) engine->RunFrame(heavy::kFrame);
         surface = std::make_unique<SdlOffscreen>(g_width, g_height);
         renderer = std::make_unique<SdlRenderer>(surface->renderer());
-        if (!surface->ok() || !renderer->ok()) {
-            std::fprintf(stderr, "RenderBench: %s%s\n", surface->error().c_str(),
-                         renderer->error().c_str());
+        if (!surface->status() || !renderer->status()) {
+            std::fprintf(stderr, "RenderBench: %s%s\n", surface->status().error().c_str(),
+                         renderer->status().error().c_str());
             std::exit(1);
         }
     }
 
     void Save(const char* name) {
         if (g_pngDir.empty()) return;
-        std::string error;
         const std::string path = g_pngDir + "/" + name;
-        if (!surface->SavePng(path, error))
-            std::fprintf(stderr, "RenderBench: %s\n", error.c_str());
+        if (const Status saved = surface->SavePng(path); !saved)
+            std::fprintf(stderr, "RenderBench: %s\n", saved.error().c_str());
     }
 };
 

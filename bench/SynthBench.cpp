@@ -12,10 +12,10 @@ namespace {
 const Content& Shipped() {
     static const ContentResult loaded = Content::Load();
     if (!loaded) {
-        std::fprintf(stderr, "%s\n", loaded.error.c_str());
+        std::fprintf(stderr, "%s\n", loaded.error().c_str());
         std::exit(1);
     }
-    return *loaded.content;
+    return *loaded.value();
 }
 
 void BM_RenderAllSounds(benchmark::State& state) {
@@ -48,7 +48,7 @@ BENCHMARK(BM_RenderSound)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 void BM_LoadContent(benchmark::State& state) {
     for (auto _ : state) {
         ContentResult loaded = Content::Load();
-        benchmark::DoNotOptimize(loaded.content.get());
+        benchmark::DoNotOptimize(loaded);
     }
 }
 BENCHMARK(BM_LoadContent)->Unit(benchmark::kMillisecond);

@@ -12,12 +12,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-ContentResult Failure(std::string error) { return {nullptr, std::move(error)}; }
-
-}  // namespace
-
 const std::vector<std::string_view>& Content::FileNames() {
     static const std::vector<std::string_view> names = [] {
         std::vector<std::string_view> all;
@@ -45,7 +39,7 @@ const SoundEntry* Content::FindSound(std::string_view name) const {
 ContentResult Content::Load(const std::string& dir) {
     const fs::path root(dir);
     std::error_code ec;
-    if (!fs::is_directory(root, ec)) return Failure(fmt::format("{}: no content folder here", dir));
+    if (!fs::is_directory(root, ec)) return Failure{fmt::format("{}: no content folder here", dir)};
 
     // A content file the game does not know is most likely a misspelt one it needs.
     std::vector<std::string> unknown;
@@ -59,33 +53,33 @@ ContentResult Content::Load(const std::string& dir) {
             unknown.push_back(name);
     }
     if (ec)
-        return Failure(
-            fmt::format("{}: the content folder cannot be listed: {}", dir, ec.message()));
+        return Failure{
+            fmt::format("{}: the content folder cannot be listed: {}", dir, ec.message())};
     if (!unknown.empty()) {
         std::sort(unknown.begin(), unknown.end());
         std::string names;
         for (std::string_view n : FileNames())
             names += (names.empty() ? "" : ", ") + std::string(n);
-        return Failure(fmt::format("{}: unknown content file; the content files are {}",
-                                   (root / unknown.front()).string(), names));
+        return Failure{fmt::format("{}: unknown content file; the content files are {}",
+                                   (root / unknown.front()).string(), names)};
     }
 
     auto content = std::make_shared<Content>();
     ContentFiles files;
     for (const auto& [name, read] : ContentReaders::Table()) {
         ContentFile& f = files.emplace(name, ContentFile((root / name).string())).first->second;
-        if (!fs::exists(root / name, ec)) return Failure(f.path() + ": missing");
-        if (!f.Read()) return Failure(f.error());
+        if (!fs::exists(root / name, ec)) return Failure{f.path() + ": missing"};
+        if (const Status opened = f.Read(); !opened) return Failure{opened.error()};
         if (!f.root().is_object()) {
             f.Fail({}, {}, "expected an object of named fields at the top");
-            return Failure(f.error());
+            return Failure{f.error()};
         }
         read(f, *content);
-        if (f.failed()) return Failure(f.error());
+        if (f.failed()) return Failure{f.error()};
     }
-    if (std::string error = CrossFileChecks::SavedKeys(*content, files); !error.empty())
-        return Failure(error);
-    if (std::string error = CrossFileChecks::Limits(*content, files); !error.empty())
-        return Failure(error);
-    return {std::move(content), {}};
+    if (const Status keys = CrossFileChecks::SavedKeys(*content, files); !keys)
+        return Failure{keys.error()};
+    if (const Status limits = CrossFileChecks::Limits(*content, files); !limits)
+        return Failure{limits.error()};
+    return std::shared_ptr<const Content>(std::move(content));
 }

@@ -14,12 +14,16 @@
 #include "content/SoundEntry.h"
 #include "content/Tunables.h"
 #include "economy/Challenge.h"
+#include "platform/core/Expected.h"
 #include "platform/render/Sprite.h"
 #include "stores/MoreFunitems.h"
 #include "stores/ShopItems.h"
 #include "stores/Upgrade.h"
 
-struct ContentResult;
+struct Content;
+
+/// The loaded content, or the one line that says why there is none.
+using ContentResult = Expected<std::shared_ptr<const Content>>;
 
 struct Content {
     /// The files of a content folder, every one of them needed.
@@ -56,10 +60,4 @@ struct Content {
 
     /// The first entry named `name`, or null. A linear search: start-up code only.
     const SoundEntry* FindSound(std::string_view name) const;
-};
-
-struct ContentResult {
-    std::shared_ptr<const Content> content;  // null when loading failed
-    std::string error;                       // one line; empty on success
-    explicit operator bool() const { return content != nullptr; }
 };

@@ -110,9 +110,9 @@ class DocumentBuilder : public nlohmann::json_sax<json> {
 
 }  // namespace
 
-bool ContentFile::Parse(std::string_view text) {
+Status ContentFile::Parse(std::string_view text) {
     DocumentBuilder builder(root_);
-    if (json::sax_parse(text.begin(), text.end(), &builder)) return true;
+    if (json::sax_parse(text.begin(), text.end(), &builder)) return {};
     if (!builder.repeated().empty()) {
         Fail(builder.repeatedIn(), builder.repeated(), "appears twice in one object");
     } else {
@@ -122,20 +122,20 @@ bool ContentFile::Parse(std::string_view text) {
         if (at != std::string::npos) message = message.substr(at + 4);
         Fail({}, {}, message.empty() ? "not valid JSON" : message);
     }
-    return false;
+    return Failure{error_};
 }
 
-bool ContentFile::Read() {
+Status ContentFile::Read() {
     std::ifstream in(path_, std::ios::binary);
     if (!in) {
         Fail({}, {}, "cannot be read");
-        return false;
+        return Failure{error_};
     }
     std::ostringstream text;
     text << in.rdbuf();
     if (in.bad()) {
         Fail({}, {}, "cannot be read");
-        return false;
+        return Failure{error_};
     }
     return Parse(text.str());
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Status.h"
+
 class ContentFile {
   public:
     /// `path` is how messages name the file.
@@ -13,12 +15,12 @@ class ContentFile {
 
     const std::string& path() const { return path_; }
 
-    /// Parses `text` into root(). False, with the error set, when it is not valid JSON (the
-    /// message gives the line and column) or when one object holds the same field twice.
-    bool Parse(std::string_view text);
+    /// Parses `text` into root(). Fails, with the error recorded too, when it is not valid JSON
+    /// (the message gives the line and column) or when one object holds the same field twice.
+    Status Parse(std::string_view text);
 
-    /// Reads the file from disk and parses it; false with the error set when it cannot.
-    bool Read();
+    /// Reads the file from disk and parses it; fails, with the error recorded, when it cannot.
+    Status Read();
 
     const nlohmann::json& root() const { return root_; }
 

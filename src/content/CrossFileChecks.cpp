@@ -21,7 +21,7 @@ constexpr int kXpBoundPerLevel = 20;
 
 }  // namespace
 
-std::string CrossFileChecks::SavedKeys(const Content& c, ContentFiles& files) {
+Status CrossFileChecks::SavedKeys(const Content& c, ContentFiles& files) {
     SavedKeySpace keys;
     std::string error;
     auto claim = [&error](ContentFile& f, const std::string& label, std::string_view field,
@@ -41,34 +41,34 @@ std::string CrossFileChecks::SavedKeys(const Content& c, ContentFiles& files) {
             !claim(upgrades, label, "UpgradeName", keys.Claim(n + "Cost", owner)) ||
             !claim(upgrades, label, "UpgradeName", keys.ClaimNumbered(n + "Cost", owner)) ||
             !claim(upgrades, label, "UpgradeName", keys.Claim(n + "bought", owner)))
-            return error;
+            return Failure{error};
     }
     for (const MoreFunitems& g : c.gadgets) {
         const std::string label = fmt::format("gadget \"{}\"", g.ItemName);
         if (!claim(files.at(GadgetsReader::kFile), label, "ItemName",
                    keys.Claim(g.ItemName, label + " (gadgets.json)")))
-            return error;
+            return Failure{error};
     }
     for (const ShopItems& s : c.colours) {
         const std::string label = fmt::format("colour \"{}\"", s.ItemName);
         if (!claim(files.at(ColoursReader::kFile), label, "ItemName",
                    keys.Claim(s.ItemName, label + " (colours.json)",
                               s.ItemName == SaveKeys::DefaultColour)))
-            return error;
+            return Failure{error};
     }
     if (!claim(files.at(ShapesReader::kFile), {}, "defaultShape.UnlockName",
                keys.Claim(c.shapes.front().UnlockName, "the default shape (shapes.json)", true)))
-        return error;
+        return Failure{error};
     for (const Challenge& ch : c.challenges) {
         const std::string label = fmt::format("challenge \"{}\"", ch.ChallengeName);
         if (!claim(files.at(ChallengesReader::kFile), label, "UnlockName",
                    keys.Claim(ch.UnlockName, label + " (challenges.json)")))
-            return error;
+            return Failure{error};
     }
-    return error;
+    return {};
 }
 
-std::string CrossFileChecks::Limits(const Content& c, ContentFiles& files) {
+Status CrossFileChecks::Limits(const Content& c, ContentFiles& files) {
     for (const Upgrade& u : c.upgrades) {
         if (u.UpgradeName != "SlowMotion") continue;
         // The same single-precision steps the time manager takes: the factor minus "Sm".
@@ -81,7 +81,7 @@ std::string CrossFileChecks::Limits(const Content& c, ContentFiles& files) {
                    fmt::format("expected at most {}: each level takes {} off the slow-motion time "
                                "scale of {} (tunables.json), which must not go below 0",
                                most, kSlowMotionPerLevel, factor));
-            return f.error();
+            return Failure{f.error()};
         }
     }
     if (c.tunables.burst.startAmount >= kXpBoundPerLevel) {
@@ -90,7 +90,7 @@ std::string CrossFileChecks::Limits(const Content& c, ContentFiles& files) {
                fmt::format("expected less than {}, the burst bound that the first \"Mutiply Xp "
                            "Amount\" level sets",
                            kXpBoundPerLevel));
-        return f.error();
+        return Failure{f.error()};
     }
     return {};
 }

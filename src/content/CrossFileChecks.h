@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "content/ContentFile.h"
+#include "platform/core/Status.h"
 
 struct Content;
 
@@ -19,9 +20,8 @@ class CrossFileChecks {
 
     /// Every saved key an item may write has one owner. Upgrades and gadgets carry fixed
     /// names, so they claim first and a clash lands on the colour or shape whose name is free
-    /// to change. The first clash, worded; empty when none.
-    static std::string SavedKeys(const Content& c, ContentFiles& files);
-    /// Levels and bounds that meet a number of another file. The first problem, worded; empty
-    /// when none.
-    static std::string Limits(const Content& c, ContentFiles& files);
+    /// to change. Fails with the first clash.
+    static Status SavedKeys(const Content& c, ContentFiles& files);
+    /// Levels and bounds that meet a number of another file. Fails with the first problem.
+    static Status Limits(const Content& c, ContentFiles& files);
 };

@@ -61,22 +61,20 @@ std::string StateDump::ToJson(uint64_t frame, int sceneLoads, const KeyValueStor
     return dump.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
-bool StateDump::Write(const std::string& path, uint64_t frame, int sceneLoads,
-                      const KeyValueStore& store, const Scene& scene, std::string& error) {
+Status StateDump::Write(const std::string& path, uint64_t frame, int sceneLoads,
+                        const KeyValueStore& store, const Scene& scene) {
     const std::string json = ToJson(frame, sceneLoads, store, scene);
     const std::string temporary = path + ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out || !(out << json) || !out.flush()) {
-            error = "cannot write the state dump " + path;
             std::remove(temporary.c_str());
-            return false;
+            return Failure{"cannot write the state dump " + path};
         }
     }
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = "cannot write the state dump " + path;
         std::remove(temporary.c_str());
-        return false;
+        return Failure{"cannot write the state dump " + path};
     }
-    return true;
+    return {};
 }

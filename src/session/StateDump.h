@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/core/Status.h"
+
 class KeyValueStore;
 class Scene;
 
@@ -16,7 +18,7 @@ class StateDump {
     static std::string ToJson(uint64_t frame, int sceneLoads, const KeyValueStore& store,
                               const Scene& scene);
     /// Writes ToJson to `path` through a temporary file and a rename, so a reader never sees
-    /// half a dump. False with `error` set when it cannot.
-    static bool Write(const std::string& path, uint64_t frame, int sceneLoads,
-                      const KeyValueStore& store, const Scene& scene, std::string& error);
+    /// half a dump. Fails, saying so, when it cannot.
+    static Status Write(const std::string& path, uint64_t frame, int sceneLoads,
+                        const KeyValueStore& store, const Scene& scene);
 };

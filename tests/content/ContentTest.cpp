@@ -7,8 +7,8 @@ using nlohmann::json;
 
 TEST(Content, ShippedContentLoadsWithEveryRecordTheGameNames) {
     const ContentResult loaded = Content::Load();
-    ASSERT_TRUE(loaded) << loaded.error;
-    const Content& c = *loaded.content;
+    ASSERT_TRUE(loaded) << loaded.error();
+    const Content& c = *loaded.value();
     EXPECT_EQ(c.upgrades.size(), 5u);
     EXPECT_EQ(c.gadgets.size(), 4u);
     for (const char* name : {"Jump", "Destroy", "Menu", "GameTrack1", "GameTrack2", "GameTrack3"})
@@ -52,5 +52,5 @@ TEST(Content, BrokenContentGivesOneMessageNamingFileEntryAndField) {
 TEST(Content, AFolderThatIsNotThereIsNamed) {
     const ContentResult loaded = Content::Load("/nonexistent/orbfling-content");
     EXPECT_FALSE(loaded);
-    EXPECT_EQ(loaded.error, "/nonexistent/orbfling-content: no content folder here");
+    EXPECT_EQ(loaded.error(), "/nonexistent/orbfling-content: no content folder here");
 }

@@ -8,8 +8,8 @@
 
 TEST(SoundEntry, EveryShippedSoundRendersAudibleUnclippedAndLoopsWithoutASeam) {
     const ContentResult loaded = Content::Load();
-    ASSERT_TRUE(loaded) << loaded.error;
-    for (const SoundEntry& sound : loaded.content->sounds) {
+    ASSERT_TRUE(loaded) << loaded.error();
+    for (const SoundEntry& sound : loaded.value()->sounds) {
         const std::vector<float> s = sound.Render(44100);
         ASSERT_GT(s.size(), 1000u) << sound.name;
         float peak = 0.0f, step = 0.0f;

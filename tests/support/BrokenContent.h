@@ -34,6 +34,6 @@ inline void ExpectBrokenContent(const std::vector<BrokenCase>& cases) {
         c.breakIt(fixture);
         const ContentResult loaded = Content::Load(fixture.dir());
         EXPECT_FALSE(loaded) << c.what;
-        EXPECT_EQ(loaded.error, fixture.dir() + "/" + c.expected) << c.what;
+        EXPECT_EQ(loaded.error(), fixture.dir() + "/" + c.expected) << c.what;
     }
 }

@@ -17,10 +17,10 @@ class GameSession {
     static const Content& SharedContent() {
         static const ContentResult loaded = Content::Load();
         if (!loaded) {
-            std::fprintf(stderr, "GameSession: %s\n", loaded.error.c_str());
+            std::fprintf(stderr, "GameSession: %s\n", loaded.error().c_str());
             std::abort();
         }
-        return *loaded.content;
+        return *loaded.value();
     }
 
     /// The shipped content with no orb laid out: a run that hits nothing, whatever the seed.

@@ -48,14 +48,12 @@ bool Number(std::string_view word, float& out) {
 
 }  // namespace
 
-bool InputScript::Parse(std::string_view text, std::string_view source, InputScript& out,
-                        std::string& error) {
-    out = InputScript{};
+Expected<InputScript> InputScript::Parse(std::string_view text, std::string_view source) {
+    InputScript out;
     out.source_ = std::string(source);
     int lineNumber = 0;
     auto fail = [&](const std::string& why) {
-        error = std::string(source) + ":" + std::to_string(lineNumber) + ": " + why;
-        return false;
+        return Failure{std::string(source) + ":" + std::to_string(lineNumber) + ": " + why};
     };
     while (!text.empty()) {
         const size_t eol = text.find('\n');
@@ -107,18 +105,15 @@ bool InputScript::Parse(std::string_view text, std::string_view source, InputScr
     }
     std::stable_sort(out.events_.begin(), out.events_.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
-    return true;
+    return out;
 }
 
-bool InputScript::Load(const std::string& path, InputScript& out, std::string& error) {
+Expected<InputScript> InputScript::Load(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = path + ": cannot read the input script";
-        return false;
-    }
+    if (!file) return Failure{path + ": cannot read the input script"};
     std::ostringstream text;
     text << file.rdbuf();
-    return Parse(text.str(), path, out, error);
+    return Parse(text.str(), path);
 }
 
 void InputScript::Feed(uint64_t frame, ScriptedInput& input, bool touchPath) {

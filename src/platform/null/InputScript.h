@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Expected.h"
 #include "platform/input/Key.h"
 
 class ScriptedInput;
@@ -31,12 +32,11 @@ struct ScriptEvent {
 
 class InputScript {
   public:
-    /// Parses a whole script. On the first bad line returns false and sets `error` to one line
-    /// naming it: "input.txt:12: unknown event 'jump'". `source` is the name used there.
-    static bool Parse(std::string_view text, std::string_view source, InputScript& out,
-                      std::string& error);
+    /// Parses a whole script. Fails on the first bad line with one line naming it:
+    /// "input.txt:12: unknown event 'jump'". `source` is the name used there.
+    static Expected<InputScript> Parse(std::string_view text, std::string_view source);
     /// Reads and parses the file at `path`; an unreadable file is an error too.
-    static bool Load(const std::string& path, InputScript& out, std::string& error);
+    static Expected<InputScript> Load(const std::string& path);
 
     /// Events in frame order (file order within a frame).
     const std::vector<ScriptEvent>& events() const { return events_; }

@@ -8,12 +8,12 @@
 SdlOffscreen::SdlOffscreen(int width, int height) : width_(width), height_(height) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface_) {
-        error_ = std::string("no offscreen surface: ") + SDL_GetError();
+        status_ = Failure{std::string("no offscreen surface: ") + SDL_GetError()};
         return;
     }
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (!renderer_) {
-        error_ = std::string("no software renderer: ") + SDL_GetError();
+        status_ = Failure{std::string("no software renderer: ") + SDL_GetError()};
         return;
     }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -29,16 +29,11 @@ void SdlOffscreen::Present() {
     if (renderer_) SDL_RenderPresent(renderer_);
 }
 
-bool SdlOffscreen::SavePng(const std::string& path, std::string& error) const {
-    if (!surface_) {
-        error = error_;
-        return false;
-    }
-    if (IMG_SavePNG(surface_, path.c_str()) != 0) {
-        error = "cannot write " + path + ": " + IMG_GetError();
-        return false;
-    }
-    return true;
+Status SdlOffscreen::SavePng(const std::string& path) const {
+    if (!surface_) return status_;
+    if (IMG_SavePNG(surface_, path.c_str()) != 0)
+        return Failure{"cannot write " + path + ": " + IMG_GetError()};
+    return {};
 }
 
 uint32_t SdlOffscreen::Pixel(int x, int y) const {

@@ -5,27 +5,28 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/core/Status.h"
+
 struct SDL_Renderer;
 struct SDL_Surface;
 
 class SdlOffscreen {
   public:
-    /// A `width` x `height` RGBA surface and its renderer; ok() tells whether both exist.
+    /// A `width` x `height` RGBA surface and its renderer; status() says whether both exist.
     SdlOffscreen(int width, int height);
     ~SdlOffscreen();
     SdlOffscreen(const SdlOffscreen&) = delete;
     SdlOffscreen& operator=(const SdlOffscreen&) = delete;
 
-    bool ok() const { return renderer_ != nullptr; }
-    const std::string& error() const { return error_; }
+    const Status& status() const { return status_; }
     SDL_Renderer* renderer() const { return renderer_; }
     int width() const { return width_; }
     int height() const { return height_; }
 
     /// Finishes the frame drawn so far (the software renderer's present).
     void Present();
-    /// Writes the surface as a PNG; false with `error` set when it cannot.
-    bool SavePng(const std::string& path, std::string& error) const;
+    /// Writes the surface as a PNG; fails, saying why, when it cannot.
+    Status SavePng(const std::string& path) const;
     /// The pixel at (x, y), origin top left, as red, green, blue, alpha bytes in memory order.
     uint32_t Pixel(int x, int y) const;
 
@@ -34,5 +35,5 @@ class SdlOffscreen {
     int height_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    std::string error_;
+    Status status_;
 };

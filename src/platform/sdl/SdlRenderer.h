@@ -4,8 +4,6 @@
 // text from the label cache.
 #pragma once
 
-#include <SDL.h>
-
 #include <array>
 #include <memory>
 #include <string>
@@ -18,17 +16,23 @@
 #include "platform/sdl/SdlTextCache.h"
 #include "platform/ui/Text.h"
 
+// Declared only, so that code drawing through this renderer need not see SDL.
+struct SDL_FRect;
+struct SDL_Rect;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Vertex;
+
 class SdlRenderer : public FrameRenderer {
   public:
-    /// Draws into `renderer` (not owned; it outlives this). ok() is false when the font is
-    /// missing: error() names the package to install.
+    /// Draws into `renderer` (not owned; it outlives this). status() fails when the font is
+    /// missing, naming the package to install.
     explicit SdlRenderer(SDL_Renderer* renderer, std::string fontPath = SdlTextCache::kDefaultFont);
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-    bool ok() const { return text_.ok(); }
-    const std::string& error() const { return text_.error(); }
+    const Status& status() const { return text_.status(); }
 
     /// Composes the engine's current view and draws it. Does not present.
     void Draw(Scene& scene) override;

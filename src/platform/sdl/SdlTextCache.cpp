@@ -33,20 +33,20 @@ SdlTextCache::SdlTextCache(SDL_Renderer* renderer, std::string fontPath)
     : renderer_(renderer), fontPath_(std::move(fontPath)) {
     struct stat info {};
     if (stat(fontPath_.c_str(), &info) != 0) {
-        error_ = "font not found: " + fontPath_ + " (install " + kFontPackage + ")";
+        status_ = Failure{"font not found: " + fontPath_ + " (install " + kFontPackage + ")"};
         return;
     }
     if (TTF_Init() != 0) {
-        error_ = std::string("SDL2_ttf did not start: ") + TTF_GetError();
+        status_ = Failure{std::string("SDL2_ttf did not start: ") + TTF_GetError()};
         return;
     }
     ttfInit_ = true;
     if (!Font(24)) {
-        error_ = "font does not open: " + fontPath_ + " (" + TTF_GetError() + "; reinstall " +
-                 kFontPackage + ")";
+        status_ = Failure{"font does not open: " + fontPath_ + " (" + TTF_GetError() +
+                          "; reinstall " + kFontPackage + ")"};
         return;
     }
-    ok_ = true;
+    status_ = Status();
 }
 
 SdlTextCache::~SdlTextCache() {
@@ -73,7 +73,7 @@ TTF_Font* SdlTextCache::Font(int size) {
 }
 
 SdlTextCache::Label SdlTextCache::Get(const Text& text, float pixels, int wrapWidth) {
-    if (!ok_ || text.text().empty()) return {};
+    if (!status_ || text.text().empty()) return {};
     const int size =
         std::clamp(static_cast<int>(std::lround(pixels * kEmPerLine)), 4, kMaxFontSize);
     wrapWidth = std::max(wrapWidth, 0);

@@ -9,6 +9,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/core/Status.h"
+
 struct SDL_Renderer;
 struct SDL_Texture;
 struct _TTF_Font;
@@ -21,15 +23,14 @@ class SdlTextCache {
     /// The Debian package that ships it, named in the error when it is missing.
     static constexpr const char* kFontPackage = "fonts-dejavu-core";
 
-    /// Opens SDL2_ttf and checks that `fontPath` opens as a font; ok() tells, error() says why
-    /// (naming the package to install).
+    /// Opens SDL2_ttf and checks that `fontPath` opens as a font; status() says whether it did,
+    /// or why not (naming the package to install).
     SdlTextCache(SDL_Renderer* renderer, std::string fontPath = kDefaultFont);
     ~SdlTextCache();
     SdlTextCache(const SdlTextCache&) = delete;
     SdlTextCache& operator=(const SdlTextCache&) = delete;
 
-    bool ok() const { return ok_; }
-    const std::string& error() const { return error_; }
+    const Status& status() const { return status_; }
 
     struct Label {
         SDL_Texture* texture = nullptr;
@@ -56,9 +57,8 @@ class SdlTextCache {
 
     SDL_Renderer* renderer_;
     std::string fontPath_;
-    bool ok_ = false;
+    Status status_ = Failure{"the font is not open yet"};
     bool ttfInit_ = false;
-    std::string error_;
     struct OpenFont {
         _TTF_Font* font = nullptr;
         uint64_t lastUsed = 0;

@@ -2,21 +2,19 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "platform/sdl/SdlInput.h"
 
-std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowDef& def, std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = SDL_GetError();
-        return nullptr;
-    }
+Expected<std::unique_ptr<SdlWindow>> SdlWindow::Open(const WindowDef& def) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Failure{SDL_GetError()};
     // With no display SDL falls back on drivers that draw into memory: a window nobody sees.
     // Those count only when asked for by name (tests, benchmarks).
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string name = driver ? driver : "";
     if ((name == "offscreen" || name == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
-        error = "SDL has only its '" + name + "' video driver";
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return nullptr;
+        return Failure{"SDL has only its '" + name + "' video driver"};
     }
     // Smooth scaling of the shape textures, and the compositor left alone on Linux desktops.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -25,18 +23,18 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowDef& def, std::string& er
         SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          def.width, def.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
-        error = SDL_GetError();
+        Failure why{SDL_GetError()};
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return nullptr;
+        return why;
     }
     const Uint32 vsync = def.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
-        error = SDL_GetError();
+        Failure why{SDL_GetError()};
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return nullptr;
+        return why;
     }
     SDL_SetWindowMinimumSize(window, 180, 320);
     return std::unique_ptr<SdlWindow>(new SdlWindow(window, renderer));
@@ -121,4 +119,8 @@ void SdlWindow::Present() { SDL_RenderPresent(renderer_); }
 double SdlWindow::Now() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
            static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void SdlWindow::Delay(int milliseconds) {
+    SDL_Delay(static_cast<Uint32>(std::max(milliseconds, 0)));
 }

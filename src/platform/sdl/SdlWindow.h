@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Expected.h"
+
 struct SDL_Renderer;
 struct SDL_Window;
 class SdlInput;
@@ -32,8 +34,8 @@ struct WindowEvents {
 
 class SdlWindow {
   public:
-    /// Opens the window. Null with `error` set when there is no display (or no video driver).
-    static std::unique_ptr<SdlWindow> Open(const WindowDef& def, std::string& error);
+    /// Opens the window. Fails, saying why, when there is no display (or no video driver).
+    static Expected<std::unique_ptr<SdlWindow>> Open(const WindowDef& def);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
@@ -52,6 +54,8 @@ class SdlWindow {
 
     /// Seconds on SDL's high-resolution counter.
     static double Now();
+    /// Sleeps the calling thread.
+    static void Delay(int milliseconds);
 
   private:
     SdlWindow(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}

@@ -171,9 +171,8 @@ void SqliteStore::MarkDirty(std::string_view key) {
 void SqliteStore::Commit() {
     if (!HasPendingWrites()) return;
     if (!db_ && !Open()) return;
-    std::string reason;
-    if (!WritePending(reason)) {
-        ReportFailure("Store: cannot write the save at " + path_ + " (" + reason + "); " +
+    if (const Status written = WritePending(); !written) {
+        ReportFailure("Store: cannot write the save at " + path_ + " (" + written.error() + "); " +
                       kRetryHint);
         // The next attempt starts from a fresh connection: one that opened read-only, or whose
         // file went away, would stay that way.
@@ -189,7 +188,7 @@ void SqliteStore::Commit() {
     }
 }
 
-bool SqliteStore::WritePending(std::string& reason) {
+Status SqliteStore::WritePending() {
     bool ok = Step(begin_);
     if (ok && (clearPending_ || rewriteAll_)) ok = Step(clear_);
     if (ok && rewriteAll_) {
@@ -210,11 +209,11 @@ bool SqliteStore::WritePending(std::string& reason) {
         }
     }
     if (ok) ok = Step(commit_);
-    if (ok) return true;
-    reason = error_;
+    if (ok) return {};
+    Failure failure{error_};
     // A failed COMMIT may leave the transaction open; a failed write inside it always does.
     if (!sqlite3_get_autocommit(db_)) Step(rollback_);
-    return false;
+    return failure;
 }
 
 bool SqliteStore::Put(const std::string& key, const StoredValue& value) {
@@ -253,17 +252,17 @@ bool SqliteStore::Open() {
     OpenResult result = TryOpen(reason, rows);
     if (result == OpenResult::Damaged) {
         Close();
-        std::string aside;
-        std::string moveReason;
-        if (!MoveAside(aside, moveReason)) {
+        const Expected<std::string> moved = MoveAside();
+        if (!moved) {
             ReportFailure("Store: the save at " + path_ + " is damaged (" + reason +
-                          ") and could not be moved aside (" + moveReason + "); " + kRetryHint);
+                          ") and could not be moved aside (" + moved.error() + "); " + kRetryHint);
             if (notice_.empty())
                 notice_ =
                     "Your saved progress could not be read, and progress cannot be saved "
                     "right now.";
             return false;
         }
+        const std::string& aside = moved.value();
         Report("Store: the save at " + path_ + " could not be read (" + reason +
                "); it was kept as " + aside + " and the game starts with an empty save");
         notice_ =
@@ -423,7 +422,7 @@ SqliteStore::OpenResult SqliteStore::CheckSchema(std::string& reason) {
     return OpenResult::Opened;
 }
 
-bool SqliteStore::MoveAside(std::string& aside, std::string& reason) {
+Expected<std::string> SqliteStore::MoveAside() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -436,10 +435,7 @@ bool SqliteStore::MoveAside(std::string& aside, std::string& reason) {
         // symlink_status: a dangling link is a name in use too.
         if (fs::symlink_status(candidate, ec).type() != fs::file_type::not_found) continue;
         fs::rename(path_, candidate, ec);
-        if (ec) {
-            reason = ec.message();
-            return false;
-        }
+        if (ec) return Failure{ec.message()};
         // The journal belongs with its database: left behind, it would be played into the
         // new save.
         for (const char* side : {"-journal", "-wal", "-shm"}) {
@@ -447,11 +443,9 @@ bool SqliteStore::MoveAside(std::string& aside, std::string& reason) {
             if (fs::exists(path_ + side, sideEc))
                 fs::rename(path_ + side, candidate + side, sideEc);
         }
-        aside = std::move(candidate);
-        return true;
+        return candidate;
     }
-    reason = "no free name beside it";
-    return false;
+    return Failure{"no free name beside it"};
 }
 
 void SqliteStore::Close() {

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "platform/core/Expected.h"
 #include "platform/storage/MemoryStore.h"
 
 struct sqlite3;
@@ -63,8 +64,9 @@ class SqliteStore : public KeyValueStore {
     bool Open();
     OpenResult TryOpen(std::string& reason, MemoryStore& rows);
     OpenResult CheckSchema(std::string& reason);
-    bool MoveAside(std::string& aside, std::string& reason);
-    bool WritePending(std::string& reason);
+    // The name the damaged file now has.
+    Expected<std::string> MoveAside();
+    Status WritePending();
     bool Put(const std::string& key, const StoredValue& value);
     bool Step(sqlite3_stmt* statement);
     void Close();

@@ -6,8 +6,6 @@
 #include "support/UiBuilder.h"
 
 TEST(InputScript, ReadsEveryKindOfEventInFrameOrder) {
-    InputScript script;
-    std::string error;
     const char* text =
         "# a session\n"
         "\n"
@@ -17,8 +15,9 @@ TEST(InputScript, ReadsEveryKindOfEventInFrameOrder) {
         "12 key r\n"
         "20 click Continue Button\n"
         "20\tkey F11\r\n";
-    ASSERT_TRUE(InputScript::Parse(text, "s.txt", script, error)) << error;
-    const auto& e = script.events();
+    const Expected<InputScript> script = InputScript::Parse(text, "s.txt");
+    ASSERT_TRUE(script) << script.error();
+    const auto& e = script->events();
     ASSERT_EQ(e.size(), 6u);
     EXPECT_EQ(e[0].type, ScriptEventType::Press);
     EXPECT_EQ(e[0].frame, 10u);
@@ -55,18 +54,16 @@ TEST(InputScript, ABadLineIsNamedWithItsNumber) {
         {"1 click   # nobody", "s.txt:1: 'click' needs the name of a button's object"},
     };
     for (const auto& c : cases) {
-        InputScript script;
-        std::string error;
-        EXPECT_FALSE(InputScript::Parse(c.text, "s.txt", script, error)) << c.text;
-        EXPECT_EQ(error, c.error) << c.text;
+        const Expected<InputScript> script = InputScript::Parse(c.text, "s.txt");
+        EXPECT_FALSE(script) << c.text;
+        EXPECT_EQ(script.error(), c.error) << c.text;
     }
 }
 
 TEST(InputScript, AnUnreadableFileIsAnError) {
-    InputScript script;
-    std::string error;
-    EXPECT_FALSE(InputScript::Load("/nonexistent/input.txt", script, error));
-    EXPECT_EQ(error, "/nonexistent/input.txt: cannot read the input script");
+    const Expected<InputScript> script = InputScript::Load("/nonexistent/input.txt");
+    EXPECT_FALSE(script);
+    EXPECT_EQ(script.error(), "/nonexistent/input.txt: cannot read the input script");
 }
 
 TEST(InputScript, FeedsPressesAtTheEnginesBottomLeftPixelsAndClicksButtonsByName) {
@@ -78,10 +75,10 @@ TEST(InputScript, FeedsPressesAtTheEnginesBottomLeftPixelsAndClicksButtonsByName
                            [&] { ++clicks; });
     });
     t.Step();
-    InputScript script;
-    std::string error;
-    ASSERT_TRUE(InputScript::Parse("0 press 10 20\n1 release 15 25\n3 click Go\n4 click Gone\n",
-                                   "in.txt", script, error));
+    Expected<InputScript> parsed =
+        InputScript::Parse("0 press 10 20\n1 release 15 25\n3 click Go\n4 click Gone\n", "in.txt");
+    ASSERT_TRUE(parsed);
+    InputScript& script = *parsed;
     const float h = static_cast<float>(t.engine().screen().height());
 
     script.Feed(0, t.input(), false);
@@ -109,9 +106,9 @@ TEST(InputScript, OnTheTouchPathPressesAreTouches) {
     TestEngine t;
     t.Load([](Scene&) {});
     t.engine().input().SetTouchPath(true);
-    InputScript script;
-    std::string error;
-    ASSERT_TRUE(InputScript::Parse("0 press 100 100", "in.txt", script, error));
+    Expected<InputScript> parsed = InputScript::Parse("0 press 100 100", "in.txt");
+    ASSERT_TRUE(parsed);
+    InputScript& script = *parsed;
     script.Feed(0, t.input(), true);
     t.Step();
     ASSERT_EQ(t.engine().input().touchCount(), 1);

@@ -23,9 +23,9 @@ TEST(SdlRenderer, DrawsTheFieldTheHudAndTheSpaceBehindThemWithNoDisplay) {
     t.Load([](Scene& s) { demo::Build(s); });
     t.Step(3);
     SdlOffscreen surface(t.engine().screen().width(), t.engine().screen().height());
-    ASSERT_TRUE(surface.ok()) << surface.error();
+    ASSERT_TRUE(surface.status()) << surface.status().error();
     SdlRenderer renderer(surface.renderer());
-    ASSERT_TRUE(renderer.ok()) << renderer.error();
+    ASSERT_TRUE(renderer.status()) << renderer.status().error();
     renderer.Draw(t.scene());
     surface.Present();
 
@@ -62,10 +62,10 @@ TEST(SdlRenderer, DrawsTheFieldTheHudAndTheSpaceBehindThemWithNoDisplay) {
     };
     EXPECT_GT(centreOf("ContinueButton").b, centreOf("StoreButton").b + 0.2f);
 
-    std::string error;
     TempDir dir;
     const std::string png = dir / "frame.png";
-    ASSERT_TRUE(surface.SavePng(png, error)) << error;
+    const Status saved = surface.SavePng(png);
+    ASSERT_TRUE(saved) << saved.error();
     SDL_Surface* loaded = IMG_Load(png.c_str());
     ASSERT_NE(loaded, nullptr) << IMG_GetError();
     EXPECT_EQ(loaded->w, surface.width());
@@ -76,8 +76,8 @@ TEST(SdlRenderer, DrawsTheFieldTheHudAndTheSpaceBehindThemWithNoDisplay) {
 TEST(SdlRenderer, AMissingFontNamesThePackageToInstall) {
     SdlOffscreen surface(64, 64);
     SdlRenderer renderer(surface.renderer(), "/nonexistent/DejaVuSans.ttf");
-    EXPECT_FALSE(renderer.ok());
-    EXPECT_EQ(renderer.error(),
+    EXPECT_FALSE(renderer.status());
+    EXPECT_EQ(renderer.status().error(),
               "font not found: /nonexistent/DejaVuSans.ttf (install fonts-dejavu-core)");
 }
 
@@ -87,7 +87,7 @@ TEST(SdlRenderer, APausedFrameIsDimmedAndSaysPaused) {
     t.Step();
     SdlOffscreen surface(270, 480);
     SdlRenderer renderer(surface.renderer());
-    ASSERT_TRUE(renderer.ok()) << renderer.error();
+    ASSERT_TRUE(renderer.status()) << renderer.status().error();
     t.engine().screen().SetSize(270, 480);
     renderer.Draw(t.scene());
     surface.Present();
