@@ -1,6 +1,4 @@
 // orbfling: command line, then the window loop, the screenshot loop or the headless loop.
-#include <SDL.h>
-
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <chrono>
@@ -279,7 +277,7 @@ int RunWindow(Engine& engine, FrameLoop& loop, Drivers& drivers, const Options& 
         }
         if (options.frames > 0 && loop.frame() >= static_cast<uint64_t>(options.frames)) break;
         // Minimised windows may not wait for vsync: do not spin.
-        if (loop.paused()) SDL_Delay(30);
+        if (loop.paused()) SdlWindow::Delay(30);
     }
     engine.SetRenderer(nullptr);
     return Finish(engine, loop, options, 0);
@@ -355,21 +353,16 @@ int main(int argc, char** argv) {
     }
     if (window) {
         config.audioDevice = std::make_unique<SdlAudioDevice>();
-        config.haptics = SdlHaptics::Open();
-        if (!config.haptics)
-            std::fputs("orbfling: no haptic device; vibrations show as a pulse of the view\n",
-                       stderr);
+        Expected<std::unique_ptr<SdlHaptics>> haptics = SdlHaptics::Open();
+        if (haptics)
+            config.haptics = std::move(*haptics);
+        else
+            std::fprintf(stderr, "orbfling: %s\n", haptics.error().c_str());
     }
     // The engine commits the last frame's writes and closes the save when it goes out of scope.
     Engine engine(std::move(config));
-    if (window && !dynamic_cast<SdlAudioDevice*>(&engine.audioDevice())) {
-        // The device said why in the debug log ("Audio: no audio device (...); the game runs
-        // silent"); the player hears it here.
-        std::string why = "no audio device; the game runs silent";
-        for (const std::string& line : engine.log().lines())
-            if (line.rfind("Audio: ", 0) == 0) why = line.substr(7);
-        std::fprintf(stderr, "orbfling: %s\n", why.c_str());
-    }
+    if (!engine.audioStatus())
+        std::fprintf(stderr, "orbfling: %s\n", engine.audioStatus().error().c_str());
     if (window) {
         const glm::ivec2 size = window->drawableSize();
         engine.screen().SetSize(size.x, size.y);

@@ -28,7 +28,8 @@ Engine::Engine(EngineConfig config)
     vibration_.SetHaptics(std::move(config.haptics));
     audioDevice_ =
         config.audioDevice ? std::move(config.audioDevice) : std::make_unique<NullAudioDevice>();
-    if (!audioDevice_->Open(mixer_)) {
+    if (Status opened = audioDevice_->Open(mixer_); !opened) {
+        audioStatus_ = std::move(opened);
         audioDevice_ = std::make_unique<NullAudioDevice>();
         audioDevice_->Open(mixer_);
     }

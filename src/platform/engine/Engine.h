@@ -27,7 +27,7 @@ struct EngineConfig {
     std::unique_ptr<Random> random;
     uint64_t seed = 0;
     /// Defaults to the null device. One that fails to open is replaced by the null device:
-    /// the session runs silent, and the device has said why.
+    /// the session runs silent, and Engine::audioStatus() says why.
     std::unique_ptr<AudioDevice> audioDevice;
     /// Defaults to none: vibrations show as on-screen pulses.
     std::unique_ptr<Haptics> haptics;
@@ -66,6 +66,9 @@ class Engine {
     DebugLog& log() { return log_; }
     Mixer& mixer() { return mixer_; }
     AudioDevice& audioDevice() { return *audioDevice_; }
+    /// Fails, with the device's words, when the configured audio device did not open and the
+    /// session runs silent.
+    const Status& audioStatus() const { return audioStatus_; }
     UiSystem& ui() { return ui_; }
     Vibration& vibration() { return vibration_; }
     Input& input() { return input_; }
@@ -95,6 +98,7 @@ class Engine {
     // The device is closed before the mixer it pulls goes; both outlive the scene's sources.
     Mixer mixer_;
     std::unique_ptr<AudioDevice> audioDevice_;
+    Status audioStatus_;
     UiSystem ui_;
     Vibration vibration_;
     FixedStepper* stepper_ = &physics_;

@@ -5,10 +5,10 @@
 
 #include "platform/audio/Mixer.h"
 
-bool NullAudioDevice::Open(Mixer& mixer) {
+Status NullAudioDevice::Open(Mixer& mixer) {
     mixer_ = &mixer;
     pending_ = 0.0;
-    return true;
+    return {};
 }
 
 void NullAudioDevice::Pump(float realSeconds) {

@@ -12,7 +12,7 @@ class NullAudioDevice : public AudioDevice {
     /// Samples pulled per mixer call.
     static constexpr int kBlockFrames = 512;
 
-    bool Open(Mixer& mixer) override;
+    Status Open(Mixer& mixer) override;
     /// Renders the samples that `realSeconds` hold at the mixer's rate (fractions carry over).
     void Pump(float realSeconds) override;
     void Close() override { mixer_ = nullptr; }

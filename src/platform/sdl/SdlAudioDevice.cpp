@@ -17,18 +17,16 @@ void Fill(void* user, Uint8* stream, int length) {
 
 }  // namespace
 
-void SdlAudioDevice::ReportSilence(const char* why) {
-    if (reported_) return;
+Failure SdlAudioDevice::Silence(const char* why) {
+    Failure silence{std::string("no audio device (") + why + "); the game runs silent"};
+    if (!reported_) Debug::Log("Audio: " + silence.message);
     reported_ = true;
-    Debug::Log(std::string("Audio: no audio device (") + why + "); the game runs silent");
+    return silence;
 }
 
-bool SdlAudioDevice::Open(Mixer& mixer) {
+Status SdlAudioDevice::Open(Mixer& mixer) {
     Close();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        ReportSilence(SDL_GetError());
-        return false;
-    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Silence(SDL_GetError());
     subsystem_ = true;
     SDL_AudioSpec want{};
     want.freq = mixer.sampleRate();
@@ -42,12 +40,12 @@ bool SdlAudioDevice::Open(Mixer& mixer) {
     SDL_AudioSpec have{};
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
-        ReportSilence(SDL_GetError());
+        Failure silence = Silence(SDL_GetError());
         Close();
-        return false;
+        return silence;
     }
     SDL_PauseAudioDevice(device_, 0);
-    return true;
+    return {};
 }
 
 void SdlAudioDevice::Close() {

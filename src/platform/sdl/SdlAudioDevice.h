@@ -18,14 +18,14 @@ class SdlAudioDevice : public AudioDevice {
     ~SdlAudioDevice() override { Close(); }
 
     /// Opens the default output and starts it. On failure logs "Audio: no audio device (...)"
-    /// (once for this device, however often it is retried) and returns false.
-    bool Open(Mixer& mixer) override;
+    /// (once for this device, however often it is retried) and fails with the same words.
+    Status Open(Mixer& mixer) override;
     void Close() override;
     void SetPaused(bool paused) override;
     bool isOpen() const { return device_ != 0; }
 
   private:
-    void ReportSilence(const char* why);
+    Failure Silence(const char* why);
 
     uint32_t device_ = 0;
     bool subsystem_ = false;

@@ -4,8 +4,14 @@
 
 #include <algorithm>
 
-std::unique_ptr<SdlHaptics> SdlHaptics::Open() {
-    if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) return nullptr;
+namespace {
+
+const char* const kNoHaptics = "no haptic device; vibrations show as a pulse of the view";
+
+}  // namespace
+
+Expected<std::unique_ptr<SdlHaptics>> SdlHaptics::Open() {
+    if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) return Failure{kNoHaptics};
     for (int i = 0; i < SDL_NumHaptics(); ++i) {
         SDL_Haptic* device = SDL_HapticOpen(i);
         if (!device) continue;
@@ -14,7 +20,7 @@ std::unique_ptr<SdlHaptics> SdlHaptics::Open() {
         SDL_HapticClose(device);
     }
     SDL_QuitSubSystem(SDL_INIT_HAPTIC);
-    return nullptr;
+    return Failure{kNoHaptics};
 }
 
 SdlHaptics::~SdlHaptics() {

@@ -4,14 +4,16 @@
 
 #include <memory>
 
+#include "platform/core/Expected.h"
 #include "platform/device/Haptics.h"
 
 struct _SDL_Haptic;
 
 class SdlHaptics : public Haptics {
   public:
-    /// The first haptic device with rumble, or nullptr when there is none.
-    static std::unique_ptr<SdlHaptics> Open();
+    /// The first haptic device with rumble; fails with a line for the player when there is
+    /// none.
+    static Expected<std::unique_ptr<SdlHaptics>> Open();
     ~SdlHaptics() override;
     SdlHaptics(const SdlHaptics&) = delete;
     SdlHaptics& operator=(const SdlHaptics&) = delete;
