@@ -146,3 +146,19 @@ TEST(Session, TheWindowLoopRunsItsFramesAndPresentsThem) {
     EXPECT_NE(program.err().find("orbfling: first frame presented"), std::string::npos)
         << program.err();
 }
+
+TEST(Session, AWindowWithoutSoundOrRumbleSaysSoOnceEach) {
+    TempDir dir;
+    Program program(dir, {"--frames", "3", "--save", dir / "save.db"},
+                    {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=no-such-driver"});
+    ASSERT_EQ(program.Wait(), 0) << program.err();
+    const std::string err = program.err();
+    const std::string silent = "orbfling: no audio device (";
+    const size_t at = err.find(silent);
+    ASSERT_NE(at, std::string::npos) << err;
+    EXPECT_EQ(err.find(silent, at + 1), std::string::npos) << err;
+    EXPECT_NE(err.find("); the game runs silent\n", at), std::string::npos) << err;
+    EXPECT_NE(err.find("orbfling: no haptic device; vibrations show as a pulse of the view\n"),
+              std::string::npos)
+        << err;
+}

@@ -76,6 +76,21 @@ TEST(SdlAudioDevice, EngineFallsBackToSilenceAndSoundsStillEnd) {
     EXPECT_FALSE(source.isPlaying());
 }
 
+TEST(SdlAudioDevice, TheEngineKeepsWhyItRunsSilentForTheApp) {
+    {
+        AudioDriver driver("no-such-driver");
+        EngineConfig config;
+        config.audioDevice = std::make_unique<SdlAudioDevice>();
+        Engine engine(std::move(config));
+        ASSERT_FALSE(engine.audioStatus());
+        EXPECT_EQ(engine.audioStatus().error().rfind("no audio device (", 0), 0u)
+            << engine.audioStatus().error();
+        EXPECT_EQ(engine.log().Count("Audio: " + engine.audioStatus().error()), 1);
+    }
+    Engine quiet;  // the null device always opens
+    EXPECT_TRUE(quiet.audioStatus());
+}
+
 TEST(SdlAudioDevice, PausedItStopsPullingTheMixerUntilResumed) {
     AudioDriver driver("dummy");
     Mixer mixer;
