@@ -101,8 +101,9 @@ MusicRecipe ReadMusic(ContentEntry m) {
             part.instrument.push_back(ReadVoice(v, true));
         if (!p.failed() && part.instrument.empty())
             p.Fail("instrument", "expected at least one voice");
-        ParsedPattern pattern = NotePattern::Parse(p.Lines("notes"), stepsPerToken);
-        if (!p.failed() && !pattern.error.empty()) p.Fail("notes", pattern.error);
+        Expected<ParsedPattern> parsed = NotePattern::Parse(p.Lines("notes"), stepsPerToken);
+        if (!p.failed() && !parsed) p.Fail("notes", parsed.error());
+        ParsedPattern pattern = parsed ? std::move(*parsed) : ParsedPattern{};
         if (!p.failed() && pattern.steps == 0) p.Fail("notes", "the pattern is empty");
         if (!p.failed() && loopSteps % pattern.steps != 0)
             p.Fail("notes", fmt::format("the pattern lasts {} steps, which does not divide the "

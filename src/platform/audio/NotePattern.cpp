@@ -34,7 +34,7 @@ int NotePattern::MidiNote(std::string_view name) {
     return midi >= 0 && midi <= 127 ? midi : -1;
 }
 
-ParsedPattern NotePattern::Parse(std::string_view text, int stepsPerToken) {
+Expected<ParsedPattern> NotePattern::Parse(std::string_view text, int stepsPerToken) {
     ParsedPattern out;
     const int width = std::max(stepsPerToken, 1);
     // Notes that the last token started, which a hold lengthens.
@@ -57,11 +57,9 @@ ParsedPattern NotePattern::Parse(std::string_view text, int stepsPerToken) {
             continue;
         }
         if (token == "-") {
-            if (sounding == soundingEnd) {
-                out.error =
-                    fmt::format("token {} \"-\": a hold must follow a note or a hit", position);
-                return out;
-            }
+            if (sounding == soundingEnd)
+                return Failure{
+                    fmt::format("token {} \"-\": a hold must follow a note or a hit", position)};
             for (size_t n = sounding; n < soundingEnd; ++n) out.notes[n].length += width;
             continue;
         }
@@ -74,13 +72,11 @@ ParsedPattern NotePattern::Parse(std::string_view text, int stepsPerToken) {
                 size_t plus = token.find('+', from);
                 if (plus == std::string_view::npos) plus = token.size();
                 const int midi = MidiNote(token.substr(from, plus - from));
-                if (midi < 0) {
-                    out.error = fmt::format(
+                if (midi < 0)
+                    return Failure{fmt::format(
                         "token {} \"{}\": expected a note such as C4, F#2 or Bb3 (a chord joins "
                         "notes with +), a hit (x, X), a rest (.) or a hold (-)",
-                        position, token);
-                    return out;
-                }
+                        position, token)};
                 out.notes.push_back({step, width, Frequency(midi), 1.0f});
                 from = plus + 1;
             }

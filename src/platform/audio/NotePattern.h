@@ -9,20 +9,20 @@
 #include <vector>
 
 #include "platform/audio/MusicRecipe.h"
+#include "platform/core/Expected.h"
 
 struct ParsedPattern {
     std::vector<SeqNote> notes;
-    int steps = 0;      // the pattern's length in steps
-    std::string error;  // empty when the whole text was read
+    int steps = 0;  // the pattern's length in steps
 };
 
 class NotePattern {
   public:
     static constexpr float kSoftHit = 0.6f;
 
-    /// Reads `text`, each token lasting `stepsPerToken` steps (at least 1). On a bad token the
-    /// result's error names it and its position, counting from 1.
-    static ParsedPattern Parse(std::string_view text, int stepsPerToken = 1);
+    /// Reads `text`, each token lasting `stepsPerToken` steps (at least 1). Fails on a bad
+    /// token, naming it and its position, counting from 1.
+    static Expected<ParsedPattern> Parse(std::string_view text, int stepsPerToken = 1);
 
     /// Equal-tempered frequency of a MIDI note number, A4 (69) at 440 Hz.
     static float Frequency(int midiNote);

@@ -13,9 +13,9 @@ TEST(NotePattern, NamesMapToMidiNotes) {
 }
 
 TEST(NotePattern, ReadsNotesChordsHitsRestsAndHolds) {
-    const ParsedPattern p = NotePattern::Parse("A4 - . | C4+E4 x\n X -", 2);
-    ASSERT_TRUE(p.error.empty()) << p.error;
-    EXPECT_EQ(p.steps, 14);
+    const Expected<ParsedPattern> p = NotePattern::Parse("A4 - . | C4+E4 x\n X -", 2);
+    ASSERT_TRUE(p) << p.error();
+    EXPECT_EQ(p->steps, 14);
     struct Expected {
         int step, length;
         float hz, velocity;
@@ -25,12 +25,12 @@ TEST(NotePattern, ReadsNotesChordsHitsRestsAndHolds) {
                                  {6, 2, NotePattern::Frequency(64), 1.0f},
                                  {8, 2, 0.0f, NotePattern::kSoftHit},
                                  {10, 2, 0.0f, 1.0f}};
-    ASSERT_EQ(p.notes.size(), std::size(expected));
-    for (size_t i = 0; i < p.notes.size(); ++i) {
-        EXPECT_EQ(p.notes[i].step, expected[i].step) << i;
-        EXPECT_EQ(p.notes[i].length, expected[i].length + (i == 4 ? 2 : 0)) << i;
-        EXPECT_FLOAT_EQ(p.notes[i].frequency, expected[i].hz) << i;
-        EXPECT_FLOAT_EQ(p.notes[i].velocity, expected[i].velocity) << i;
+    ASSERT_EQ(p->notes.size(), std::size(expected));
+    for (size_t i = 0; i < p->notes.size(); ++i) {
+        EXPECT_EQ(p->notes[i].step, expected[i].step) << i;
+        EXPECT_EQ(p->notes[i].length, expected[i].length + (i == 4 ? 2 : 0)) << i;
+        EXPECT_FLOAT_EQ(p->notes[i].frequency, expected[i].hz) << i;
+        EXPECT_FLOAT_EQ(p->notes[i].velocity, expected[i].velocity) << i;
     }
 }
 
@@ -42,7 +42,7 @@ TEST(NotePattern, NamesTheBadToken) {
         {"C4+", "token 1 \"C4+\""},
     };
     for (const auto& [text, start] : cases) {
-        const ParsedPattern p = NotePattern::Parse(text);
-        EXPECT_EQ(p.error.rfind(start, 0), 0u) << text << " gave " << p.error;
+        const Expected<ParsedPattern> p = NotePattern::Parse(text);
+        EXPECT_EQ(p.error().rfind(start, 0), 0u) << text << " gave " << p.error();
     }
 }
