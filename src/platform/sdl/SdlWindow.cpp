@@ -6,13 +6,40 @@
 
 #include "platform/sdl/SdlInput.h"
 
+namespace {
+
+// Without a runtime folder no Wayland compositor can be reached (but through an absolute
+// socket path), and the Wayland library says so on stderr from inside SDL's probe: there, every
+// driver but Wayland is tried, in SDL's order. A driver the user names is left alone.
+void SkipUnreachableWayland() {
+    const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // also set by SDL_VIDEODRIVER
+    if (named && *named) return;
+    const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+    const char* socket = SDL_getenv("WAYLAND_DISPLAY");
+    if ((runtime && *runtime) || (socket && *socket == '/')) return;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (!name || std::string(name) == "wayland") continue;
+        if (!drivers.empty()) drivers += ',';
+        drivers += name;
+    }
+    // Over an empty SDL_VIDEODRIVER too, which SDL reads as "try them all".
+    if (!drivers.empty())
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
+}
+
+}  // namespace
+
 Expected<std::unique_ptr<SdlWindow>> SdlWindow::Open(const WindowDef& def) {
+    SkipUnreachableWayland();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Failure{SDL_GetError()};
     // With no display SDL falls back on drivers that draw into memory: a window nobody sees.
     // Those count only when asked for by name (tests, benchmarks).
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string name = driver ? driver : "";
-    if ((name == "offscreen" || name == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+    const char* named = SDL_getenv("SDL_VIDEODRIVER");
+    if ((name == "offscreen" || name == "dummy") && !(named && *named)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return Failure{"SDL has only its '" + name + "' video driver"};
     }
