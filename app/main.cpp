@@ -58,7 +58,8 @@ struct Options {
     bool autoplay = false;
     std::string input;
     std::string dumpState;
-    bool help = false;  // asked for the help text, and nothing else
+    bool help = false;     // asked for the help text, and nothing else
+    bool version = false;  // asked for the version, and nothing else
 };
 
 // Plain decimal digits up to `max`. On its own the parser would also take "0x10", a "-5" that
@@ -83,6 +84,7 @@ const CLI::Validator kNonEmpty(
 
 // Binds every option of the command line to a field of `options`.
 void DescribeOptions(CLI::App& app, Options& options) {
+    app.set_version_flag("--version", "orbfling " ORBFLING_VERSION, "Print the version and exit");
     app.add_flag("--headless", options.headless, "Run without a window, in frames of 1/60 s")
         ->disable_flag_override();
     app.add_option("--frames", options.frames,
@@ -98,7 +100,8 @@ void DescribeOptions(CLI::App& app, Options& options) {
                    "~/.local/share/orbfling/save.db)")
         ->type_name("PATH")
         ->check(kNonEmpty);
-    app.add_option("--content", options.content, "Content folder (default: the game's own)")
+    app.add_option("--content", options.content,
+                   "Content folder (default: " + options.content + ")")
         ->type_name("DIR")
         ->check(kNonEmpty);
     app.add_flag("--touch", options.touch, "Play the touch path (as on a phone) on any device");
@@ -118,7 +121,7 @@ void DescribeOptions(CLI::App& app, Options& options) {
 }
 
 // Reads the command line into `options`. Fails with the parser's message on one line; a call
-// for help succeeds with `options.help` set.
+// for help or the version succeeds with `options.help` or `options.version` set.
 Status ParseOptions(CLI::App& app, int argc, char** argv, Options& options) {
     try {
         app.parse(argc, argv);
@@ -129,6 +132,8 @@ Status ParseOptions(CLI::App& app, int argc, char** argv, Options& options) {
         }
     } catch (const CLI::CallForHelp&) {
         options.help = true;
+    } catch (const CLI::CallForVersion&) {
+        options.version = true;
     } catch (const CLI::ParseError& e) {
         std::string message = e.what();
         for (char& c : message)
@@ -297,6 +302,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(app.help().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::puts("orbfling " ORBFLING_VERSION);
         return 0;
     }
 

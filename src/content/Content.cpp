@@ -6,6 +6,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "content/ContentDir.h"
 #include "content/ContentFile.h"
 #include "content/ContentReaders.h"
 #include "content/CrossFileChecks.h"
@@ -22,13 +23,7 @@ const std::vector<std::string_view>& Content::FileNames() {
     return names;
 }
 
-std::string Content::DefaultDir() {
-#ifdef ORBFLING_CONTENT_DIR
-    return ORBFLING_CONTENT_DIR;
-#else
-    return "content";
-#endif
-}
+std::string Content::DefaultDir() { return ContentDir::Default(); }
 
 const SoundEntry* Content::FindSound(std::string_view name) const {
     for (const SoundEntry& s : sounds)

@@ -28,7 +28,8 @@ using ContentResult = Expected<std::shared_ptr<const Content>>;
 struct Content {
     /// The files of a content folder, every one of them needed.
     static const std::vector<std::string_view>& FileNames();
-    /// The content folder of the source tree, where Load looks by default.
+    /// The game's own content folder (installed, or the source tree's), where Load looks by
+    /// default.
     static std::string DefaultDir();
     /// Reads and checks every file of `dir`. Any problem (a missing or unknown file, JSON that
     /// does not parse, a missing field, a value of the wrong type or range, a name that clashes

@@ -32,8 +32,23 @@ TEST(CommandLine, HelpListsTheOptionsAndExitsZero) {
     TempDir dir;
     Program program(dir, {"--help"});
     EXPECT_EQ(program.Wait(), 0);
-    for (const char* option : {"--headless", "--frames", "--seed", "--save"})
+    EXPECT_EQ(program.err(), "");
+    for (const char* option : {"--headless", "--frames", "--seed", "--save", "--version"})
         EXPECT_NE(program.out().find(option), std::string::npos) << option;
+}
+
+TEST(CommandLine, VersionPrintsOneLineToStdoutAndExitsZero) {
+    // Before any other option is looked at: packaging scripts ask it of a bare binary.
+    const std::vector<std::vector<std::string>> cases = {{"--version"},
+                                                         {"--version", "--frames", "abc"}};
+    for (const auto& args : cases) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        TempDir dir;
+        Program program(dir, args, {"XDG_DATA_HOME=" + (dir / "data")});
+        ASSERT_EQ(program.Wait(), 0);
+        EXPECT_EQ(program.out(), "orbfling " ORBFLING_VERSION "\n");
+        EXPECT_EQ(program.err(), "");
+    }
 }
 
 TEST(CommandLine, AHeadlessRunPlaysItsFramesAndLeavesASave) {
