@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# CI: builds the Debian package, checks its dependencies and desktop files, unpacks it into a
+# scratch root and plays one headless autoplay run with the binary from there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs=$(( $(nproc) < 4 ? $(nproc) : 4 ))
+say() { echo "package-check: $*"; }
+fail() { echo "package-check: FAIL: $*" >&2; exit 1; }
+# timed LABEL COMMAND...: runs the command with its output kept for a failure, says how long.
+timed() {
+  local label=$1 start=$SECONDS log
+  shift
+  log=$(mktemp)
+  "$@" >"$log" 2>&1 || { cat "$log" >&2; rm -f "$log"; fail "$label failed"; }
+  rm -f "$log"
+  say "$label took $(( SECONDS - start )) s"
+}
+
+for tool in dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli rsvg-convert; do
+  command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/install-deps.sh"
+done
+
+timed configure cmake --preset package
+timed build cmake --build --preset package -j"$jobs"
+rm -f build/package/orbfling_*.deb
+timed cpack cpack --preset package
+deb=$(ls build/package/orbfling_*.deb)
+say "built $deb ($(du -k "$deb" | cut -f1) KiB)"
+
+# Dependencies: runtime packages only, each of them a real package of this distribution.
+depends=$(dpkg-deb --field "$deb" Depends)
+say "Depends: $depends"
+[ -n "$depends" ] || fail "the package declares no dependencies"
+names=$(echo "$depends" | tr ',|' '\n\n' | sed 's/(.*)//; s/[[:space:]]//g' | sed '/^$/d' | sort -u)
+for p in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 libbox2d2 libsqlite3-0 \
+         fonts-dejavu-core; do
+  echo "$names" | grep -qx "$p" || fail "Depends lacks $p"
+done
+if echo "$names" | grep -E -- '-dev$'; then fail "Depends names development packages"; fi
+for p in $names; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+    fail "dependency $p is not installed here, so the run below would not show it works"
+done
+
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "$deb" "$root"
+files=$(cd "$root" && find . -type f | sort)
+for f in usr/bin/orbfling usr/share/orbfling/content/tunables.json \
+         usr/share/applications/org.orbfling.orbfling.desktop \
+         usr/share/metainfo/org.orbfling.orbfling.metainfo.xml \
+         usr/share/icons/hicolor/scalable/apps/org.orbfling.orbfling.svg \
+         usr/share/icons/hicolor/48x48/apps/org.orbfling.orbfling.png \
+         usr/share/icons/hicolor/256x256/apps/org.orbfling.orbfling.png; do
+  echo "$files" | grep -qx "./$f" || fail "the package lacks /$f"
+done
+say "$(echo "$files" | wc -l) files in the package"
+
+desktop-file-validate "$root/usr/share/applications/org.orbfling.orbfling.desktop"
+say "desktop-file-validate: no problems"
+# --no-net: CI reaches no web site, so the screenshot addresses are checked for form only.
+appstreamcli validate --no-net --pedantic --explain \
+  "$root/usr/share/metainfo/org.orbfling.orbfling.metainfo.xml"
+
+bin="$root/usr/bin/orbfling"
+version=$(sed -n 's/^project(orbfling VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+[ "$("$bin" --version)" = "orbfling $version" ] || fail "--version says '$("$bin" --version)'"
+help=$("$bin" --help)
+echo "$help" | grep -qF -- "--content DIR" || fail "--help lists no --content"
+# The build made for the package knows no source tree: the content must come from the root.
+echo "$help" | grep -qF "(default: $root/usr/share/orbfling/content)" ||
+  fail "the unpacked binary does not look for its content beside itself: $(echo "$help" | grep -- --content)"
+
+# A run where no display exists: the game says so in its own words and plays one autoplay run.
+home="$root/home"
+mkdir -p "$home"
+start=$SECONDS
+set +e
+env -i PATH=/usr/bin:/bin HOME="$home" SDL_AUDIODRIVER=dummy \
+  timeout 300 "$bin" --seed 3 >"$root/out.txt" 2>"$root/err.txt"
+code=$?
+set -e
+cat "$root/out.txt"
+[ $code -eq 0 ] || { cat "$root/err.txt" >&2; fail "the autoplay run exited with $code"; }
+grep -q "^autoplay: run over after" "$root/out.txt" || fail "the autoplay run did not end in a game over"
+[ -f "$home/.local/share/orbfling/save.db" ] || fail "the run left no save in the data folder"
+if grep -v "^orbfling: " "$root/err.txt"; then fail "stderr holds lines that are not the game's own"; fi
+say "autoplay run took $(( SECONDS - start )) s; stderr: $(cat "$root/err.txt")"
+say "OK"
