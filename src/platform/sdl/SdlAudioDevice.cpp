@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#ifdef ORBFLING_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
+
 #include <string>
 
 #include "platform/audio/Mixer.h"
@@ -15,6 +19,19 @@ void Fill(void* user, Uint8* stream, int length) {
                                       length / static_cast<int>(sizeof(float)));
 }
 
+// Where no sound card exists, ALSA's library writes a line to stderr for each step of its
+// failed probe; SDL's error says the same in one line, which the game passes on. SDL loads the
+// same library, so the handler set here holds for it too.
+#ifdef ORBFLING_HAVE_ALSA
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+void QuietAlsa() {
+#ifdef ORBFLING_HAVE_ALSA
+    snd_lib_error_set_handler(&IgnoreAlsaError);
+#endif
+}
+
 }  // namespace
 
 Failure SdlAudioDevice::Silence(const char* why) {
@@ -26,6 +43,7 @@ Failure SdlAudioDevice::Silence(const char* why) {
 
 Status SdlAudioDevice::Open(Mixer& mixer) {
     Close();
+    QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Silence(SDL_GetError());
     subsystem_ = true;
     SDL_AudioSpec want{};
