@@ -42,9 +42,10 @@ add_custom_command(OUTPUT "${shots}/start.png" "${shots}/run.png"
   COMMAND ${CMAKE_COMMAND} -E make_directory "${shots}"
   COMMAND ${CMAKE_COMMAND} -E rm -f "${shots}/save.db"
   COMMAND orbfling --screenshot "${shots}/start.png" --frames 30 --seed 1 --save "${shots}/save.db"
+    --content "${CMAKE_SOURCE_DIR}/content"
   COMMAND ${CMAKE_COMMAND} -E rm -f "${shots}/save.db"
   COMMAND orbfling --screenshot "${shots}/run.png" --frames 300 --seed 7 --autoplay
-    --save "${shots}/save.db"
+    --save "${shots}/save.db" --content "${CMAKE_SOURCE_DIR}/content"
   COMMAND ${CMAKE_COMMAND} -E rm -f "${shots}/save.db"
   DEPENDS orbfling VERBATIM)
 add_custom_target(screenshots DEPENDS "${shots}/start.png" "${shots}/run.png")

@@ -23,6 +23,15 @@ done
 
 timed configure cmake --preset package
 timed build cmake --build --preset package -j"$jobs"
+timed screenshots cmake --build --preset package --target screenshots
+# The metainfo gives each screenshot's size: the PNG header must say the same.
+for shot in start run; do
+  size=$(od -An -tu1 -j16 -N8 "build/package/screenshots/$shot.png" |
+    awk '{ printf "%dx%d", $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8 }')
+  [ "$size" = 540x960 ] || fail "screenshot $shot.png is $size, not the metainfo's 540x960"
+  grep -q "width=\"540\" height=\"960\">.*/$shot.png<" \
+    build/package/data/org.orbfling.orbfling.metainfo.xml || fail "the metainfo lacks $shot.png"
+done
 rm -f build/package/orbfling_*.deb
 timed cpack cpack --preset package
 deb=$(ls build/package/orbfling_*.deb)
