@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "art/GameShapes.h"
 #include "content/Content.h"
 #include "platform/core/Expected.h"
 #include "platform/engine/Engine.h"
@@ -309,6 +310,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // The game's shapes join the renderer's library before content names them.
+    GameShapes::Get();
     // Bad content would build a broken scene: refuse to start and say what is wrong.
     const ContentResult content = Content::Load(options.content);
     if (!content) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "BenchSize.h"
+#include "art/SpaceBackdrop.h"
 #include "platform/camera/Camera.h"
 #include "platform/camera/FollowCamera.h"
 #include "platform/engine/Engine.h"
@@ -47,6 +48,7 @@ struct Session {
                 eye.SetTag("MainCamera");
                 eye.AddComponent<Camera>(12.0f);
                 s.CreateObject("GV").AddComponent<PostVolume>(glow);
+                s.CreateObject("Backdrop").AddComponent<SpaceBackdrop>(demo::kBackground);
             });
         } else {
             engine->scenes().Register(0, [](Scene& s) { demo::Build(s); });

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "art/GameShapes.h"
+
 using nlohmann::json;
 
 namespace {
@@ -242,15 +244,8 @@ glm::vec4 ContentEntry::Colour(std::string_view key) {
     return colour;
 }
 
-const std::vector<std::pair<std::string_view, SpriteShape>>& ContentEntry::ShapeNames() {
-    static const std::vector<std::pair<std::string_view, SpriteShape>> names = {
-        {"Circle", SpriteShape::Circle},     {"Square", SpriteShape::Square},
-        {"Triangle", SpriteShape::Triangle}, {"Diamond", SpriteShape::Diamond},
-        {"Hexagon", SpriteShape::Hexagon},   {"Star", SpriteShape::Star},
-        {"Heart", SpriteShape::Heart},       {"Ring", SpriteShape::Ring},
-        {"Glow", SpriteShape::Glow},         {"Missile", SpriteShape::Missile},
-    };
-    return names;
+const std::vector<std::pair<std::string_view, ShapeId>>& ContentEntry::ShapeNames() {
+    return GameShapes::Get().named();
 }
 
 Sprite ContentEntry::Shape(std::string_view key) {
@@ -266,8 +261,8 @@ std::vector<Sprite> ContentEntry::Shapes(std::string_view key) {
         return shapes;
     }
     for (size_t i = 0; i < v->size() && !failed(); ++i) {
-        const SpriteShape shape =
-            ReadChoice((*v)[i], fmt::format("{}[{}]", key, i), ShapeNames(), SpriteShape::Circle);
+        const ShapeId shape = ReadChoice((*v)[i], fmt::format("{}[{}]", key, i), ShapeNames(),
+                                         BuiltinShapes::kCircle);
         shapes.push_back(Sprite{shape, nullptr});
     }
     return failed() ? std::vector<Sprite>{} : shapes;

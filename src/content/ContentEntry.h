@@ -73,7 +73,7 @@ class ContentEntry {
     glm::vec2 Vec2(std::string_view key);
     /// "#RRGGBB" or "#RRGGBBAA".
     glm::vec4 Colour(std::string_view key);
-    /// The name of a generated shape: "Circle", "Star" ...
+    /// The name of a shape of the game: "Circle", "Star" ...
     Sprite Shape(std::string_view key);
     /// A non-empty list of shape names.
     std::vector<Sprite> Shapes(std::string_view key);
@@ -98,7 +98,7 @@ class ContentEntry {
     ContentFile& file() const { return *file_; }
 
     /// Every shape name, in the order of the shape list.
-    static const std::vector<std::pair<std::string_view, SpriteShape>>& ShapeNames();
+    static const std::vector<std::pair<std::string_view, ShapeId>>& ShapeNames();
 
   private:
     // The value of `key`, marked as read; null (and a problem when `required`) when absent.

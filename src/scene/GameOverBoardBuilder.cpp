@@ -49,8 +49,9 @@ RectDef At(glm::vec2 size, glm::vec2 position) {
 
 /// A rounded panel that lets the pointer through.
 Image& Card(GameObject& o, glm::vec4 colour = kCard) {
-    return o.AddComponent<Image>(ImageDef{
-        .colour = colour, .sprite = {SpriteShape::RoundedSquare, nullptr}, .raycastTarget = false});
+    return o.AddComponent<Image>(ImageDef{.colour = colour,
+                                          .sprite = {BuiltinShapes::kRoundedSquare, nullptr},
+                                          .raycastTarget = false});
 }
 
 /// A board group: an inactive card that shows below its place and settles there in `state`.
@@ -88,7 +89,7 @@ Button& ButtonObject(Scene& scene, GameObject& parent, std::string name, RectDef
                      glm::vec4 colour) {
     GameObject& o = UiKit::Element(scene, parent, std::move(name), rect);
     o.AddComponent<Image>(
-        ImageDef{.colour = colour, .sprite = {SpriteShape::RoundedSquare, nullptr}});
+        ImageDef{.colour = colour, .sprite = {BuiltinShapes::kRoundedSquare, nullptr}});
     return o.AddComponent<Button>();
 }
 

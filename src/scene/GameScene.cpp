@@ -7,6 +7,7 @@
 // [SECTION] UI
 #include "scene/GameScene.h"
 
+#include "art/SpaceBackdrop.h"
 #include "ball/BallController.h"
 #include "content/Content.h"
 #include "economy/CurrencyManager.h"
@@ -84,6 +85,8 @@ GameObject& BuildCameraRig(Scene& scene, const Content& content) {
     GameObject& main = scene.CreateObject("Main Camera");
     main.SetTag("MainCamera");
     main.AddComponent<Camera>(cam.halfHeight);
+    // What the camera sees behind the field.
+    main.AddComponent<SpaceBackdrop>(content.palette.background);
 
     GameObject& start = scene.CreateObject("CamStartPoint");
     start.transform().SetPosition({cam.CamStartPoint, 0.0f});
@@ -124,7 +127,7 @@ GameObject& BuildBall(Scene& scene, const Content& content) {
                                            .continuous = true});
     ball.AddComponent<CircleCollider2D>(ColliderDef{.radius = b.radius});
     ball.AddComponent<LineRenderer>(LineDef{.color = content.palette.aimLine}).SetEnabled(false);
-    ball.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {SpriteShape::Circle, nullptr},
+    ball.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {BuiltinShapes::kCircle, nullptr},
                                                 .color = content.palette.ball,
                                                 .size = glm::vec2(2.0f * b.radius),
                                                 .order = 10});
@@ -138,7 +141,7 @@ void BuildDeathBorders(Scene& scene, const Content& content) {
         border.SetTag("Death");
         border.transform().SetPosition({area.position, 0.0f});
         border.AddComponent<BoxCollider2D>(ColliderDef{.isTrigger = true, .size = area.size});
-        border.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {SpriteShape::Square, nullptr},
+        border.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {BuiltinShapes::kSquare, nullptr},
                                                       .color = content.palette.deathBorder,
                                                       .size = area.size,
                                                       .order = -5});
@@ -195,7 +198,7 @@ void BuildUi(Scene& scene, UiManager& ui) {
                                       UiKit::At({0.5f, 0}, {1000, 200}, {0, 60}, {0.5f, 0}));
     SlideAway(info, "GameinfoDown", {0, 60}, {0, -300});
     info.AddComponent<Image>(ImageDef{.colour = kPanelColour,
-                                      .sprite = {SpriteShape::RoundedSquare, nullptr},
+                                      .sprite = {BuiltinShapes::kRoundedSquare, nullptr},
                                       .raycastTarget = false});
     ui.CurrencyText = &UiKit::Label(scene, info, "CurrencyText", RectDef::Stretch(), "$0.00", 72);
     ui.Gameinfo = &info;

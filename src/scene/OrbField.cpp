@@ -48,7 +48,7 @@ ObjectTemplate Particle(const ParticleTunables& p, const char* name, const char*
         o.SetLayer(layer);
         // The burst eases the scale from this value up to 0.04.
         o.transform().SetLocalScale(glm::vec3(p.scale));
-        o.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {SpriteShape::Square, nullptr},
+        o.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {BuiltinShapes::kSquare, nullptr},
                                                  .size = glm::vec2(p.size),
                                                  .order = kParticleOrder});
         o.AddComponent<Rigidbody2D>(
@@ -86,7 +86,7 @@ void BuildXpBar(Scene& scene, const Content& content) {
     // The track: the hit box's faint colour. Neither image takes the pointer: a press on the
     // bar aims like a press on the field.
     holder.AddComponent<Image>(ImageDef{.colour = content.palette.xpHitBox,
-                                        .sprite = {SpriteShape::RoundedSquare, nullptr},
+                                        .sprite = {BuiltinShapes::kRoundedSquare, nullptr},
                                         .raycastTarget = false});
     auto& animator = holder.AddComponent<Animator>(AnimatorUpdateMode::UnscaledTime);
     animator.AddState({.name = "XpBarIdle",
@@ -109,7 +109,7 @@ void BuildXpBar(Scene& scene, const Content& content) {
     glm::vec4 colour = content.palette.xpHitBox;
     colour.a = 1.0f;
     fill.AddComponent<Image>(ImageDef{.colour = colour,
-                                      .sprite = {SpriteShape::RoundedSquare, nullptr},
+                                      .sprite = {BuiltinShapes::kRoundedSquare, nullptr},
                                       .type = ImageType::Filled,
                                       .fillMethod = FillMethod::Horizontal,
                                       .fillAmount = 0.0f,
@@ -162,7 +162,7 @@ ObjectTemplate OrbField::Orb(const Content& content) {
         o.SetName("Orb");
         o.SetTag("Collectable");
         o.SetLayer(layer);
-        o.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {SpriteShape::Circle, nullptr},
+        o.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {BuiltinShapes::kCircle, nullptr},
                                                  .size = glm::vec2(2.0f * orb.radius),
                                                  .order = kOrbOrder});
         // Dynamic without gravity: the physics reports orb-on-orb contacts only for bodies

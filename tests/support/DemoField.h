@@ -1,12 +1,14 @@
-// A small field that shows every kind of thing the renderer draws: a camera rig, the glow
-// volume, the ball with its aiming line, orbs in their five colours with sparkles, burst cubes,
-// a black hole, a spinning triangle, a missile, "Death" borders, and a HUD with a level label,
-// the money, a part-filled experience bar, a radial fill and buttons (one disabled). For
-// screenshots, rendering tests and the bot's tests.
+// A small field that shows every kind of thing the renderer draws: a camera rig, the space
+// backdrop, the glow volume, the ball with its aiming line, orbs in their five colours with
+// sparkles, burst cubes, a black hole, a spinning triangle, a missile, "Death" borders, and a HUD
+// with a level label, the money, a part-filled experience bar, a radial fill and buttons (one
+// disabled). For screenshots, rendering tests and the bot's tests.
 #pragma once
 
 #include <glm/glm.hpp>
 
+#include "art/GameShapes.h"
+#include "art/SpaceBackdrop.h"
 #include "platform/camera/Camera.h"
 #include "platform/camera/FollowCamera.h"
 #include "platform/physics/BoxCollider2D.h"
@@ -27,6 +29,8 @@ constexpr glm::vec4 kOrbColours[] = {{1.0f, 0.0f, 0.0f, 1.0f},
                                      {1.0f, 0.0f, 1.0f, 1.0f},
                                      {1.0f, 1.0f, 1.0f, 1.0f}};
 constexpr glm::vec4 kBall{0.16f, 0.47f, 1.0f, 1.0f};
+/// The shipped palette's background.
+constexpr glm::vec4 kBackground{8.0f / 255.0f, 9.0f / 255.0f, 25.0f / 255.0f, 1.0f};
 constexpr float kHalfHeight = 8.0f;
 constexpr int kOrbs = 14;
 
@@ -91,7 +95,7 @@ inline void Build(Scene& scene, Options options = {}) {
         const float a = static_cast<float>(i) * 0.52f;
         cube.transform().SetPosition({2.6f + 0.9f * std::cos(a), -2.4f + 0.9f * std::sin(a), 0.0f});
         cube.transform().SetAngleZ(static_cast<float>(i) * 23.0f);
-        cube.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {SpriteShape::Square, nullptr},
+        cube.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {BuiltinShapes::kSquare, nullptr},
                                                     .color = kOrbColours[3],
                                                     .size = glm::vec2(0.18f),
                                                     .order = 3});
@@ -100,7 +104,7 @@ inline void Build(Scene& scene, Options options = {}) {
     if (options.hazards) {
         GameObject& hole = scene.CreateObject("Blackhole");
         hole.transform().SetPosition({-2.4f, 4.9f, 0.0f});
-        hole.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {SpriteShape::Ring, nullptr},
+        hole.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {GameShapes::Get().Ring, nullptr},
                                                     .color = {0.49f, 0.3f, 1.0f, 1.0f},
                                                     .size = glm::vec2(2.4f)});
         GameObject& core = scene.CreateObject("Core", &hole);
@@ -110,22 +114,23 @@ inline void Build(Scene& scene, Options options = {}) {
         GameObject& tri = scene.CreateObject("Tri");
         tri.transform().SetPosition({2.7f, 5.6f, 0.0f});
         tri.transform().SetAngleZ(17.0f);
-        tri.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {SpriteShape::Triangle, nullptr},
+        tri.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {GameShapes::Get().Triangle, nullptr},
                                                    .color = {0.0f, 0.9f, 1.0f, 1.0f},
                                                    .size = glm::vec2(1.4f)});
 
         GameObject& missile = scene.CreateObject("Missle");
         missile.transform().SetPosition({-3.4f, 1.2f, 0.0f});
         missile.transform().SetAngleZ(-35.0f);
-        missile.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {SpriteShape::Missile, nullptr},
-                                                       .color = {1.0f, 0.43f, 0.0f, 1.0f},
-                                                       .size = glm::vec2(0.9f)});
+        missile.AddComponent<SpriteRenderer>(
+            SpriteDef{.sprite = {GameShapes::Get().Missile, nullptr},
+                      .color = {1.0f, 0.43f, 0.0f, 1.0f},
+                      .size = glm::vec2(0.9f)});
 
         for (int side = -1; side <= 1; side += 2) {
             GameObject& wall = scene.CreateObject("Death");
             wall.SetTag("Death");
             wall.transform().SetPosition({static_cast<float>(side) * 4.6f, 0.0f, 0.0f});
-            wall.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {SpriteShape::Square, nullptr},
+            wall.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {BuiltinShapes::kSquare, nullptr},
                                                         .color = {1.0f, 0.09f, 0.27f, 0.6f},
                                                         .size = {0.15f, 40.0f}});
             if (options.physics)
@@ -133,6 +138,8 @@ inline void Build(Scene& scene, Options options = {}) {
                     ColliderDef{.isTrigger = true, .size = {0.15f, 40.0f}});
         }
     }
+
+    eye.AddComponent<SpaceBackdrop>(kBackground);
 
     if (!options.ui) return;
     using namespace ui_test;
@@ -152,24 +159,25 @@ inline void Build(Scene& scene, Options options = {}) {
                                      .fontSize = 64.0f,
                                      .colour = {1.0f, 0.84f, 0.0f, 1.0f},
                                      .alignment = Alignment::MiddleRight});
-    AddImage(scene, hud, "XpBack", Box({60, 40}, {960, 44}),
-             ImageDef{.colour = {1, 1, 1, 0.12f}, .sprite = {SpriteShape::RoundedSquare, nullptr}});
+    AddImage(
+        scene, hud, "XpBack", Box({60, 40}, {960, 44}),
+        ImageDef{.colour = {1, 1, 1, 0.12f}, .sprite = {BuiltinShapes::kRoundedSquare, nullptr}});
     AddImage(scene, hud, "XpFill", Box({60, 40}, {960, 44}),
              ImageDef{.colour = {1.0f, 0.84f, 0.0f, 1.0f},
-                      .sprite = {SpriteShape::RoundedSquare, nullptr},
+                      .sprite = {BuiltinShapes::kRoundedSquare, nullptr},
                       .type = ImageType::Filled,
                       .fillAmount = 0.62f});
 
     AddImage(scene, canvas, "ChallengeRing", Box({900, 1500}, {120, 120}),
              ImageDef{.colour = {0.0f, 0.9f, 0.46f, 1.0f},
-                      .sprite = {SpriteShape::Circle, nullptr},
+                      .sprite = {BuiltinShapes::kCircle, nullptr},
                       .type = ImageType::Filled,
                       .fillMethod = FillMethod::Radial360,
                       .fillAmount = 0.7f});
 
     auto addButton = [&](const char* name, const char* label, glm::vec2 at, bool interactable) {
         Button& b = AddButton(scene, canvas, name, Box(at, {400, 130}));
-        b.gameObject().GetComponent<Image>()->SetSprite({SpriteShape::RoundedSquare, nullptr});
+        b.gameObject().GetComponent<Image>()->SetSprite({BuiltinShapes::kRoundedSquare, nullptr});
         b.gameObject().GetComponent<Image>()->SetColour({0.16f, 0.47f, 1.0f, 1.0f});
         b.SetInteractable(interactable);
         GameObject& text =

@@ -131,7 +131,7 @@ constexpr glm::vec4 kOrbColours[] = {{1.0f, 0.0f, 0.0f, 1.0f},
 /// A particle as the game draws one: a small cube of its orb's colour.
 inline void BuildDressedParticle(GameObject& o) {
     BuildParticle(o);
-    o.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {SpriteShape::Square, nullptr},
+    o.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {BuiltinShapes::kSquare, nullptr},
                                              .color = kOrbColours[o.id().index % 5],
                                              .size = glm::vec2(kParticleSize),
                                              .order = 3});

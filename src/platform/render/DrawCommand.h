@@ -9,6 +9,7 @@
 
 #include "platform/render/Sprite.h"
 
+class BackdropRenderer;
 class Text;
 
 enum class DrawBlend : uint8_t {
@@ -18,7 +19,7 @@ enum class DrawBlend : uint8_t {
 };
 
 enum class DrawKind : uint8_t {
-    /// The space field's backdrop over the whole screen: `colour` at the top, `colour2` below.
+    /// The backdrop's picture over the whole screen; black when there is no backdrop.
     Backdrop,
     /// A generated shape (or the sprite's own texture) as a quad turned by `angle`.
     Shape,
@@ -42,8 +43,8 @@ struct DrawCommand {
     /// Part of the glow pass: halos a backend may draw at a lower resolution and add to the
     /// frame in one go (they are soft, so nothing is lost).
     bool glowLayer = false;
-    SpriteShape shape = SpriteShape::Circle;
-    /// SpriteShape::Texture only.
+    ShapeId shape = BuiltinShapes::kCircle;
+    /// When set, drawn instead of the shape.
     std::shared_ptr<const SpriteTexture> texture;
     /// Centre and full size in pixels.
     glm::vec2 centre{0.0f};
@@ -51,7 +52,6 @@ struct DrawCommand {
     /// Degrees, clockwise on screen.
     float angle = 0.0f;
     glm::vec4 colour{1.0f};
-    glm::vec4 colour2{1.0f};
     /// The part of the texture shown, as u0, v0, u1, v1 with v down: the cut of a filled image.
     glm::vec4 source{0.0f, 0.0f, 1.0f, 1.0f};
     float fill = 1.0f;
@@ -60,4 +60,6 @@ struct DrawCommand {
     /// DrawKind::Text: the label, and its line height in pixels.
     const Text* text = nullptr;
     float fontPixels = 0.0f;
+    /// DrawKind::Backdrop: what paints the picture.
+    const BackdropRenderer* backdrop = nullptr;
 };

@@ -4,12 +4,13 @@
 #include <cmath>
 
 #include "platform/camera/Camera.h"
-#include "platform/core/Hash.h"
 #include "platform/device/Screen.h"
 #include "platform/device/Vibration.h"
+#include "platform/render/BackdropRenderer.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/PostVolume.h"
+#include "platform/render/ShapeLibrary.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
@@ -21,22 +22,13 @@
 
 // Index
 // [SECTION] View
-// [SECTION] Backdrop: gradient, nebulae, stars
+// [SECTION] Backdrop
 // [SECTION] World: halos, sprites, lines, particles
 // [SECTION] UI
 
 namespace {
 
 constexpr float kDegrees = 57.29577951f;
-
-float Unit(uint32_t seed, uint32_t salt) {
-    return static_cast<float>(HashU32(seed * 0x9E3779B9u + salt) & 0xffffffu) / 16777216.0f;
-}
-
-float Wrap(float v, float period) {
-    const float r = std::fmod(v, period);
-    return r < 0.0f ? r + period : r;
-}
 
 bool Bright(glm::vec4 c) { return c.a > 0.02f && std::max({c.r, c.g, c.b}) > 0.12f; }
 
@@ -100,32 +92,9 @@ void FrameComposer::Backdrop(const ComposerView& view) {
     back.kind = DrawKind::Backdrop;
     back.centre = screen * 0.5f;
     back.size = screen;
-    back.colour = {0.030f, 0.036f, 0.095f, 1.0f};
-    back.colour2 = {0.004f, 0.005f, 0.018f, 1.0f};
+    back.backdrop = BackdropRenderer::Live();
     commands_.push_back(back);
-
-    const float ppu = view.PixelsPerUnit();
-    // Stars drift a little with the camera, in depths from far to near.
-    const auto stars = static_cast<uint32_t>(screen.x * screen.y / 1.0e6f * kStarDensity);
-    const float scale = screen.y / 960.0f;
-    for (uint32_t i = 0; i < stars; ++i) {
-        const float depth = Unit(i, 11);
-        const float parallax = 0.03f + 0.09f * depth;
-        DrawCommand s;
-        s.blend = DrawBlend::Additive;
-        s.shape = SpriteShape::Glow;
-        s.centre = {Wrap(Unit(i, 12) * screen.x - view.eye.x * ppu * parallax, screen.x),
-                    Wrap(Unit(i, 13) * screen.y + view.eye.y * ppu * parallax, screen.y)};
-        const float big = std::pow(Unit(i, 14), 6.0f);
-        s.size = glm::vec2((2.8f + 7.0f * big + 2.2f * depth) * scale);
-        const float twinkle =
-            0.7f + 0.3f * std::sin(static_cast<float>(view.realTime) * (0.6f + 1.8f * Unit(i, 15)) +
-                                   6.2831853f * Unit(i, 16));
-        const float warm = Unit(i, 17);
-        s.colour = {0.72f + 0.28f * warm, 0.80f, 1.0f - 0.25f * warm,
-                    (0.35f + 0.65f * depth) * twinkle};
-        commands_.push_back(s);
-    }
+    if (back.backdrop) back.backdrop->Decorate(view, commands_);
 }
 
 // [SECTION] World
@@ -172,13 +141,13 @@ void FrameComposer::DrawSprite(const ComposerView& view, const SpriteRenderer& s
     const glm::vec4 colour = sprite.color();
     if (colour.a <= 0.0f) return;
     const ::Sprite shown = sprite.sprite();
-    if (shown.shape == SpriteShape::Texture && !shown.texture) return;
+    const bool light = !shown.texture && ShapeLibrary::Global().IsLight(shown.shape);
     const Transform& t = sprite.transform();
     const glm::vec3 scale = t.lossyScale();
     const glm::vec2 size = glm::abs(sprite.size() * glm::vec2(scale)) * view.PixelsPerUnit();
     const glm::vec2 centre = view.ToPixels(glm::vec2(t.position()));
     if (halo) {
-        if (shown.shape == SpriteShape::Glow || !Bright(colour)) return;
+        if (light || !Bright(colour)) return;
         // The halo reaches out by the same margin on every side: a round glow round an orb,
         // a glowing band along a long thin border.
         const float margin = std::min(size.x, size.y) * (kHaloScale - 1.0f) * 0.5f;
@@ -187,7 +156,7 @@ void FrameComposer::DrawSprite(const ComposerView& view, const SpriteRenderer& s
         DrawCommand c;
         c.blend = DrawBlend::Additive;
         c.glowLayer = true;
-        c.shape = SpriteShape::Glow;
+        c.shape = BuiltinShapes::kGlow;
         c.centre = centre;
         c.size = d;
         c.angle = view.roll - t.angleZ();
@@ -203,7 +172,7 @@ void FrameComposer::DrawSprite(const ComposerView& view, const SpriteRenderer& s
     DrawCommand c;
     c.shape = shown.shape;
     c.texture = shown.texture;
-    c.blend = shown.shape == SpriteShape::Glow ? DrawBlend::Additive : DrawBlend::Alpha;
+    c.blend = light ? DrawBlend::Additive : DrawBlend::Alpha;
     c.centre = centre;
     c.size = size;
     c.angle = view.roll - t.angleZ();
@@ -240,7 +209,7 @@ void FrameComposer::DrawLine(const ComposerView& view, const LineRenderer& line,
     // Round caps and joints.
     for (const glm::vec3& p : points) {
         DrawCommand cap;
-        cap.shape = SpriteShape::Circle;
+        cap.shape = BuiltinShapes::kCircle;
         cap.centre = view.ToPixels(glm::vec2(p));
         cap.size = glm::vec2(width);
         cap.colour = colour;
@@ -262,7 +231,7 @@ void FrameComposer::DrawParticles(const ComposerView& view, const ParticleEffect
         }
         DrawCommand g;
         g.blend = DrawBlend::Additive;
-        g.shape = SpriteShape::Glow;
+        g.shape = BuiltinShapes::kGlow;
         g.centre = centre;
         g.size = glm::vec2(size * 3.0f);
         g.colour = {p.color.r, p.color.g, p.color.b, p.color.a * glow};
@@ -296,7 +265,6 @@ void FrameComposer::Ui(const ComposerView& view) {
         const UiRect rect = item.rect->screenRect();
         if (const auto* image = dynamic_cast<const Image*>(item.graphic)) {
             const ::Sprite& sprite = image->sprite();
-            if (sprite.shape == SpriteShape::Texture && !sprite.texture) continue;
             DrawCommand c;
             c.colour = colour;
             c.shape = sprite.shape;
@@ -317,10 +285,10 @@ void FrameComposer::Ui(const ComposerView& view) {
                         (shown.max.x - rect.min.x) / full.x, (rect.max.y - shown.min.y) / full.y};
             c.centre = {shown.center().x, height - shown.center().y};
             c.size = size;
-            if (c.kind != DrawKind::RadialFill) {
-                if (sprite.shape == SpriteShape::Square) {
+            if (c.kind != DrawKind::RadialFill && !sprite.texture) {
+                if (sprite.shape == BuiltinShapes::kSquare) {
                     c.kind = DrawKind::Rect;
-                } else if (sprite.shape == SpriteShape::RoundedSquare) {
+                } else if (sprite.shape == BuiltinShapes::kRoundedSquare) {
                     c.kind = DrawKind::NineSlice;
                     const float corner = std::min(full.x, full.y) * 0.22f;
                     c.corner = std::min(corner, 36.0f * item.rect->screenScale().y);

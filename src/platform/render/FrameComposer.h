@@ -1,8 +1,8 @@
 // Turns what the scene shows into the frame's draw commands, the same for every backend: the
-// space backdrop and its stars, the glow pass (a soft additive halo under every bright thing,
-// as strong as the live post-processing volume's weight), the world's sprites, lines and
-// particles in draw order through the main camera (its position, zoom and roll), the on-screen
-// pulse of a vibration, then the UI's draw list on top. No allocation in steady state.
+// live backdrop (its picture and what moves over it), the glow pass (a soft additive halo under
+// every bright thing, as strong as the live post-processing volume's weight), the world's sprites,
+// lines and particles in draw order through the main camera (its position, zoom and roll), the
+// on-screen pulse of a vibration, then the UI's draw list on top. No allocation in steady state.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +25,8 @@ struct ComposerView {
     glm::ivec2 screen{540, 960};
     /// 0 to 1: how far into a vibration's on-screen pulse the view is.
     float pulse = 0.0f;
-    /// Scaled and real seconds since start-up (particles follow game time, stars real time).
+    /// Scaled and real seconds since start-up (particles follow game time, a backdrop may
+    /// follow real time).
     double gameTime = 0.0;
     double realTime = 0.0;
     /// 0 to 1: the post-processing volume's blend weight.
@@ -44,8 +45,6 @@ class FrameComposer {
     static constexpr float kHaloAlpha = 0.7f;
     /// How much the view swells at the start of a pulse.
     static constexpr float kPulseZoom = 0.035f;
-    /// Stars per million screen pixels.
-    static constexpr float kStarDensity = 260.0f;
 
     /// The view of the engine's current main camera, screen, time, vibration and post volume
     /// (with no camera: the origin, 5 units up and down, no roll).

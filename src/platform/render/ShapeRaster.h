@@ -1,9 +1,14 @@
-// Draws the generated shapes into textures: white, lightly shaded, with an anti-aliased edge a
-// pixel wide at whatever size they are made, so a renderer tints them with the sprite's colour
-// and picks the size nearest to the one it draws. Pure; any thread.
+// The tools of every shape painter: a shape goes into a square texture in white, lightly
+// shaded, with an anti-aliased edge a pixel wide at whatever size it is made, so a renderer
+// tints it with the sprite's colour and picks the size nearest to the one it draws. Also the
+// beam that lines are drawn with. Pure; any thread.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <glm/glm.hpp>
+#include <iterator>
 
 #include "platform/render/Sprite.h"
 
@@ -12,10 +17,36 @@ class ShapeRaster {
     /// The sizes a renderer keeps of each shape, smallest first.
     static constexpr int kLevels[] = {32, 64, 128, 256};
 
-    /// `shape` drawn into a square texture `size` pixels wide (at least 4). The shape fills the
-    /// texture as a sprite fills its box, less a margin of a pixel or two for the soft edge;
-    /// Glow is a round falloff to the edge. SpriteShape::Texture gives an empty texture.
-    static SpriteTexture Rasterise(SpriteShape shape, int size);
+    /// What a painter says of one pixel: how much of it the shape covers and the light baked
+    /// into its white, both 0 to 1.
+    struct Sample {
+        float alpha;
+        float shade;
+    };
+
+    /// A square texture `size` pixels wide (at least 4). `sample(p, pixel)` is asked at the
+    /// centre of every pixel, with `p` in box units (the sprite's box is [-1, 1] squared, y up)
+    /// and `pixel` the width of one pixel in box units; it returns a Sample.
+    template <class Sampler>
+    static SpriteTexture Paint(int size, Sampler&& sample);
+
+    /// A flat shape from its signed distance `distance(p, margin)` (box units, negative
+    /// inside), its edge kept `margin` inside the box, with the gentle fall of light.
+    template <class Distance>
+    static SpriteTexture Outline(int size, Distance&& distance);
+
+    /// How far inside the box a shape's edge stays, in box units, so that its soft edge fits
+    /// in the texture: a pixel and a half.
+    static float Margin(float pixel) { return 1.5f * pixel; }
+    /// The coverage of a pixel whose centre lies `distance` box units outside an edge
+    /// (negative: inside), for pixels `pixel` box units wide.
+    static float Edge(float distance, float pixel) {
+        return std::clamp(0.5f - distance / pixel, 0.0f, 1.0f);
+    }
+    /// The gentle top-to-bottom fall of light that flat shapes carry.
+    static float FallShade(glm::vec2 p) { return 1.0f - 0.16f * (1.0f - p.y) * 0.5f; }
+    /// Signed distance from `p` to an axis-aligned box of half-size `half` round the origin.
+    static float Box(glm::vec2 p, glm::vec2 half);
 
     /// A horizontal beam for lines, `width` x `height` pixels: opaque along its middle, fading
     /// to nothing at the top and bottom edges (and fully opaque from end to end, so segments
@@ -28,8 +59,32 @@ class ShapeRaster {
     /// One pixel of a SpriteTexture: the bytes red, green, blue, alpha in memory order.
     static uint32_t Pack(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
     static void Unpack(uint32_t pixel, uint8_t& r, uint8_t& g, uint8_t& b, uint8_t& a);
-
-    /// Signed distance from `p` (the sprite box is [-1, 1] squared, y up) to the shape's edge in
-    /// box units: negative inside. The margin for the soft edge is `margin` box units.
-    static float Distance(SpriteShape shape, float px, float py, float margin);
 };
+
+template <class Sampler>
+SpriteTexture ShapeRaster::Paint(int size, Sampler&& sample) {
+    SpriteTexture out;
+    size = std::max(size, 4);
+    out.width = out.height = size;
+    out.pixels.resize(static_cast<size_t>(size) * static_cast<size_t>(size));
+    const float pixel = 2.0f / static_cast<float>(size);
+    for (int row = 0; row < size; ++row) {
+        const float y = 1.0f - (static_cast<float>(row) + 0.5f) * pixel;
+        for (int col = 0; col < size; ++col) {
+            const float x = (static_cast<float>(col) + 0.5f) * pixel - 1.0f;
+            const Sample s = sample(glm::vec2(x, y), pixel);
+            const auto v =
+                static_cast<uint8_t>(std::lround(255.0f * std::clamp(s.shade, 0.0f, 1.0f)));
+            const auto a = static_cast<uint8_t>(std::lround(255.0f * s.alpha));
+            out.pixels[static_cast<size_t>(row * size + col)] = Pack(v, v, v, a);
+        }
+    }
+    return out;
+}
+
+template <class Distance>
+SpriteTexture ShapeRaster::Outline(int size, Distance&& distance) {
+    return Paint(size, [&distance](glm::vec2 p, float pixel) {
+        return Sample{Edge(distance(p, Margin(pixel)), pixel), FallShade(p)};
+    });
+}

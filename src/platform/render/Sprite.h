@@ -1,4 +1,4 @@
-// What sprite renderers and UI images show: one of the generated shapes (the game ships no
+// What sprite renderers and UI images show: a shape from the shape library (the game ships no
 // image files it did not make), or a texture the game generated itself. A small value type;
 // a texture is shared, read-only content once built.
 #pragma once
@@ -7,19 +7,26 @@
 #include <memory>
 #include <vector>
 
-enum class SpriteShape : uint8_t {
-    Circle,    // the ball's default shape and the orbs
-    Square,    // burst cubes, plain UI panels
-    Triangle,  // spinning obstacles
-    Diamond,
-    Hexagon,
-    Star,
-    Heart,
-    Ring,  // black holes, teleport pads
-    Glow,  // soft round falloff for halos
-    Missile,
-    RoundedSquare,  // buttons
-    Texture,        // drawn from the sprite's texture
+/// A shape of the ShapeLibrary: its place in the library, stable for the process.
+struct ShapeId {
+    uint16_t index = 0;
+
+    friend bool operator==(ShapeId a, ShapeId b) { return a.index == b.index; }
+    friend bool operator!=(ShapeId a, ShapeId b) { return a.index != b.index; }
+};
+
+/// The shapes the engine draws itself, always in the library under these ids. Everything else
+/// a game shows is registered by the game.
+struct BuiltinShapes {
+    /// A disc lit softly from the upper left (line caps, round sprites).
+    static constexpr ShapeId kCircle{0};
+    /// Plain rectangles: UI panels, small cubes.
+    static constexpr ShapeId kSquare{1};
+    /// Rounded corners that a UI image keeps round at any aspect (buttons, bars).
+    static constexpr ShapeId kRoundedSquare{2};
+    /// Soft round falloff, drawn as light: halos, particles.
+    static constexpr ShapeId kGlow{3};
+    static constexpr uint16_t kCount = 4;
 };
 
 /// Row-major RGBA8 pixels, top row first.
@@ -30,8 +37,8 @@ struct SpriteTexture {
 };
 
 struct Sprite {
-    SpriteShape shape = SpriteShape::Circle;
-    /// Only for SpriteShape::Texture.
+    ShapeId shape = BuiltinShapes::kCircle;
+    /// When set, drawn instead of the shape.
     std::shared_ptr<const SpriteTexture> texture;
 
     bool operator==(const Sprite& other) const {

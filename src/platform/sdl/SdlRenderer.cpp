@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/render/SpaceBackdrop.h"
+#include "platform/render/BackdropRenderer.h"
+#include "platform/render/ShapeLibrary.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -29,6 +30,7 @@ constexpr int kBeamHeight = 32;
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string fontPath)
     : renderer_(renderer), text_(renderer, std::move(fontPath)) {
+    shapes_.resize(ShapeLibrary::Global().size());
     vertices_.reserve(80);
     indices_.reserve(240);
     beam_ = Upload(ShapeRaster::Beam(kBeamWidth, kBeamHeight));
@@ -63,17 +65,20 @@ SDL_Texture* SdlRenderer::Upload(const SpriteTexture& texture) {
     return t;
 }
 
-SDL_Texture* SdlRenderer::ShapeTexture(SpriteShape shape, float pixels) {
+SDL_Texture* SdlRenderer::ShapeTexture(ShapeId shape, float pixels) {
+    const ShapeLibrary& library = ShapeLibrary::Global();
+    if (shape.index >= library.size()) return nullptr;
     const int level = ShapeRaster::LevelFor(pixels);
     size_t index = 0;
     while (ShapeRaster::kLevels[index] != level) ++index;
-    SDL_Texture*& slot = shapes_[static_cast<size_t>(shape)][index];
-    // Made on first use: a frame that shows no hexagon never rasterises one.
+    if (shape.index >= shapes_.size()) shapes_.resize(library.size());
+    SDL_Texture*& slot = shapes_[shape.index][index];
+    // Made on first use: a frame that shows no hexagon never paints one.
     if (!slot) {
-        slot = Upload(ShapeRaster::Rasterise(shape, level));
-        // A soft glow looks the same sampled nearest, and the software renderer scales it
+        slot = Upload(library.Paint(shape, level));
+        // A soft light looks the same sampled nearest, and the software renderer scales it
         // several times faster that way.
-        if (slot && shape == SpriteShape::Glow) SDL_SetTextureScaleMode(slot, SDL_ScaleModeNearest);
+        if (slot && library.IsLight(shape)) SDL_SetTextureScaleMode(slot, SDL_ScaleModeNearest);
     }
     return slot;
 }
@@ -214,14 +219,20 @@ void SdlRenderer::DrawBackdrop(const DrawCommand& c) {
     const int w = static_cast<int>(std::lround(c.size.x)),
               h = static_cast<int>(std::lround(c.size.y));
     if (w <= 0 || h <= 0) return;
-    // Painted again only when the screen's size or the colours change.
-    if (!backdrop_ || backdropSize_ != glm::ivec2(w, h) || backdropTop_ != c.colour ||
-        backdropBottom_ != c.colour2) {
+    if (!c.backdrop) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        const SDL_Rect all{0, 0, w, h};
+        SDL_RenderFillRect(renderer_, &all);
+        return;
+    }
+    // Painted again only when the screen's size or the picture changes.
+    const uint64_t key = c.backdrop->paintKey();
+    if (!backdrop_ || backdropSize_ != glm::ivec2(w, h) || backdropKey_ != key) {
         if (backdrop_) SDL_DestroyTexture(backdrop_);
-        backdrop_ = Upload(SpaceBackdrop::Paint(w, h, c.colour, c.colour2));
+        backdrop_ = Upload(c.backdrop->Paint(w, h));
         backdropSize_ = {w, h};
-        backdropTop_ = c.colour;
-        backdropBottom_ = c.colour2;
+        backdropKey_ = key;
     }
     if (!backdrop_) return;
     SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
@@ -232,8 +243,7 @@ void SdlRenderer::DrawBackdrop(const DrawCommand& c) {
 void SdlRenderer::DrawShape(const DrawCommand& c) {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
-    if (c.shape == SpriteShape::Texture) {
-        if (!c.texture) return;
+    if (c.texture) {
         texture = SpriteTextureOf(c.texture);
         w = c.texture->width;
         h = c.texture->height;
@@ -284,7 +294,7 @@ void SdlRenderer::DrawNineSlice(const DrawCommand& c) {
     // The corner arcs of the rounded-square texture lie within a quarter of its width: those
     // quarters are drawn at the corner size, the rest stretched between them.
     const float cornerOut = std::min({c.corner * 1.43f, c.size.x * 0.5f, c.size.y * 0.5f});
-    SDL_Texture* texture = ShapeTexture(SpriteShape::RoundedSquare, cornerOut * 4.0f);
+    SDL_Texture* texture = ShapeTexture(BuiltinShapes::kRoundedSquare, cornerOut * 4.0f);
     if (!texture || cornerOut <= 0.5f) return DrawRect(c);
     int w = 0, h = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
@@ -312,9 +322,9 @@ void SdlRenderer::DrawNineSlice(const DrawCommand& c) {
 }
 
 void SdlRenderer::DrawRadial(const DrawCommand& c) {
-    SDL_Texture* texture = c.shape == SpriteShape::Square ? white_
-                           : c.shape == SpriteShape::Texture
-                               ? (c.texture ? SpriteTextureOf(c.texture) : nullptr)
+    SDL_Texture* texture = c.texture ? SpriteTextureOf(c.texture)
+                           : c.shape == BuiltinShapes::kSquare
+                               ? white_
                                : ShapeTexture(c.shape, std::max(c.size.x, c.size.y));
     if (!texture) return;
     SDL_SetTextureColorMod(texture, 255, 255, 255);

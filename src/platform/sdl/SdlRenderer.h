@@ -1,7 +1,7 @@
 // The SDL backend of the renderer: executes the frame composer's commands on an SDL_Renderer,
 // a window's (accelerated, vsync) or a software one on a surface (screenshots, benchmarks, no
-// display needed). Shapes come from generated textures kept at a few sizes, tinted per draw;
-// text from the label cache.
+// display needed). Shapes come from the shape library, painted into textures kept at a few
+// sizes and tinted per draw; text from the label cache.
 #pragma once
 
 #include <array>
@@ -47,7 +47,7 @@ class SdlRenderer : public FrameRenderer {
     uint64_t frames() const { return frames_; }
 
   private:
-    SDL_Texture* ShapeTexture(SpriteShape shape, float pixels);
+    SDL_Texture* ShapeTexture(ShapeId shape, float pixels);
     SDL_Texture* SpriteTextureOf(const std::shared_ptr<const SpriteTexture>& texture);
     SDL_Texture* Upload(const SpriteTexture& texture);
     /// The glow pass draws at 1/kGlowDivisor of the resolution into its own target.
@@ -67,9 +67,9 @@ class SdlRenderer : public FrameRenderer {
     SDL_Renderer* renderer_;
     FrameComposer composer_;
     SdlTextCache text_;
-    static constexpr size_t kShapes = static_cast<size_t>(SpriteShape::Texture) + 1;
     static constexpr size_t kLevels = std::size(ShapeRaster::kLevels);
-    std::array<std::array<SDL_Texture*, kLevels>, kShapes> shapes_{};
+    // By shape id, then by kept size; grows when a shape registered later is first drawn.
+    std::vector<std::array<SDL_Texture*, kLevels>> shapes_;
     SDL_Texture* beam_ = nullptr;
     SDL_Texture* white_ = nullptr;
     SDL_Texture* backdrop_ = nullptr;
@@ -77,8 +77,7 @@ class SdlRenderer : public FrameRenderer {
     glm::ivec2 glowSize_{0};
     float glowScale_ = 1.0f;
     glm::ivec2 backdropSize_{0};
-    glm::vec4 backdropTop_{0.0f};
-    glm::vec4 backdropBottom_{0.0f};
+    uint64_t backdropKey_ = 0;
     struct Uploaded {
         std::weak_ptr<const SpriteTexture> owner;
         SDL_Texture* texture = nullptr;

@@ -16,7 +16,7 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 struct ImageDef {
     glm::vec4 colour{1.0f};
     /// The default, a square, draws a plain rectangle of the colour.
-    Sprite sprite{SpriteShape::Square, nullptr};
+    Sprite sprite{BuiltinShapes::kSquare, nullptr};
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     /// 0: from the left (bottom, or the top for radial, going clockwise); 1: from the right

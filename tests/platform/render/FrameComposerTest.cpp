@@ -14,7 +14,7 @@ namespace {
 std::vector<DrawCommand> WorldShapes(const std::vector<DrawCommand>& all) {
     std::vector<DrawCommand> out;
     for (const DrawCommand& c : all)
-        if (c.kind == DrawKind::Shape && c.shape != SpriteShape::Glow) out.push_back(c);
+        if (c.kind == DrawKind::Shape && c.shape != BuiltinShapes::kGlow) out.push_back(c);
     return out;
 }
 
@@ -137,7 +137,7 @@ TEST(FrameComposer, TheUiShowsButtonStatesFillsAndLabels) {
         AddImage(s, canvas, "Bar", Box({0, 200}, {400, 50}),
                  ImageDef{.type = ImageType::Filled, .fillAmount = 0.25f});
         AddImage(s, canvas, "Ring", Box({0, 300}, {100, 100}),
-                 ImageDef{.sprite = {SpriteShape::Circle, nullptr},
+                 ImageDef{.sprite = {BuiltinShapes::kCircle, nullptr},
                           .type = ImageType::Filled,
                           .fillMethod = FillMethod::Radial360,
                           .fillAmount = 0.6f});

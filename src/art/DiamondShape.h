@@ -1,0 +1,15 @@
+// A square stood on its corner, its tips at the middle of each side of the box.
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "platform/render/ShapeLibrary.h"
+
+class DiamondShape {
+  public:
+    /// The shape as the library keeps it: named "Diamond".
+    static ShapeDef Def();
+    /// Signed distance from `p` to the outline in box units (the box is [-1, 1] squared, y up),
+    /// negative inside, the edge kept `margin` inside the box.
+    static float Distance(glm::vec2 p, float margin);
+};

@@ -1,0 +1,31 @@
+// The space field behind the game: a deep gradient from the palette's background colour at the
+// top to near black below, a few faint nebulae, and a field of stars that twinkle and drift a
+// little with the camera. The picture is painted once per screen size (dithered, so the dark
+// gradient shows no bands); the stars cost a few commands a frame and no allocation.
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "platform/render/BackdropRenderer.h"
+
+class SpaceBackdrop : public BackdropRenderer {
+  public:
+    /// Stars per million screen pixels.
+    static constexpr float kStarDensity = 260.0f;
+    /// How much of the background's light is left at the bottom of the screen.
+    static constexpr float kFloorLight = 0.16f;
+
+    /// `background` is the colour at the top of the screen (its alpha is ignored).
+    explicit SpaceBackdrop(glm::vec4 background) : background_(background) {}
+
+    glm::vec4 background() const { return background_; }
+    /// The colour at the bottom of the screen.
+    glm::vec4 floor() const;
+
+    SpriteTexture Paint(int width, int height) const override;
+    uint64_t paintKey() const override;
+    void Decorate(const ComposerView& view, std::vector<DrawCommand>& out) const override;
+
+  private:
+    glm::vec4 background_;
+};
