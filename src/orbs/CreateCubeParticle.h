@@ -13,7 +13,8 @@ class CreateCubeParticle : public Component {
     Ref<GameObject> item;
 
     /// Bounds of the per-particle draw: a burst has at least startAmount particles and at
-    /// most AddingAmount - 1. They live for the process; the run's upgrade sets AddingAmount.
+    /// most AddingAmount - 1. They live for the process: the content's burst bounds set them
+    /// at the first scene load, the run's upgrade then sets AddingAmount.
     static int startAmount;
     static int AddingAmount;
 

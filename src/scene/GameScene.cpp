@@ -17,6 +17,7 @@
 #include "game/LevelTransition.h"
 #include "game/PlayerStats.h"
 #include "game/TimeManager.h"
+#include "orbs/CreateCubeParticle.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioLowPassFilter.h"
 #include "platform/camera/Camera.h"
@@ -30,6 +31,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -47,6 +49,15 @@ namespace {
 constexpr glm::vec4 kPanelColour{0.05f, 0.06f, 0.14f, 0.82f};
 
 // [SECTION] Managers and audio
+
+/// What the content sets once per session: the values that outlive a scene load, as the game
+/// keeps them (an upgrade's burst bound, the step the first aim set) until the process ends.
+void ApplySessionTunables(const Content& content) {
+    const Tunables& t = content.tunables;
+    Time::Current().SetFixedDeltaTime(t.time.fixedDeltaTime);
+    CreateCubeParticle::startAmount = t.burst.startAmount;
+    CreateCubeParticle::AddingAmount = t.burst.AddingAmount;
+}
 
 void BuildManagers(Scene& scene, const Content& content, ClipLibrary* clips) {
     std::vector<Sounds> sounds;
@@ -219,6 +230,7 @@ void BuildUi(Scene& scene, UiManager& ui) {
 }  // namespace
 
 void GameScene::Build(Scene& scene, const Content& content, ClipLibrary* clips) {
+    if (SceneManager::Current().loadCount() <= 1) ApplySessionTunables(content);
     BuildManagers(scene, content, clips);
     GameObject& rig = BuildCameraRig(scene, content);
     GameObject& ball = BuildBall(scene, content);
