@@ -1,0 +1,305 @@
+// Every tunable the content holds reaches the scene built from it: each row changes one field
+// in a copy of the shipped content and looks for the new value in the built scene, and for the
+// shipped value's absence, so that a row whose field is ignored (or read into the wrong place)
+// fails.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "art/SpaceBackdrop.h"
+#include "ball/BallController.h"
+#include "ball/ObjectFinder.h"
+#include "economy/Rewards.h"
+#include "game/CameraShake.h"
+#include "game/TimeManager.h"
+#include "orbs/CollectableController.h"
+#include "orbs/CollectableSpawnManager.h"
+#include "orbs/CreateCubeParticle.h"
+#include "orbs/XpHitBox.h"
+#include "orbs/collectable.h"
+#include "platform/camera/Camera.h"
+#include "platform/camera/FollowCamera.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/PostVolume.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Image.h"
+#include "support/ContentFixture.h"
+#include "support/GameSession.h"
+#include "ui/AudioManager.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct Row {
+    const char* file;
+    const char* field;
+    std::function<void(json&)> edit;
+    /// Whether the built scene shows the edited value.
+    std::function<bool(GameSession&)> follows;
+};
+
+bool Near(float a, float b) { return std::abs(a - b) < 1e-5f; }
+bool Near(glm::vec2 a, glm::vec2 b) { return Near(a.x, b.x) && Near(a.y, b.y); }
+bool Near(glm::vec4 a, glm::vec4 b) { return Near(glm::vec2(a), glm::vec2(b)) && Near(a.z, b.z); }
+
+glm::vec4 Rgb(int r, int g, int b) { return glm::vec4(r, g, b, 255) / 255.0f; }
+
+GameObject& Object(GameSession& g, const char* name) { return *g.t.scene().Find(name); }
+GameObject& Ball(GameSession& g) { return Object(g, "Ball"); }
+
+template <class T>
+T& On(GameObject& o) {
+    return *o.GetComponent<T>();
+}
+
+collectable& AnOrb(GameSession& g) { return *g.t.scene().FindObjectOfType<collectable>(); }
+
+/// A copy of the particle an orb's burst or the ball's death sprays.
+GameObject& XpParticle(GameSession& g) {
+    return g.t.scene().Instantiate(AnOrb(g).particleTemplate, glm::vec3(0.0f));
+}
+GameObject& DeathParticle(GameSession& g) {
+    return g.t.scene().Instantiate(On<BallController>(Ball(g)).deathParticle, glm::vec3(0.0f));
+}
+
+Sounds& FirstSound(GameSession&) { return AudioManager::instance->sounds.front(); }
+
+/// Rows for the four fields of a particle template.
+void ParticleRows(std::vector<Row>& rows, const char* key, GameObject& (*copy)(GameSession&)) {
+    const std::string k = key;
+    rows.push_back({"tunables.json", key, [k](json& d) { d[k]["size"] = 2.5; },
+                    [copy](GameSession& g) {
+                        return Near(On<SpriteRenderer>(copy(g)).size(), glm::vec2(2.5f)) &&
+                               Near(On<BoxCollider2D>(copy(g)).size(), glm::vec2(2.5f));
+                    }});
+    rows.push_back(
+        {"tunables.json", key, [k](json& d) { d[k]["scale"] = 0.03125; },
+         [copy](GameSession& g) { return Near(copy(g).transform().localScale().x, 0.03125f); }});
+    rows.push_back(
+        {"tunables.json", key, [k](json& d) { d[k]["mass"] = 2.5; },
+         [copy](GameSession& g) { return Near(On<Rigidbody2D>(copy(g)).mass(), 2.5f); }});
+    rows.push_back(
+        {"tunables.json", key, [k](json& d) { d[k]["linearDrag"] = 6.5; },
+         [copy](GameSession& g) { return Near(On<Rigidbody2D>(copy(g)).linearDrag(), 6.5f); }});
+}
+
+std::vector<Row> Rows() {
+    std::vector<Row> rows = {
+        // tunables.json
+        {"tunables.json", "ball.position",
+         [](json& d) {
+             d["ball"]["position"] = {0.5, -1.5};
+         },
+         [](GameSession& g) {
+             return Near(glm::vec2(Ball(g).transform().position()), {0.5f, -1.5f});
+         }},
+        {"tunables.json", "ball.radius", [](json& d) { d["ball"]["radius"] = 0.375; },
+         [](GameSession& g) {
+             return Near(On<CircleCollider2D>(Ball(g)).radius(), 0.375f) &&
+                    Near(On<SpriteRenderer>(Ball(g)).size(), glm::vec2(0.75f));
+         }},
+        {"tunables.json", "ball.mass", [](json& d) { d["ball"]["mass"] = 3.0; },
+         [](GameSession& g) { return Near(On<Rigidbody2D>(Ball(g)).mass(), 3.0f); }},
+        {"tunables.json", "ball.linearDrag", [](json& d) { d["ball"]["linearDrag"] = 0.5; },
+         [](GameSession& g) { return Near(On<Rigidbody2D>(Ball(g)).linearDrag(), 0.5f); }},
+        {"tunables.json", "ball.speed", [](json& d) { d["ball"]["speed"] = 7.5; },
+         [](GameSession& g) { return Near(On<BallController>(Ball(g)).speed, 7.5f); }},
+        {"tunables.json", "time.SlowdownFactor",
+         [](json& d) { d["time"]["SlowdownFactor"] = 0.25; },
+         [](GameSession&) { return Near(TimeManager::instance->SlowdownFactor, 0.25f); }},
+        {"tunables.json", "time.SlowdownLength", [](json& d) { d["time"]["SlowdownLength"] = 2.5; },
+         [](GameSession&) { return Near(TimeManager::instance->SlowdownLength, 2.5f); }},
+        {"tunables.json", "time.fixedDeltaTime",
+         [](json& d) { d["time"]["fixedDeltaTime"] = 0.0078125; },
+         [](GameSession& g) { return Near(g.t.time().fixedDeltaTime(), 0.0078125f); }},
+        {"tunables.json", "camera.halfHeight", [](json& d) { d["camera"]["halfHeight"] = 6.0; },
+         [](GameSession& g) {
+             return Near(Camera::main()->orthographicSize(), 6.0f) &&
+                    Near(g.t.scene().FindObjectOfType<FollowCamera>()->orthographicSize(), 6.0f);
+         }},
+        {"tunables.json", "camera.ZoomLength", [](json& d) { d["camera"]["ZoomLength"] = 8.5; },
+         [](GameSession& g) {
+             return Near(g.t.scene().FindObjectOfType<CameraShake>()->ZoomLength, 8.5f);
+         }},
+        {"tunables.json", "camera.CamStartPoint",
+         [](json& d) {
+             d["camera"]["CamStartPoint"] = {1.5, 2.5};
+         },
+         [](GameSession& g) {
+             return Near(glm::vec2(Object(g, "CamStartPoint").transform().position()),
+                         {1.5f, 2.5f});
+         }},
+        {"tunables.json", "burst.startAmount", [](json& d) { d["burst"]["startAmount"] = 4; },
+         [](GameSession&) { return CreateCubeParticle::startAmount == 4; }},
+        {"tunables.json", "burst.AddingAmount", [](json& d) { d["burst"]["AddingAmount"] = 33; },
+         [](GameSession&) { return CreateCubeParticle::AddingAmount == 33; }},
+        {"tunables.json", "orb.LowAmount", [](json& d) { d["orb"]["LowAmount"] = 0.625; },
+         [](GameSession& g) { return Near(AnOrb(g).LowAmount, 0.625f); }},
+        {"tunables.json", "orb.MinAmount", [](json& d) { d["orb"]["MinAmount"] = 0.75; },
+         [](GameSession& g) { return Near(AnOrb(g).MinAmount, 0.75f); }},
+        {"tunables.json", "orb.MaxAmount", [](json& d) { d["orb"]["MaxAmount"] = 0.875; },
+         [](GameSession& g) { return Near(AnOrb(g).MaxAmount, 0.875f); }},
+        {"tunables.json", "orb.radius", [](json& d) { d["orb"]["radius"] = 0.375; },
+         [](GameSession& g) {
+             return Near(On<CircleCollider2D>(AnOrb(g).gameObject()).radius(), 0.375f);
+         }},
+        {"tunables.json", "orbSpawner.limits",
+         [](json& d) {
+             d["orbSpawner"]["limits"] = {6, 1.5};
+         },
+         [](GameSession&) {
+             return Near(CollectableSpawnManager::OrbSpawner()->limits, {6.0f, 1.5f});
+         }},
+        {"tunables.json", "orbSpawner.numCopies", [](json& d) { d["orbSpawner"]["numCopies"] = 7; },
+         [](GameSession&) { return CollectableSpawnManager::OrbSpawner()->numCopies == 7; }},
+        {"tunables.json", "orbRegistry.limits",
+         [](json& d) {
+             d["orbRegistry"]["limits"] = {6, 1.5};
+         },
+         [](GameSession&) {
+             return Near(CollectableController::instance->limits, {6.0f, 1.5f});
+         }},
+        {"tunables.json", "xpBar.XpAmount", [](json& d) { d["xpBar"]["XpAmount"] = 0.125; },
+         [](GameSession& g) { return Near(On<XpHitBox>(Object(g, "XpHitBox")).XpAmount, 0.125f); }},
+        {"tunables.json", "xpBar.offset",
+         [](json& d) {
+             d["xpBar"]["offset"] = {0.5, 3.5};
+         },
+         [](GameSession& g) {
+             const glm::vec3 eye = Camera::main()->transform().position();
+             return Near(glm::vec2(Object(g, "XpHitBox").transform().position() - eye),
+                         {0.5f, 3.5f});
+         }},
+        {"tunables.json", "xpBar.size",
+         [](json& d) {
+             d["xpBar"]["size"] = {3.5, 0.25};
+         },
+         [](GameSession& g) {
+             return Near(On<BoxCollider2D>(Object(g, "XpHitBox")).size(), {3.5f, 0.25f});
+         }},
+        {"tunables.json", "rewards.RewardAmount_1",
+         [](json& d) { d["rewards"]["RewardAmount_1"] = 11; },
+         [](GameSession& g) { return Near(On<Rewards>(Object(g, "Rewards")).RewardAmount_1, 11); }},
+        {"tunables.json", "rewards.RewardAmount_2",
+         [](json& d) { d["rewards"]["RewardAmount_2"] = 41; },
+         [](GameSession& g) { return Near(On<Rewards>(Object(g, "Rewards")).RewardAmount_2, 41); }},
+        {"tunables.json", "rewards.RewardAmount_3",
+         [](json& d) { d["rewards"]["RewardAmount_3"] = 51; },
+         [](GameSession& g) { return Near(On<Rewards>(Object(g, "Rewards")).RewardAmount_3, 51); }},
+        {"tunables.json", "rewards.RewardAmount_4",
+         [](json& d) { d["rewards"]["RewardAmount_4"] = 101; },
+         [](GameSession& g) {
+             return Near(On<Rewards>(Object(g, "Rewards")).RewardAmount_4, 101);
+         }},
+        {"tunables.json", "layers.orbs", [](json& d) { d["layers"]["orbs"] = 12; },
+         [](GameSession& g) { return AnOrb(g).gameObject().layer() == 12; }},
+        {"tunables.json", "layers.hazards", [](json& d) { d["layers"]["hazards"] = 13; },
+         [](GameSession& g) {
+             const uint32_t searched = g.t.scene().FindObjectOfType<ObjectFinder>()->layers;
+             return (searched & PhysicsWorld::LayerBit(13)) != 0;
+         }},
+        {"tunables.json", "layers.particles", [](json& d) { d["layers"]["particles"] = 14; },
+         [](GameSession& g) {
+             return Object(g, "XpHitBox").layer() == 14 && XpParticle(g).layer() == 14 &&
+                    DeathParticle(g).layer() == 14;
+         }},
+        {"tunables.json", "post.weight", [](json& d) { d["post"]["weight"] = 0.75; },
+         [](GameSession&) { return Near(PostVolume::Live()->weight(), 0.75f); }},
+
+        // colours.json
+        {"colours.json", "orbColours[1].sprite",
+         [](json& d) { d["orbColours"][1]["sprite"] = "#102030"; },
+         [](GameSession& g) { return Near(AnOrb(g).Colours[1].sprite, Rgb(16, 32, 48)); }},
+        {"colours.json", "orbColours[1].effect",
+         [](json& d) { d["orbColours"][1]["effect"] = "#102030"; },
+         [](GameSession& g) {
+             const auto& effect = AnOrb(g).Colours[1].effect;
+             return effect && Near(*effect, Rgb(16, 32, 48));
+         }},
+        {"colours.json", "palette.background",
+         [](json& d) { d["palette"]["background"] = "#203040"; },
+         [](GameSession&) {
+             const auto* sky = Camera::main()->gameObject().GetComponent<SpaceBackdrop>();
+             return sky && BackdropRenderer::Live() == sky &&
+                    Near(sky->background(), Rgb(32, 48, 64));
+         }},
+        {"colours.json", "palette.ball", [](json& d) { d["palette"]["ball"] = "#203040"; },
+         [](GameSession& g) { return Near(On<SpriteRenderer>(Ball(g)).color(), Rgb(32, 48, 64)); }},
+        {"colours.json", "palette.aimLine", [](json& d) { d["palette"]["aimLine"] = "#203040"; },
+         [](GameSession& g) { return Near(On<LineRenderer>(Ball(g)).color(), Rgb(32, 48, 64)); }},
+        {"colours.json", "palette.deathBorder",
+         [](json& d) { d["palette"]["deathBorder"] = "#203040"; },
+         [](GameSession& g) {
+             return Near(On<SpriteRenderer>(Object(g, "DeathBorder")).color(), Rgb(32, 48, 64));
+         }},
+        {"colours.json", "palette.xpHitBox", [](json& d) { d["palette"]["xpHitBox"] = "#203040"; },
+         [](GameSession& g) {
+             return Near(On<Image>(Object(g, "XpBar")).colour(), Rgb(32, 48, 64));
+         }},
+
+        // hazards.json
+        {"hazards.json", "deathBorders[0].position",
+         [](json& d) {
+             d["deathBorders"][0]["position"] = {-3.5, -20.0};
+         },
+         [](GameSession& g) {
+             return Near(glm::vec2(Object(g, "DeathBorder").transform().position()),
+                         {-3.5f, -20.0f});
+         }},
+        {"hazards.json", "deathBorders[0].size",
+         [](json& d) {
+             d["deathBorders"][0]["size"] = {1.5, 60.0};
+         },
+         [](GameSession& g) {
+             return Near(On<BoxCollider2D>(Object(g, "DeathBorder")).size(), {1.5f, 60.0f});
+         }},
+
+        // sounds.json
+        {"sounds.json", "Sounds[0].Volume", [](json& d) { d["Sounds"][0]["Volume"] = 0.5; },
+         [](GameSession& g) { return Near(FirstSound(g).Volume, 0.5f); }},
+        {"sounds.json", "Sounds[0].pitch", [](json& d) { d["Sounds"][0]["pitch"] = 1.5; },
+         [](GameSession& g) { return Near(FirstSound(g).pitch, 1.5f); }},
+        {"sounds.json", "Sounds[0].loop", [](json& d) { d["Sounds"][0]["loop"] = true; },
+         [](GameSession& g) { return FirstSound(g).loop; }},
+    };
+    ParticleRows(rows, "xpParticle", XpParticle);
+    ParticleRows(rows, "deathParticle", DeathParticle);
+    return rows;
+}
+
+/// The class-wide burst bounds that a session sets go back to their first values.
+struct BurstBoundsReset {
+    ~BurstBoundsReset() {
+        CreateCubeParticle::startAmount = 10;
+        CreateCubeParticle::AddingAmount = 20;
+    }
+};
+
+}  // namespace
+
+TEST(ContentObeyed, EveryTunableReachesTheBuiltScene) {
+    BurstBoundsReset reset;
+    for (const Row& row : Rows()) {
+        SCOPED_TRACE(std::string(row.file) + ": " + row.field);
+        ContentFixture copy;
+        copy.Edit(row.file, row.edit);
+        const ContentResult edited = Content::Load(copy.dir());
+        ASSERT_TRUE(edited) << edited.error();
+        {
+            GameSession shipped;
+            shipped.Step(2);
+            EXPECT_FALSE(row.follows(shipped)) << "the edit must differ from the shipped value";
+        }
+        GameSession g(nullptr, 1, *edited.value());
+        g.Step(2);
+        EXPECT_TRUE(row.follows(g));
+    }
+}
