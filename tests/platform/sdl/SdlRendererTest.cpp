@@ -1,7 +1,10 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include "platform/render/BackdropRenderer.h"
+#include "platform/render/ShapeLibrary.h"
 #include "platform/render/ShapeRaster.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/sdl/SdlOffscreen.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "support/DemoField.h"
@@ -103,4 +106,78 @@ TEST(SdlRenderer, APausedFrameIsDimmedAndSaysPaused) {
         for (int x = 60; x < 210; ++x)
             if (Colour(surface.Pixel(x, y)).r > 0.7f) ++light;
     EXPECT_GT(light, 80) << "the word Paused across the middle";
+}
+
+namespace {
+
+// A backdrop of one flat colour that counts its paintings.
+class FlatBackdrop : public BackdropRenderer {
+  public:
+    explicit FlatBackdrop(int* paints) : paints_(paints) {}
+    glm::u8vec3 colour{10, 20, 30};
+
+    SpriteTexture Paint(int width, int height) const override {
+        ++*paints_;
+        SpriteTexture t;
+        t.width = width;
+        t.height = height;
+        t.pixels.assign(static_cast<size_t>(width * height),
+                        ShapeRaster::Pack(colour.r, colour.g, colour.b, 255));
+        return t;
+    }
+    uint64_t paintKey() const override {
+        return (uint64_t{colour.r} << 16) | (uint64_t{colour.g} << 8) | colour.b;
+    }
+
+  private:
+    int* paints_;
+};
+
+}  // namespace
+
+TEST(SdlRenderer, ARegisteredShapeIsDrawnByItsIdAndABackdropIsPaintedOncePerLook) {
+    // The left half of the box: a shape no engine code knows.
+    const ShapeId half = ShapeLibrary::Global().Register(
+        {"TestLeftHalf", [](int size) {
+             return ShapeRaster::Paint(size, [](glm::vec2 p, float pixel) {
+                 return ShapeRaster::Sample{ShapeRaster::Edge(p.x, pixel), 1.0f};
+             });
+         }});
+    EXPECT_EQ(ShapeLibrary::Global().Register({"TestLeftHalf", nullptr}), half)
+        << "a name registered again keeps its first shape";
+
+    int paints = 0;
+    FlatBackdrop* sky = nullptr;
+    TestEngine t;
+    t.engine().screen().SetSize(200, 200);
+    t.Load([&](Scene& s) {
+        GameObject& eye = s.CreateObject("Main Camera");
+        eye.AddComponent<Camera>(5.0f);
+        sky = &eye.AddComponent<FlatBackdrop>(&paints);
+        s.CreateObject("Half").AddComponent<SpriteRenderer>(
+            SpriteDef{.sprite = {half, nullptr}, .color = {1, 0, 0, 1}, .size = glm::vec2(4.0f)});
+    });
+    t.Step();
+    SdlOffscreen surface(200, 200);
+    SdlRenderer renderer(surface.renderer());
+    ASSERT_TRUE(renderer.status()) << renderer.status().error();
+    renderer.Draw(t.scene());
+    renderer.Draw(t.scene());
+    surface.Present();
+    EXPECT_EQ(paints, 1);
+    // The square of 4 units spans pixels 60 to 140: red on its left, the sky on its right.
+    EXPECT_GT(Colour(surface.Pixel(80, 100)).r, 0.9f);
+    EXPECT_NEAR(Colour(surface.Pixel(120, 100)).b, 30.0f / 255.0f, 1e-3f);
+
+    sky->colour = {40, 50, 60};
+    renderer.Draw(t.scene());
+    surface.Present();
+    EXPECT_EQ(paints, 2);
+    EXPECT_NEAR(Colour(surface.Pixel(120, 100)).b, 60.0f / 255.0f, 1e-3f);
+
+    // Without a backdrop the frame is cleared to black, not left as it was.
+    sky->SetEnabled(false);
+    renderer.Draw(t.scene());
+    surface.Present();
+    EXPECT_EQ(Colour(surface.Pixel(120, 100)), glm::vec4(0, 0, 0, 1));
 }
