@@ -138,7 +138,9 @@ GameObject& BuildBall(Scene& scene, const Content& content) {
                                            .continuous = true});
     ball.AddComponent<CircleCollider2D>(ColliderDef{.radius = b.radius});
     ball.AddComponent<LineRenderer>(LineDef{.color = content.palette.aimLine}).SetEnabled(false);
-    ball.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {BuiltinShapes::kCircle, nullptr},
+    // The default shape, the one every player owns, until a saved choice dresses the ball.
+    const Sprite shape = content.shapes.empty() ? Sprite{} : content.shapes.front().UnlockItem;
+    ball.AddComponent<SpriteRenderer>(SpriteDef{.sprite = shape,
                                                 .color = content.palette.ball,
                                                 .size = glm::vec2(2.0f * b.radius),
                                                 .order = 10});

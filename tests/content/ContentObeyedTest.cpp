@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "art/GameShapes.h"
 #include "art/SpaceBackdrop.h"
 #include "ball/BallController.h"
 #include "ball/ObjectFinder.h"
@@ -243,6 +244,17 @@ std::vector<Row> Rows() {
         {"colours.json", "palette.xpHitBox", [](json& d) { d["palette"]["xpHitBox"] = "#203040"; },
          [](GameSession& g) {
              return Near(On<Image>(Object(g, "XpBar")).colour(), Rgb(32, 48, 64));
+         }},
+
+        // shapes.json
+        {"shapes.json", "playerSprite", [](json& d) { d["playerSprite"][0] = "Heart"; },
+         [](GameSession& g) {
+             return On<SpriteRenderer>(Ball(g)).sprite().shape == GameShapes::Get().Heart;
+         }},
+        {"shapes.json", "defaultShape.itemweight",
+         [](json& d) { d["defaultShape"]["itemweight"] = 3; },
+         [](GameSession& g) {
+             return On<SpriteRenderer>(Ball(g)).sprite().shape == GameShapes::Get().Diamond;
          }},
 
         // hazards.json
