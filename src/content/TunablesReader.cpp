@@ -34,7 +34,7 @@ void TunablesReader::Read(ContentFile& f, Content& c) {
         ContentEntry e = top.Object("time");
         t.time.SlowdownFactor = e.Real("SlowdownFactor", RealRange::Closed(0.0, 1.0));
         t.time.SlowdownLength = e.Real("SlowdownLength", RealRange::NonNegative());
-        t.time.fixedDeltaTime = e.Real("fixedDeltaTime", RealRange::AboveUpTo(0.0, 0.1));
+        t.time.fixedDeltaTime = e.Real("fixedDeltaTime", RealRange::Closed(0.0001, 0.1));
         e.Done();
     }
     {
