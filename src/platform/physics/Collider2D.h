@@ -51,7 +51,7 @@ class Collider2D : public Component {
     Rigidbody2D* attachedRigidbody() const { return attached_; }
     /// True while the collider takes part in contacts and queries (enabled, on an active
     /// object, with a shape that could be built).
-    bool simulated() const { return fixture_ != nullptr; }
+    bool simulated() const { return fixture_ != nullptr || particleShape_; }
     /// Creation order of colliders; queries return their results in this order.
     uint64_t serial() const { return serial_; }
 
@@ -79,5 +79,6 @@ class Collider2D : public Component {
     ColliderGeometry geometry_;   // as built, in the body's space
     uint32_t chainVersions_ = 0;  // versions between this object and its body's object
     uint64_t serial_;
-    bool refusedShape_ = false;  // the refusal is logged once, not every sync
+    bool refusedShape_ = false;   // the refusal is logged once, not every sync
+    bool particleShape_ = false;  // built on a particle body: in geometry_, with no fixture
 };

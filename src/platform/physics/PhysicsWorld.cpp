@@ -96,6 +96,44 @@ Collider2D* ColliderOf(b2Fixture* f) {
     return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
 }
 
+// The exact outline of a collider placed on its body, as the distance routine takes it.
+// `vertices` holds the corners the proxy points into.
+void Proxy(const ColliderGeometry& g, b2Vec2* vertices, b2DistanceProxy& proxy) {
+    if (g.kind == ColliderGeometry::Kind::Circle) {
+        vertices[0] = ToB2(g.centre);
+        proxy.Set(vertices, 1, g.radius);
+        return;
+    }
+    for (int i = 0; i < g.count; ++i) vertices[i] = ToB2(g.vertices[static_cast<size_t>(i)]);
+    proxy.Set(vertices, g.count, 0.0f);
+}
+
+// How far a shape reaches from its body's origin.
+float Reach(const ColliderGeometry& g) {
+    if (g.kind == ColliderGeometry::Kind::Circle) return glm::length(g.centre) + g.radius;
+    float reach = 0.0f;
+    for (int i = 0; i < g.count; ++i)
+        reach = std::max(reach, glm::length(g.vertices[static_cast<size_t>(i)]));
+    return reach;
+}
+
+// Whether the particle collider's shape at `xf` touches the fixture's exact outline.
+bool Touches(const ColliderGeometry& g, const b2Transform& xf, b2Fixture& f) {
+    b2Vec2 corners[ColliderGeometry::kMaxVertices];
+    b2DistanceInput input;
+    Proxy(g, corners, input.proxyA);
+    input.proxyB.Set(f.GetShape(), 0);
+    if (f.GetType() == b2Shape::e_polygon) input.proxyB.m_radius = 0.0f;
+    input.transformA = xf;
+    input.transformB = f.GetBody()->GetTransform();
+    input.useRadii = true;
+    b2SimplexCache cache;
+    cache.count = 0;
+    b2DistanceOutput output;
+    b2Distance(&output, &cache, &input);
+    return output.distance < kTouching;
+}
+
 class HitCollector : public b2QueryCallback {
   public:
     explicit HitCollector(std::vector<b2Fixture*>& hits) : hits_(hits) {}
@@ -109,11 +147,16 @@ class HitCollector : public b2QueryCallback {
 };
 }  // namespace
 
-// Buffers; never touches the world from inside the library's step.
-class PhysicsWorld::ContactListener : public b2ContactListener {
+// Buffers; never touches the world from inside the library's step. Also the library's
+// contact filter: the layer matrix decides which pairs make contacts at all.
+class PhysicsWorld::ContactListener : public b2ContactListener, public b2ContactFilter {
   public:
     explicit ContactListener(PhysicsWorld& world) : world_(world) {}
     void BeginContact(b2Contact* contact) override { world_.BeginContact(contact); }
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+        return world_.LayersCollide(ColliderOf(a)->gameObject().layer(),
+                                    ColliderOf(b)->gameObject().layer());
+    }
 
   private:
     PhysicsWorld& world_;
@@ -129,12 +172,27 @@ PhysicsWorld::PhysicsWorld()
     : world_(std::make_unique<b2World>(b2Vec2(0.0f, -9.81f))),
       listener_(std::make_unique<ContactListener>(*this)) {
     world_->SetContactListener(listener_.get());
+    world_->SetContactFilter(listener_.get());
+    std::fill(std::begin(layerMasks_), std::end(layerMasks_), kAllLayers);
     contacts_.reserve(256);
+    touching_.reserve(64);
+    touchingNext_.reserve(64);
     queryHits_.reserve(256);
 }
 
 PhysicsWorld::~PhysicsWorld() {
     // Components that outlive the world forget it, so their teardown does not reach into it.
+    for (int slot = 0; slot < particles_.size(); ++slot) {
+        Rigidbody2D& rb = particles_.owner(slot);
+        for (Collider2D* c : rb.colliders_) {
+            c->particleShape_ = false;
+            c->attached_ = nullptr;
+            c->world_ = nullptr;
+        }
+        rb.colliders_.clear();
+        rb.world_ = nullptr;
+        rb.particle_ = -1;
+    }
     for (PhysicsBody* link : bodies_) {
         if (Rigidbody2D* rb = link->rigidbody) {
             for (Collider2D* c : rb->colliders_) {
@@ -151,6 +209,7 @@ PhysicsWorld::~PhysicsWorld() {
         link->body = nullptr;
     }
     world_->SetContactListener(nullptr);
+    world_->SetContactFilter(nullptr);
 }
 
 glm::vec2 PhysicsWorld::gravity() const {
@@ -179,10 +238,14 @@ void PhysicsWorld::Step(float step) {
         body->SetAngularVelocity(glm::radians(rb->def_.angularVelocity));
     }
     world_->Step(step, kVelocityIterations, kPositionIterations);
+    particles_.Integrate(step, gravity());
     ++steps_;
     // Sleeping bodies do not move: only awake ones are written back.
     for (PhysicsBody* link : bodies_)
         if (link->rigidbody && link->body->IsAwake()) WriteBack(*link);
+    for (int slot = 0; slot < particles_.size(); ++slot) WriteBackParticle(slot);
+    // After the library's own contacts: a particle's begin at the end of this step.
+    TestParticles();
     // The buffer does not change while it is delivered: only a step adds to it.
     for (size_t i = 0; i < contacts_.size(); ++i) {
         const TriggerContact contact = contacts_[i];
@@ -193,6 +256,7 @@ void PhysicsWorld::Step(float step) {
 
 void PhysicsWorld::SyncTransforms() {
     for (PhysicsBody* link : bodies_) SyncBody(*link);
+    for (int slot = 0; slot < particles_.size(); ++slot) SyncParticle(particles_.owner(slot));
     for (Collider2D* c : childColliders_) {
         const uint32_t v = VersionsUpTo(c->gameObject(), &c->attached_->gameObject());
         if (v == c->chainVersions_) continue;
@@ -232,6 +296,10 @@ void PhysicsWorld::Unregister(PhysicsBody& link) {
 }
 
 void PhysicsWorld::SyncBody(PhysicsBody& link) {
+    if (link.rigidbody && link.rigidbody->particle_ >= 0) {
+        SyncParticle(*link.rigidbody);
+        return;
+    }
     const Transform& t = link.object->transform();
     const uint32_t version = t.version();
     const uint32_t ancestors = link.object->parent() ? AncestorVersions(*link.object) : 0;
@@ -297,10 +365,14 @@ void PhysicsWorld::WriteBack(PhysicsBody& link) {
 // [SECTION] Rigid bodies
 
 void PhysicsWorld::AddRigidbody(Rigidbody2D& rb) {
-    if (rb.link_.body) return;
+    if (rb.link_.body || rb.particle_ >= 0) return;
     rb.world_ = this;
     rb.link_.object = &rb.gameObject();
     rb.link_.rigidbody = &rb;
+    if (rb.def_.particle) {
+        AddParticle(rb);
+        return;
+    }
     const BodyDef& d = rb.def_;
     const bool kinematic = d.type == BodyType2D::Kinematic;
     // Always a dynamic body in the library, which makes no contacts between a kinematic body
@@ -330,6 +402,10 @@ void PhysicsWorld::AddRigidbody(Rigidbody2D& rb) {
 }
 
 void PhysicsWorld::RemoveRigidbody(Rigidbody2D& rb) {
+    if (rb.particle_ >= 0) {
+        RemoveParticle(rb);
+        return;
+    }
     if (!rb.link_.body) {
         rb.world_ = nullptr;
         return;
@@ -361,6 +437,16 @@ void PhysicsWorld::RemoveRigidbody(Rigidbody2D& rb) {
 }
 
 void PhysicsWorld::BodyTypeChanged(Rigidbody2D& rb) {
+    if (rb.particle_ >= 0) {
+        // It glides on at the velocity it had, and keeps it.
+        if (rb.isKinematic()) {
+            const ParticleState& s = particles_[rb.particle_];
+            rb.def_.velocity = s.velocity;
+            rb.def_.angularVelocity = glm::degrees(s.angularVelocity);
+        }
+        ApplyMotion(rb);
+        return;
+    }
     b2Body* body = rb.link_.body;
     if (!body) return;
     if (rb.isKinematic()) {
@@ -380,6 +466,14 @@ void PhysicsWorld::BodyTypeChanged(Rigidbody2D& rb) {
 }
 
 void PhysicsWorld::ApplyMotion(Rigidbody2D& rb) {
+    if (rb.particle_ >= 0) {
+        ParticleState& s = particles_[rb.particle_];
+        const bool kinematic = rb.isKinematic();
+        s.gravityScale = kinematic ? 0.0f : rb.def_.gravityScale;
+        s.linearDamping = kinematic ? 0.0f : rb.def_.linearDrag;
+        s.angularDamping = kinematic ? 0.0f : rb.def_.angularDrag;
+        return;
+    }
     b2Body* body = rb.link_.body;
     if (!body) return;
     const bool kinematic = rb.isKinematic();
@@ -389,6 +483,10 @@ void PhysicsWorld::ApplyMotion(Rigidbody2D& rb) {
 }
 
 void PhysicsWorld::ApplyMass(Rigidbody2D& rb) {
+    if (rb.particle_ >= 0) {
+        particles_[rb.particle_].inverseMass = 1.0f / rb.def_.mass;
+        return;
+    }
     b2Body* body = rb.link_.body;
     if (!body || body->GetType() != b2_dynamicBody) return;
     // The mass is the body's own; the colliders only say how it is spread, for rotation.
@@ -487,8 +585,9 @@ void PhysicsWorld::Detach(Collider2D& c, bool updateMass) {
 }
 
 void PhysicsWorld::BuildShape(Collider2D& c) {
+    Rigidbody2D* particle = c.attached_ && c.attached_->particle_ >= 0 ? c.attached_ : nullptr;
     b2Body* body = c.attached_ ? c.attached_->link_.body : c.ownBody_.body;
-    if (!body) return;
+    if (!body && !particle) return;
     const GameObject& bodyObject = c.attached_ ? c.attached_->gameObject() : c.gameObject();
     ColliderGeometry g;
     if (!c.Describe(PoseOnBody(c, bodyObject), g)) {
@@ -502,6 +601,11 @@ void PhysicsWorld::BuildShape(Collider2D& c) {
     }
     c.refusedShape_ = false;
     c.geometry_ = g;
+    if (particle) {
+        c.particleShape_ = true;
+        RefreshParticleShape(*particle);
+        return;
+    }
     const bool circle = g.kind == ColliderGeometry::Kind::Circle;
     if (b2Fixture* f = c.fixture_; f && circle == (f->GetType() == b2Shape::e_circle)) {
         // Reshaped in place: the fixture and its contacts stay, so a body that grows inside a
@@ -532,6 +636,7 @@ void PhysicsWorld::BuildShape(Collider2D& c) {
     def.isSensor = c.Senses();
     def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     c.fixture_ = body->CreateFixture(&def);
+    targetsDirty_ = true;
     if (body->GetType() == b2_staticBody) WakeTouching(*body);
 }
 
@@ -551,10 +656,15 @@ void PhysicsWorld::WakeTouching(b2Body& body) {
 }
 
 void PhysicsWorld::DestroyFixture(Collider2D& c) {
+    if (c.particleShape_) {
+        c.particleShape_ = false;
+        if (c.attached_) RefreshParticleShape(*c.attached_);
+    }
     b2Fixture* f = c.fixture_;
     if (!f) return;
     f->GetBody()->DestroyFixture(f);
     c.fixture_ = nullptr;
+    targetsDirty_ = true;
 }
 
 // [SECTION] Contacts
@@ -603,6 +713,31 @@ int PhysicsWorld::Query(const b2AABB& box, const b2DistanceProxy& shape, uint32_
         b2DistanceOutput output;
         b2Distance(&output, &cache, &input);
         if (output.distance < kTouching) results.push_back(c);
+    }
+    // Particles are not in the library's tree: a scan of the packed array, bound first.
+    for (int slot = 0; slot < particles_.size(); ++slot) {
+        const ParticleState& s = particles_[slot];
+        if (!(s.layers & layerMask)) continue;
+        if (s.position.x + s.bound < box.lowerBound.x ||
+            s.position.x - s.bound > box.upperBound.x ||
+            s.position.y + s.bound < box.lowerBound.y || s.position.y - s.bound > box.upperBound.y)
+            continue;
+        const b2Transform xf(ToB2(s.position), b2Rot(s.angle));
+        for (Collider2D* c : particles_.owner(slot).colliders_) {
+            if (!c->particleShape_ || !(layerMask & LayerBit(c->gameObject().layer()))) continue;
+            b2Vec2 corners[ColliderGeometry::kMaxVertices];
+            b2DistanceInput input;
+            input.proxyA = shape;
+            Proxy(c->geometry_, corners, input.proxyB);
+            input.transformA.SetIdentity();
+            input.transformB = xf;
+            input.useRadii = true;
+            b2SimplexCache cache;
+            cache.count = 0;
+            b2DistanceOutput output;
+            b2Distance(&output, &cache, &input);
+            if (output.distance < kTouching) results.push_back(c);
+        }
     }
     std::sort(results.begin(), results.end(),
               [](const Collider2D* x, const Collider2D* y) { return x->serial() < y->serial(); });
@@ -670,4 +805,226 @@ std::vector<Collider2D*> PhysicsWorld::OverlapBoxAll(glm::vec2 centre, glm::vec2
     std::vector<Collider2D*> results;
     OverlapBoxAll(centre, size, angle, layerMask, results);
     return results;
+}
+
+// [SECTION] Layers
+
+bool PhysicsWorld::LayersCollide(int a, int b) const {
+    return a >= 0 && a < 32 && (layerMasks_[a] & LayerBit(b)) != 0;
+}
+
+uint32_t PhysicsWorld::LayerMask(int layer) const {
+    return layer >= 0 && layer < 32 ? layerMasks_[layer] : 0u;
+}
+
+void PhysicsWorld::SetLayersCollide(int a, int b, bool collide) {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32 || LayersCollide(a, b) == collide) return;
+    if (collide) {
+        layerMasks_[a] |= LayerBit(b);
+        layerMasks_[b] |= LayerBit(a);
+    } else {
+        layerMasks_[a] &= ~LayerBit(b);
+        layerMasks_[b] &= ~LayerBit(a);
+    }
+    Refilter();
+}
+
+void PhysicsWorld::SetLayerMask(int layer, uint32_t mask) {
+    if (layer < 0 || layer >= 32 || layerMasks_[layer] == mask) return;
+    layerMasks_[layer] = mask;
+    for (int other = 0; other < 32; ++other) {
+        if (mask & LayerBit(other))
+            layerMasks_[other] |= LayerBit(layer);
+        else
+            layerMasks_[other] &= ~LayerBit(layer);
+    }
+    Refilter();
+}
+
+void PhysicsWorld::Refilter() {
+    // The library asks the filter only when a pair first meets: pairs that touch now are asked
+    // again at the next step.
+    for (PhysicsBody* link : bodies_)
+        for (b2Fixture* f = link->body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+    targetsDirty_ = true;
+}
+
+// [SECTION] Particles
+
+void PhysicsWorld::AddParticle(Rigidbody2D& rb) {
+    const BodyDef& d = rb.def_;
+    PhysicsBody& link = rb.link_;
+    const Transform& t = link.object->transform();
+    glm::vec3 p = t.position();
+    float angle = glm::radians(t.angleZ());
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(angle)) {
+        Debug::Log("PhysicsWorld: refused non-finite position of '" + link.object->name() + "'");
+        p = glm::vec3(0.0f);
+        angle = 0.0f;
+    }
+    ParticleState s;
+    s.position = {p.x, p.y};
+    s.angle = angle;
+    s.velocity = d.velocity;
+    s.fixedRotation = d.freezeRotation;
+    s.angularVelocity = d.freezeRotation ? 0.0f : glm::radians(d.angularVelocity);
+    rb.particle_ = particles_.Add(rb, s);
+    link.version = t.version();
+    link.ancestorVersions = link.object->parent() ? AncestorVersions(*link.object) : 0;
+    link.position = s.position;
+    link.angle = angle;
+    link.scale = glm::vec2(t.lossyScale());
+    ApplyMotion(rb);
+    ApplyMass(rb);
+    // Colliders below that were static, or part of a body further up, now belong to this one.
+    moving_.clear();
+    rb.gameObject().GetComponentsInChildren<Collider2D>(moving_);
+    for (Collider2D* c : moving_) {
+        if (!c->world_ || c->attached_ == &rb || NearestBody(c->gameObject()) != &rb) continue;
+        Detach(*c, true);
+        Attach(*c, &rb);
+    }
+}
+
+void PhysicsWorld::RemoveParticle(Rigidbody2D& rb) {
+    // Kept, so a body that comes back carries on as it was.
+    const ParticleState& s = particles_[rb.particle_];
+    if (!rb.isKinematic()) {
+        rb.def_.velocity = s.velocity;
+        rb.def_.angularVelocity = glm::degrees(s.angularVelocity);
+    }
+    moving_ = rb.colliders_;
+    for (Collider2D* c : moving_) Detach(*c, false);
+    if (Rigidbody2D* moved = particles_.Remove(rb.particle_)) moved->particle_ = rb.particle_;
+    rb.particle_ = -1;
+    rb.world_ = nullptr;
+    for (Collider2D* c : moving_) {
+        if (!c->world_) continue;
+        if (c->isActiveAndEnabled())
+            Attach(*c, NearestBody(c->gameObject()));
+        else
+            c->world_ = nullptr;
+    }
+}
+
+void PhysicsWorld::RefreshParticleShape(Rigidbody2D& rb) {
+    ParticleState& s = particles_[rb.particle_];
+    s.bound = 0.0f;
+    s.layers = 0;
+    for (const Collider2D* c : rb.colliders_) {
+        if (!c->particleShape_) continue;
+        s.bound = std::max(s.bound, Reach(c->geometry_));
+        s.layers |= LayerBit(c->gameObject().layer());
+    }
+    if ((s.layers & ~particleLayers_) != 0) {
+        particleLayers_ |= s.layers;
+        targetsDirty_ = true;
+    }
+}
+
+void PhysicsWorld::SyncParticle(Rigidbody2D& rb) {
+    PhysicsBody& link = rb.link_;
+    const Transform& t = link.object->transform();
+    const uint32_t version = t.version();
+    const uint32_t ancestors = link.object->parent() ? AncestorVersions(*link.object) : 0;
+    if (version == link.version && ancestors == link.ancestorVersions) return;
+    link.version = version;
+    link.ancestorVersions = ancestors;
+    const glm::vec3 p = t.position();
+    const float angle = glm::radians(t.angleZ());
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(angle)) {
+        Debug::Log("PhysicsWorld: refused non-finite position of '" + link.object->name() + "'");
+        return;
+    }
+    ParticleState& s = particles_[rb.particle_];
+    s.position = link.position = {p.x, p.y};
+    s.angle = link.angle = angle;
+    const glm::vec2 scale(t.lossyScale());
+    if (scale != link.scale) {
+        link.scale = scale;
+        for (Collider2D* c : rb.colliders_) BuildShape(*c);
+    }
+}
+
+void PhysicsWorld::WriteBackParticle(int slot) {
+    const ParticleState& s = particles_[slot];
+    PhysicsBody& link = particles_.owner(slot).link_;
+    Transform& t = link.object->transform();
+    const bool root = link.object->parent() == nullptr;
+    if (s.position != link.position) {
+        if (root)
+            t.SetLocalPosition({s.position, t.localPosition().z});
+        else
+            t.SetPosition({s.position, t.position().z});
+        link.position = s.position;
+    }
+    if (s.angle != link.angle) {
+        const glm::quat q = glm::angleAxis(s.angle, glm::vec3(0.0f, 0.0f, 1.0f));
+        if (root)
+            t.SetLocalRotation(q);
+        else
+            t.SetRotation(q);
+        link.angle = s.angle;
+    }
+    link.version = t.version();
+    if (!root) link.ancestorVersions = AncestorVersions(*link.object);
+}
+
+void PhysicsWorld::RebuildTargets() {
+    targetsDirty_ = false;
+    targets_.clear();
+    uint32_t wanted = 0;  // the layers that some particle layer meets
+    for (int layer = 0; layer < 32; ++layer)
+        if (particleLayers_ & LayerBit(layer)) wanted |= layerMasks_[layer];
+    auto consider = [&](Collider2D* c) {
+        if (!c->fixture_) return;
+        const int layer = c->gameObject().layer();
+        if (!(wanted & LayerBit(layer))) return;
+        targets_.push_back({c, 0.0f, 0.0f, 0.0f, 0.0f, LayerMask(layer)});
+    };
+    for (PhysicsBody* link : bodies_) {
+        if (link->rigidbody)
+            for (Collider2D* c : link->rigidbody->colliders_) consider(c);
+        else if (link->staticCollider)
+            consider(link->staticCollider);
+    }
+}
+
+void PhysicsWorld::TestParticles() {
+    touchingNext_.clear();
+    if (targetsDirty_) RebuildTargets();
+    if (!targets_.empty() && particles_.size() > 0) {
+        // Placed once per step; the library's bounds are fattened, so the exact ones.
+        for (Target& t : targets_) {
+            b2Fixture* f = t.collider->fixture_;
+            b2AABB box;
+            f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), 0);
+            t.minX = box.lowerBound.x;
+            t.minY = box.lowerBound.y;
+            t.maxX = box.upperBound.x;
+            t.maxY = box.upperBound.y;
+        }
+        for (int slot = 0; slot < particles_.size(); ++slot) {
+            const ParticleState& s = particles_[slot];
+            for (const Target& t : targets_) {
+                if (!(t.meets & s.layers)) continue;
+                if (s.position.x + s.bound < t.minX || s.position.x - s.bound > t.maxX ||
+                    s.position.y + s.bound < t.minY || s.position.y - s.bound > t.maxY)
+                    continue;
+                const b2Transform xf(ToB2(s.position), b2Rot(s.angle));
+                for (Collider2D* c : particles_.owner(slot).colliders_) {
+                    if (!c->particleShape_) continue;
+                    if (!c->isTrigger() && !t.collider->isTrigger()) continue;
+                    if (!(t.meets & LayerBit(c->gameObject().layer()))) continue;
+                    if (!Touches(c->geometry_, xf, *t.collider->fixture_)) continue;
+                    const Touch touch{c->serial(), t.collider->serial()};
+                    touchingNext_.push_back(touch);
+                    if (!std::binary_search(touching_.begin(), touching_.end(), touch))
+                        contacts_.push_back({c, t.collider});
+                }
+            }
+        }
+    }
+    std::sort(touchingNext_.begin(), touchingNext_.end());
+    touching_.swap(touchingNext_);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/physics/ParticleBodies.h"
 #include "platform/time/FixedStepClock.h"
 
 class b2Body;
@@ -72,13 +73,45 @@ class PhysicsWorld : public FixedStepper {
     std::vector<Collider2D*> OverlapBoxAll(glm::vec2 centre, glm::vec2 size, float angle = 0.0f,
                                            uint32_t layerMask = kAllLayers);
 
-    /// Bodies in the world (rigid bodies and the static bodies of lone colliders).
+    /// Bodies in the world (rigid bodies and the static bodies of lone colliders), particles
+    /// not included.
     size_t bodyCount() const { return bodies_.size(); }
+    /// Particle bodies in the world.
+    int particleCount() const { return particles_.size(); }
+
+    /// Whether colliders on layers `a` and `b` (0 to 31) meet: make trigger contacts and
+    /// collide. Every layer meets every layer until told otherwise; queries take their own
+    /// mask and ignore this. A change applies to touching pairs at the next step; a pair whose
+    /// object changes layer keeps its contact until the two part.
+    bool LayersCollide(int a, int b) const;
+    /// Symmetric: `b` meets `a` as `a` meets `b`. Layers outside 0 to 31 are ignored.
+    void SetLayersCollide(int a, int b, bool collide);
+    /// The layers that `layer` meets, as a mask (0 for a layer outside 0 to 31).
+    uint32_t LayerMask(int layer) const;
+    /// Sets the whole row of `layer`, and the column with it.
+    void SetLayerMask(int layer, uint32_t mask);
 
   private:
     friend class Rigidbody2D;
     friend class Collider2D;
     class ContactListener;
+
+    // A collider the particles may touch, as placed for this step's tests.
+    struct Target {
+        Collider2D* collider;
+        float minX, minY, maxX, maxY;
+        uint32_t meets;  // the layers it meets
+    };
+    // A particle collider touching a target, by serial: a pair that touched at the end of the
+    // last step does not begin again.
+    struct Touch {
+        uint64_t particle;
+        uint64_t target;
+        bool operator<(const Touch& o) const {
+            return particle != o.particle ? particle < o.particle : target < o.target;
+        }
+        bool operator==(const Touch& o) const = default;
+    };
 
     struct TriggerContact {
         Collider2D* a;
@@ -108,6 +141,14 @@ class PhysicsWorld : public FixedStepper {
     void SyncBody(PhysicsBody& link);
     void RefreshShapes(PhysicsBody& link);
     void WriteBack(PhysicsBody& link);
+    void AddParticle(Rigidbody2D& rigidbody);
+    void RemoveParticle(Rigidbody2D& rigidbody);
+    void SyncParticle(Rigidbody2D& rigidbody);
+    void WriteBackParticle(int slot);
+    void RefreshParticleShape(Rigidbody2D& rigidbody);
+    void RebuildTargets();
+    void TestParticles();
+    void Refilter();
     void WakeTouching(b2Body& body);
     void BeginContact(b2Contact* contact);
     void Deliver(Collider2D& self, Collider2D& other);
@@ -127,4 +168,15 @@ class PhysicsWorld : public FixedStepper {
     std::vector<b2Fixture*> queryHits_;
     std::vector<Collider2D*> moving_;
     uint64_t steps_ = 0;
+
+    // Row `i`: the layers that layer `i` meets.
+    uint32_t layerMasks_[32];
+    ParticleBodies particles_;
+    // The layers particle colliders have been on; only grows.
+    uint32_t particleLayers_ = 0;
+    // The colliders of library bodies that particles may touch; rebuilt after any change.
+    std::vector<Target> targets_;
+    bool targetsDirty_ = true;
+    std::vector<Touch> touching_;
+    std::vector<Touch> touchingNext_;
 };

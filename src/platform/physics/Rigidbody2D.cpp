@@ -34,6 +34,7 @@ bool Rigidbody2D::Finite(float v, const char* what) const {
 }
 
 glm::vec2 Rigidbody2D::position() const {
+    if (particle_ >= 0) return world_->particles_[particle_].position;
     if (link_.body) {
         const b2Vec2 p = link_.body->GetPosition();
         return {p.x, p.y};
@@ -50,6 +51,7 @@ void Rigidbody2D::SetPosition(glm::vec2 position) {
 }
 
 glm::vec2 Rigidbody2D::velocity() const {
+    if (particle_ >= 0) return world_->particles_[particle_].velocity;
     if (link_.body) {
         const b2Vec2 v = link_.body->GetLinearVelocity();
         return {v.x, v.y};
@@ -60,10 +62,12 @@ glm::vec2 Rigidbody2D::velocity() const {
 void Rigidbody2D::SetVelocity(glm::vec2 velocity) {
     if (!Finite(velocity, "velocity")) return;
     def_.velocity = velocity;
+    if (particle_ >= 0) world_->particles_[particle_].velocity = velocity;
     if (link_.body) link_.body->SetLinearVelocity(ToB2(velocity));
 }
 
 float Rigidbody2D::angularVelocity() const {
+    if (particle_ >= 0) return glm::degrees(world_->particles_[particle_].angularVelocity);
     if (link_.body) return glm::degrees(link_.body->GetAngularVelocity());
     return def_.angularVelocity;
 }
@@ -71,13 +75,18 @@ float Rigidbody2D::angularVelocity() const {
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
     if (!Finite(degreesPerSecond, "angular velocity")) return;
     def_.angularVelocity = degreesPerSecond;
+    if (particle_ >= 0 && !def_.freezeRotation)
+        world_->particles_[particle_].angularVelocity = glm::radians(degreesPerSecond);
     if (link_.body) link_.body->SetAngularVelocity(glm::radians(degreesPerSecond));
 }
 
 void Rigidbody2D::AddImpulse(glm::vec2 impulse) {
     if (!Finite(impulse, "impulse")) return;
     if (def_.type != BodyType2D::Dynamic) return;
-    if (link_.body) {
+    if (particle_ >= 0) {
+        ParticleState& s = world_->particles_[particle_];
+        s.velocity += impulse * s.inverseMass;
+    } else if (link_.body) {
         link_.body->ApplyLinearImpulseToCenter(ToB2(impulse), true);
     } else {
         def_.velocity += impulse / def_.mass;
@@ -119,6 +128,11 @@ void Rigidbody2D::SetLinearDrag(float drag) {
 void Rigidbody2D::SetFreezeRotation(bool freeze) {
     if (freeze == def_.freezeRotation) return;
     def_.freezeRotation = freeze;
+    if (particle_ >= 0) {
+        ParticleState& s = world_->particles_[particle_];
+        s.fixedRotation = freeze;
+        if (freeze) s.angularVelocity = def_.angularVelocity = 0.0f;
+    }
     if (link_.body) {
         // The library stops the turning of a body whose rotation it freezes; a kinematic
         // body's kept angular velocity, put back every step, stops with it.

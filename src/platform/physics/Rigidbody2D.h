@@ -37,6 +37,12 @@ struct BodyDef {
     glm::vec2 velocity{0.0f};
     /// Degrees per second, counter-clockwise.
     float angularVelocity = 0.0f;
+    /// A particle: moved by its velocity, impulses, gravity and drag in the engine's own packed
+    /// arrays, outside the physics library's broadphase and islands. Nothing pushes it and it
+    /// pushes nothing, it never sleeps, and it meets no other particle: its colliders report
+    /// trigger contacts with the other colliders its layer may touch, and queries find them.
+    /// For sprays of hundreds of short-lived bodies. Read when the body enters the world.
+    bool particle = false;
 };
 
 class Rigidbody2D : public Component {
@@ -81,12 +87,15 @@ class Rigidbody2D : public Component {
     bool freezeRotation() const { return def_.freezeRotation; }
     void SetFreezeRotation(bool freeze);
 
+    /// A particle never sleeps: it is never sleeping and Sleep does nothing.
     bool IsSleeping() const;
     void Sleep();
     void WakeUp();
 
     /// True while the body is in the world (enabled, on an active object).
-    bool simulated() const { return link_.body != nullptr; }
+    bool simulated() const { return link_.body != nullptr || particle_ >= 0; }
+    /// True while the body is in the world as a particle.
+    bool isParticle() const { return particle_ >= 0; }
     /// The colliders that are part of this body now.
     const std::vector<Collider2D*>& attachedColliders() const { return colliders_; }
 
@@ -101,4 +110,5 @@ class Rigidbody2D : public Component {
     PhysicsBody link_;
     PhysicsWorld* world_ = nullptr;  // set while registered
     std::vector<Collider2D*> colliders_;
+    int particle_ = -1;  // the slot in the world's particles, while simulated as one
 };

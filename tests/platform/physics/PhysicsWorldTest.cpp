@@ -327,6 +327,41 @@ TEST(PhysicsWorld, NonFiniteValuesNeverReachTheBody) {
     }
 }
 
+TEST(PhysicsWorld, TheLayerMatrixDecidesWhichPairsMeet) {
+    World w;
+    PhysicsWorld& physics = w.t.physics();
+    physics.SetLayersCollide(1, 2, false);
+    EXPECT_FALSE(physics.LayersCollide(2, 1));
+    EXPECT_TRUE(physics.LayersCollide(1, 1));
+    // A runs into B and C at once (which do not touch each other); only C's layer meets A's.
+    GameObject& a = Circle(w.scene(), "A", {-2, 0}, {.gravityScale = 0.0f, .velocity = {30, 0}},
+                           {.isTrigger = true, .radius = 1.0f});
+    a.SetLayer(1);
+    w.Recorded(a);
+    w.Recorded(Circle(w.scene(), "B", {0, 0})).SetLayer(2);
+    w.Recorded(Circle(w.scene(), "C", {0, 1.2f})).SetLayer(3);
+    w.t.Step(3);
+    EXPECT_EQ(Names(w.log), (std::vector<std::string>{"A<C", "C<A"}));
+    // Allowed again while they touch: the pair begins at the next step.
+    a.GetComponent<Rigidbody2D>()->SetVelocity({0, 0});
+    a.GetComponent<Rigidbody2D>()->SetPosition({0, 0});
+    w.t.Step();
+    w.log.clear();
+    physics.SetLayersCollide(2, 1, true);
+    w.t.Step();
+    EXPECT_EQ(Names(w.log), (std::vector<std::string>{"A<B", "B<A"}));
+    // A whole row is a column too; layers outside 0 to 31 change nothing and meet nothing.
+    physics.SetLayerMask(5, PhysicsWorld::LayerBit(6));
+    EXPECT_TRUE(physics.LayersCollide(6, 5));
+    EXPECT_FALSE(physics.LayersCollide(0, 5));
+    EXPECT_EQ(physics.LayerMask(5), PhysicsWorld::LayerBit(6));
+    physics.SetLayersCollide(40, 1, false);
+    physics.SetLayerMask(-1, 0u);
+    EXPECT_FALSE(physics.LayersCollide(40, 1));
+    EXPECT_TRUE(physics.LayersCollide(1, 1));
+    EXPECT_EQ(physics.LayerMask(32), 0u);
+}
+
 TEST(PhysicsWorld, HeavyFieldRunsThroughTheEngine) {
     heavy::Stats stats;
     TestEngine t;
