@@ -51,8 +51,9 @@ ObjectTemplate Particle(const ParticleTunables& p, const char* name, const char*
         o.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {BuiltinShapes::kSquare, nullptr},
                                                  .size = glm::vec2(p.size),
                                                  .order = kParticleOrder});
-        o.AddComponent<Rigidbody2D>(
-            BodyDef{.mass = p.mass, .gravityScale = 0.0f, .linearDrag = p.linearDrag});
+        // A particle body: a burst of hundreds stays out of the physics library's broadphase.
+        o.AddComponent<Rigidbody2D>(BodyDef{
+            .mass = p.mass, .gravityScale = 0.0f, .linearDrag = p.linearDrag, .particle = true});
         // A trigger: a spray of particles neither shoves the ball nor piles up on itself, and
         // the hit box's trigger still sees it.
         o.AddComponent<BoxCollider2D>(ColliderDef{.isTrigger = true, .size = glm::vec2(p.size)});
@@ -184,6 +185,11 @@ ObjectTemplate OrbField::Orb(const Content& content) {
 void OrbField::Build(Scene& scene, const Content& content, GameObject& ball,
                      GameObject& cameraRig) {
     const Tunables& t = content.tunables;
+
+    // Burst particles meet the hit box alone, which shares their layer so that queries skip
+    // both; particles never meet each other.
+    PhysicsWorld::Current().SetLayerMask(t.layers.particles,
+                                         PhysicsWorld::LayerBit(t.layers.particles));
 
     // The registry comes first: it takes its place before any spawner lays out.
     GameObject& registry = scene.CreateObject("CollectableController");

@@ -12,12 +12,14 @@ namespace {
 
 using orbscene::FieldScene;
 
-/// A body with a trigger box at `at`, tagged `tag`: a burst particle as the hit box sees it.
+/// A particle body with a trigger box at `at`, tagged `tag`, on the particles' layer (the only
+/// one the hit box meets): a burst particle as the hit box sees it.
 GameObject& Probe(Scene& s, glm::vec2 at, const char* tag = "Xp") {
     GameObject& o = s.CreateObject("Probe");
     o.SetTag(tag);
+    o.SetLayer(GameSession::SharedContent().tunables.layers.particles);
     o.transform().SetPosition({at, 0.0f});
-    o.AddComponent<Rigidbody2D>(BodyDef{.gravityScale = 0.0f});
+    o.AddComponent<Rigidbody2D>(BodyDef{.gravityScale = 0.0f, .particle = true});
     o.AddComponent<BoxCollider2D>(ColliderDef{.isTrigger = true, .size = {0.05f, 0.05f}});
     return o;
 }
