@@ -33,6 +33,10 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string fontPath)
     shapes_.resize(ShapeLibrary::Global().size());
     vertices_.reserve(80);
     indices_.reserve(240);
+    batchVertices_.reserve(4096);
+    batchIndices_.reserve(6144);
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     beam_ = Upload(ShapeRaster::Beam(kBeamWidth, kBeamHeight));
     SpriteTexture white;
     white.width = white.height = 4;
@@ -114,7 +118,13 @@ void SdlRenderer::Draw(Scene& scene) {
 
 void SdlRenderer::Execute(const std::vector<DrawCommand>& commands) {
     bool inGlow = false;
+    batches_ = 0;
     for (const DrawCommand& command : commands) {
+        // Shapes and beams wait in the batch; anything else draws what waits first, to keep
+        // the order.
+        if (command.glowLayer != inGlow ||
+            (command.kind != DrawKind::Shape && command.kind != DrawKind::Beam))
+            Flush();
         if (command.glowLayer != inGlow) {
             inGlow = command.glowLayer;
             if (inGlow ? !BeginGlow() : (EndGlow(), false)) inGlow = false;
@@ -150,6 +160,8 @@ void SdlRenderer::Execute(const std::vector<DrawCommand>& commands) {
                 break;
         }
     }
+    Flush();
+    lastBatches_ = batches_;
     if (inGlow) EndGlow();
     text_.EndFrame();
     ++frames_;
@@ -252,34 +264,77 @@ void SdlRenderer::DrawShape(const DrawCommand& c) {
         SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
     }
     if (!texture) return;
-    Tint(texture, c);
-    const SDL_Rect source{
-        static_cast<int>(std::lround(c.source.x * static_cast<float>(w))),
-        static_cast<int>(std::lround(c.source.y * static_cast<float>(h))),
-        std::max(1,
-                 static_cast<int>(std::lround((c.source.z - c.source.x) * static_cast<float>(w)))),
-        std::max(1,
-                 static_cast<int>(std::lround((c.source.w - c.source.y) * static_cast<float>(h))))};
-    const SDL_FRect dest = RectAround(c.centre, c.size);
-    Copy(texture, &source, dest, c.angle);
-}
-
-void SdlRenderer::Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& dest,
-                       float angle) {
-    // An unturned quad takes the plain scaled copy: the software renderer turns a copy by
-    // building a turned surface first, which for a big quad costs far more than the drawing.
-    const float turn = std::fmod(std::abs(angle), 360.0f);
-    if (turn < 0.01f || turn > 359.99f)
-        SDL_RenderCopyF(renderer_, texture, source, &dest);
-    else
-        SDL_RenderCopyExF(renderer_, texture, source, &dest, static_cast<double>(angle), nullptr,
-                          SDL_FLIP_NONE);
+    // The cut in whole texels, as a copy would take it.
+    const glm::vec2 texels(static_cast<float>(w), static_cast<float>(h));
+    const glm::vec2 from = glm::round(glm::vec2(c.source.x, c.source.y) * texels);
+    const glm::vec2 span = glm::max(
+        glm::vec2(1.0f),
+        glm::round((glm::vec2(c.source.z, c.source.w) - glm::vec2(c.source.x, c.source.y)) *
+                   texels));
+    Queue(texture, c.blend, c, glm::vec4(from / texels, (from + span) / texels));
 }
 
 void SdlRenderer::DrawBeam(const DrawCommand& c) {
     if (!beam_) return;
-    Tint(beam_, c);
-    Copy(beam_, nullptr, RectAround(c.centre, c.size), c.angle);
+    Queue(beam_, c.blend, c, {0.0f, 0.0f, 1.0f, 1.0f});
+}
+
+void SdlRenderer::Queue(SDL_Texture* texture, DrawBlend blend, const DrawCommand& c, glm::vec4 uv) {
+    if (texture != batchTexture_ || blend != batchBlend_) {
+        Flush();
+        batchTexture_ = texture;
+        batchBlend_ = blend;
+    }
+    const SDL_Color colour = ColourOf(c.colour);
+    const glm::vec2 half = c.size * 0.5f;
+    // Clockwise on screen, y down. An unturned quad keeps exact corners: the software
+    // renderer draws an upright textured rectangle as a plain scaled copy.
+    glm::vec2 ax(half.x, 0.0f), ay(0.0f, half.y);
+    const float turn = std::fmod(std::abs(c.angle), 360.0f);
+    if (turn >= 0.01f && turn <= 359.99f && software_) {
+        // The software renderer samples turned triangles nearest, which shows on soft beams;
+        // its turned copy keeps them smooth. Screenshots look as they always did.
+        Flush();
+        int w = 0, h = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+        const SDL_Rect source{static_cast<int>(std::lround(uv.x * static_cast<float>(w))),
+                              static_cast<int>(std::lround(uv.y * static_cast<float>(h))),
+                              static_cast<int>(std::lround((uv.z - uv.x) * static_cast<float>(w))),
+                              static_cast<int>(std::lround((uv.w - uv.y) * static_cast<float>(h)))};
+        Tint(texture, c);
+        const SDL_FRect dest = RectAround(c.centre, c.size);
+        SDL_RenderCopyExF(renderer_, texture, &source, &dest, static_cast<double>(c.angle), nullptr,
+                          SDL_FLIP_NONE);
+        ++batches_;
+        return;
+    }
+    if (turn >= 0.01f && turn <= 359.99f) {
+        const float r = glm::radians(c.angle);
+        const float cs = std::cos(r), sn = std::sin(r);
+        ax = {half.x * cs, half.x * sn};
+        ay = {-half.y * sn, half.y * cs};
+    }
+    const int base = static_cast<int>(batchVertices_.size());
+    const glm::vec2 corners[4] = {c.centre - ax - ay, c.centre + ax - ay, c.centre + ax + ay,
+                                  c.centre - ax + ay};
+    const SDL_FPoint tex[4] = {{uv.x, uv.y}, {uv.z, uv.y}, {uv.z, uv.w}, {uv.x, uv.w}};
+    for (int i = 0; i < 4; ++i)
+        batchVertices_.push_back({{corners[i].x, corners[i].y}, colour, tex[i]});
+    for (int i : {0, 1, 2, 0, 2, 3}) batchIndices_.push_back(base + i);
+}
+
+void SdlRenderer::Flush() {
+    if (batchIndices_.empty()) return;
+    // The tint travels in the vertices; the texture itself stays untinted.
+    SDL_SetTextureColorMod(batchTexture_, 255, 255, 255);
+    SDL_SetTextureAlphaMod(batchTexture_, 255);
+    SDL_SetTextureBlendMode(batchTexture_, BlendOf(batchBlend_));
+    SDL_RenderGeometry(renderer_, batchTexture_, batchVertices_.data(),
+                       static_cast<int>(batchVertices_.size()), batchIndices_.data(),
+                       static_cast<int>(batchIndices_.size()));
+    ++batches_;
+    batchVertices_.clear();
+    batchIndices_.clear();
 }
 
 void SdlRenderer::DrawRect(const DrawCommand& c) {

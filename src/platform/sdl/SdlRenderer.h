@@ -45,6 +45,9 @@ class SdlRenderer : public FrameRenderer {
     FrameComposer& composer() { return composer_; }
     /// Frames drawn so far.
     uint64_t frames() const { return frames_; }
+    /// Draw calls the last frame made for its shapes and beams: one per run of quads that
+    /// share a texture and a blend mode (for tests and the benchmark).
+    int batches() const { return lastBatches_; }
 
   private:
     SDL_Texture* ShapeTexture(ShapeId shape, float pixels);
@@ -55,7 +58,11 @@ class SdlRenderer : public FrameRenderer {
     bool BeginGlow();
     void EndGlow();
     void Tint(SDL_Texture* texture, const DrawCommand& c);
-    void Copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& dest, float angle);
+    /// Adds a quad to the batch: `uv` is u0, v0, u1, v1; `angle` degrees clockwise. A quad
+    /// with another texture or blend mode draws the batch first.
+    void Queue(SDL_Texture* texture, DrawBlend blend, const DrawCommand& c, glm::vec4 uv);
+    /// Draws the batched quads in one call.
+    void Flush();
     void DrawBackdrop(const DrawCommand& c);
     void DrawShape(const DrawCommand& c);
     void DrawBeam(const DrawCommand& c);
@@ -89,5 +96,13 @@ class SdlRenderer : public FrameRenderer {
     Text pausedLabel_{TextDef{.text = "Paused"}};
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    // The batch of quads waiting to be drawn, in order, all with one texture and blend mode.
+    SDL_Texture* batchTexture_ = nullptr;
+    DrawBlend batchBlend_ = DrawBlend::Alpha;
+    std::vector<SDL_Vertex> batchVertices_;
+    std::vector<int> batchIndices_;
+    int batches_ = 0;
+    int lastBatches_ = 0;
+    bool software_ = false;
     uint64_t frames_ = 0;
 };

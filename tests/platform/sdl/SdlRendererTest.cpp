@@ -181,3 +181,40 @@ TEST(SdlRenderer, ARegisteredShapeIsDrawnByItsIdAndABackdropIsPaintedOncePerLook
     surface.Present();
     EXPECT_EQ(Colour(surface.Pixel(120, 100)), glm::vec4(0, 0, 0, 1));
 }
+
+TEST(SdlRenderer, QuadsThatShareATextureAndBlendDrawInOneCallInTheirOrder) {
+    SdlOffscreen surface(64, 64);
+    ASSERT_TRUE(surface.status()) << surface.status().error();
+    SdlRenderer renderer(surface.renderer());
+    auto quad = [](glm::vec2 at, glm::vec4 colour, DrawBlend blend = DrawBlend::Alpha,
+                   float angle = 0.0f) {
+        DrawCommand c;
+        c.shape = BuiltinShapes::kSquare;
+        c.centre = at;
+        c.size = {16, 16};
+        c.colour = colour;
+        c.blend = blend;
+        c.angle = angle;
+        return c;
+    };
+    DrawCommand rect;
+    rect.kind = DrawKind::Rect;
+    rect.centre = {56, 56};
+    rect.size = {8, 8};
+    rect.colour = {0, 0, 1, 1};
+    const glm::vec4 red{1, 0, 0, 1}, green{0, 1, 0, 1}, dim{0.2f, 0.2f, 0.2f, 1};
+    // Red then green on the same spot: green shows. Then a dim additive pair, a rectangle,
+    // and one more alpha quad over the rectangle.
+    renderer.Execute({quad({16, 16}, red), quad({16, 16}, green), quad({40, 16}, red),
+                      quad({16, 40}, dim, DrawBlend::Additive),
+                      quad({16, 40}, dim, DrawBlend::Additive), rect, quad({56, 56}, green)});
+    surface.Present();
+    EXPECT_EQ(renderer.batches(), 3);
+    const glm::vec4 top = Colour(surface.Pixel(16, 16));
+    EXPECT_GT(top.g, 0.9f);
+    EXPECT_LT(top.r, 0.1f);
+    EXPECT_GT(Colour(surface.Pixel(40, 16)).r, 0.9f);
+    EXPECT_NEAR(Colour(surface.Pixel(16, 40)).r, 0.4f, 0.05f);  // the two lights add up
+    EXPECT_GT(Colour(surface.Pixel(56, 56)).g, 0.9f);           // drawn after the rectangle
+    EXPECT_LT(Colour(surface.Pixel(56, 56)).b, 0.1f);
+}
