@@ -2,7 +2,10 @@
 // field (220 orbs, bursts of cubes, the glow pass) and the demo field (every kind of shape, the
 // HUD's text and bars). The composer's share is measured apart from the rasterising.
 // `--png=DIR` also writes the frames measured, as heavy.png and demo.png, to look at;
-// `--phone` draws at 540 x 960, the size of a screenshot, instead.
+// `--phone` draws at 540 x 960, the size of a screenshot, instead. `--opengl` draws into a window
+// through SDL's OpenGL renderer instead of the software one (under Xvfb on a machine with no
+// display: `xvfb-run -s "-screen 0 1200x2000x24" RenderBench --opengl`), without vsync; each
+// frame ends with the window's present.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -18,6 +21,7 @@
 #include "platform/render/PostVolume.h"
 #include "platform/sdl/SdlOffscreen.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SdlWindow.h"
 #include "support/DemoField.h"
 #include "support/HeavyField.h"
 
@@ -26,11 +30,13 @@ namespace {
 int g_width = 1080;
 int g_height = 1920;
 std::string g_pngDir;
+bool g_opengl = false;
 
 struct Session {
     heavy::Stats stats;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<SdlOffscreen> surface;
+    std::unique_ptr<SdlWindow> window;
     std::unique_ptr<SdlRenderer> renderer;
 
     explicit Session(bool heavyField, float glow = 0.5f) {
@@ -56,17 +62,37 @@ struct Session {
         engine->LoadFirstScene(0);
         // Into the run: the ball among the orbs, bursts in flight.
         for (int i = 0; i < (heavyField ? 240 : 30); ++i) engine->RunFrame(heavy::kFrame);
-        surface = std::make_unique<SdlOffscreen>(g_width, g_height);
-        renderer = std::make_unique<SdlRenderer>(surface->renderer());
-        if (!surface->status() || !renderer->status()) {
-            std::fprintf(stderr, "RenderBench: %s%s\n", surface->status().error().c_str(),
+        if (g_opengl) {
+            Expected<std::unique_ptr<SdlWindow>> opened = SdlWindow::Open(WindowDef{
+                .title = "RenderBench", .width = g_width, .height = g_height, .vsync = false});
+            if (!opened || (*opened)->rendererName() != "opengl") {
+                std::fprintf(stderr, "RenderBench: no OpenGL renderer: %s\n",
+                             opened ? (*opened)->rendererName().c_str() : opened.error().c_str());
+                std::exit(1);
+            }
+            window = std::move(*opened);
+            renderer = std::make_unique<SdlRenderer>(window->renderer());
+        } else {
+            surface = std::make_unique<SdlOffscreen>(g_width, g_height);
+            renderer = std::make_unique<SdlRenderer>(surface->renderer());
+        }
+        if ((surface && !surface->status()) || !renderer->status()) {
+            std::fprintf(stderr, "RenderBench: %s%s\n",
+                         surface ? surface->status().error().c_str() : "",
                          renderer->status().error().c_str());
             std::exit(1);
         }
     }
 
+    void Present() {
+        if (window)
+            window->Present();
+        else
+            surface->Present();
+    }
+
     void Save(const char* name) {
-        if (g_pngDir.empty()) return;
+        if (g_pngDir.empty() || !surface) return;
         const std::string path = g_pngDir + "/" + name;
         if (const Status saved = surface->SavePng(path); !saved)
             std::fprintf(stderr, "RenderBench: %s\n", saved.error().c_str());
@@ -86,9 +112,10 @@ void BM_DrawHeavyField(benchmark::State& state) {
     Session s(true);
     for (auto _ : state) {
         s.renderer->Draw(s.engine->scene());
-        s.surface->Present();
+        s.Present();
     }
     state.counters["commands"] = static_cast<double>(s.renderer->composer().commands().size());
+    state.counters["batches"] = s.renderer->batches();
     s.Save("heavy.png");
 }
 
@@ -97,7 +124,7 @@ void BM_DrawHeavyFieldNoGlow(benchmark::State& state) {
     Session s(true, 0.0f);
     for (auto _ : state) {
         s.renderer->Draw(s.engine->scene());
-        s.surface->Present();
+        s.Present();
     }
 }
 
@@ -106,7 +133,7 @@ void BM_FrameAndDrawHeavyField(benchmark::State& state) {
     s.engine->SetRenderer(s.renderer.get());
     for (auto _ : state) {
         s.engine->RunFrame(heavy::kFrame);
-        s.surface->Present();
+        s.Present();
     }
 }
 
@@ -114,7 +141,7 @@ void BM_DrawDemoField(benchmark::State& state) {
     Session s(false);
     for (auto _ : state) {
         s.renderer->Draw(s.engine->scene());
-        s.surface->Present();
+        s.Present();
     }
     state.counters["commands"] = static_cast<double>(s.renderer->composer().commands().size());
     s.Save("demo.png");
@@ -134,6 +161,11 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--png=", 6) == 0) {
             g_pngDir = argv[i] + 6;
+            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+            --argc;
+            --i;
+        } else if (std::strcmp(argv[i], "--opengl") == 0) {
+            g_opengl = true;
             for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
             --argc;
             --i;
