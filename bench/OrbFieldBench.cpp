@@ -164,6 +164,44 @@ BENCHMARK(BM_OrbFieldRun)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(bench::Size(3, 1));
 
+// A reload of the scene with 220 orbs in play, from the request to the end of the new scene's
+// first frame (the spawners lay out there): the old scene goes, the builder runs again on the
+// content loaded at start-up (never parsed again), and the field is laid out afresh.
+void BM_SceneReload220Orbs(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    auto store = std::make_unique<MemoryStore>();
+    store->SetInt("MoreOrbs", 200);
+    EngineConfig config;
+    config.seed = kSeed;
+    config.store = std::move(store);
+    Engine engine(std::move(config));
+    engine.time().SetFixedDeltaTime(kStep);
+    int builds = 0;
+    engine.scenes().Register(0, [&](Scene& s) {
+        GameScene::Build(s, SharedContent());
+        ++builds;
+    });
+    engine.LoadFirstScene(0);
+    for (int i = 0; i < 5; ++i) engine.RunFrame(kFrame);
+    int orbs = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        engine.scenes().LoadScene(0);
+        engine.RunFrame(kFrame);  // the old scene goes and the new one is built at its end
+        engine.RunFrame(kFrame);  // its first frame: Start, the layout
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        state.PauseTiming();
+        orbs = CollectableSpawnManager::OrbSpawner()
+                   ? static_cast<int>(CollectableSpawnManager::OrbSpawner()->allCopies.size())
+                   : 0;
+        for (int i = 0; i < 3; ++i) engine.RunFrame(kFrame);
+        state.ResumeTiming();
+    }
+    state.counters["orbsLaidOut"] = orbs;
+    state.counters["builds"] = builds;
+}
+BENCHMARK(BM_SceneReload220Orbs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+
 }  // namespace
 
 BENCHMARK_MAIN();
