@@ -131,6 +131,15 @@ TEST(ParticleBodies, MeetTheTriggersTheirLayerMayTouchOnceEachInTheOrderTheyBega
     w.t.Step();
     EXPECT_EQ(w.log, (std::vector<std::string>{"Fast<Other" + then, "Other<Fast" + then,
                                                "Slow<Other" + then, "Other<Slow" + then}));
+    // A trigger that leaves is no longer tested; back again, the particles inside it begin.
+    w.log.clear();
+    GameObject& other = *w.t.scene().Find("Other");
+    other.SetActive(false);
+    w.t.Step();
+    EXPECT_TRUE(w.log.empty());
+    other.SetActive(true);
+    w.t.Step();
+    EXPECT_EQ(w.log.size(), 4u);
 }
 
 TEST(ParticleBodies, QueriesFindThemOnTheirLayerByExactShapeInCreationOrder) {
