@@ -200,7 +200,10 @@ void BM_SceneReload220Orbs(benchmark::State& state) {
     state.counters["orbsLaidOut"] = orbs;
     state.counters["builds"] = builds;
 }
-BENCHMARK(BM_SceneReload220Orbs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_SceneReload220Orbs)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::Size(40, 1));
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchSize.h"
 #include "platform/device/Random.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider2D.h"
@@ -50,6 +51,8 @@ constexpr glm::vec2 kHitBoxSize{4.0f, 1.0f};
 constexpr float kStep = 0.001f;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kFrames = 600;
+// A smoke run plays a few frames once.
+const int g_frames = bench::Size(kFrames, 30);
 
 // Layers: what may touch what. The ball meets the orbs; particles meet only the hit box.
 constexpr int kBallLayer = 0;
@@ -203,7 +206,7 @@ class Director : public Component {
 
 Stats RunEngine(bool useParticlePath) {
     Stats stats;
-    stats.frameMs.reserve(kFrames);
+    stats.frameMs.reserve(static_cast<size_t>(g_frames));
     EngineConfig config;
     config.seed = kSeed;
     Engine engine(std::move(config));
@@ -217,7 +220,7 @@ Stats RunEngine(bool useParticlePath) {
         s.CreateObject("Director").AddComponent<Director>(stats, useParticlePath);
     });
     engine.LoadFirstScene(0);
-    for (int i = 0; i < kFrames; ++i) {
+    for (int i = 0; i < g_frames; ++i) {
         const double t0 = Now();
         engine.RunFrame(kFrame);
         stats.frameMs.push_back(Now() - t0);
@@ -263,8 +266,8 @@ class BareField : public b2ContactListener {
     }
 
     Stats Run() {
-        stats_.frameMs.reserve(kFrames);
-        for (int frame = 0; frame < kFrames; ++frame) {
+        stats_.frameMs.reserve(static_cast<size_t>(g_frames));
+        for (int frame = 0; frame < g_frames; ++frame) {
             const double t0 = Now();
             Frame(frame);
             stats_.frameMs.push_back(Now() - t0);
@@ -421,7 +424,7 @@ void Print(const char* name, int round, const Stats& s, const Figures& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int rounds = 5;
+    int rounds = bench::Size(5, 1);
     // The engine with its particles in the physics library, for comparison.
     bool withoutParticlePath = false;
     for (int i = 1; i < argc; ++i) {
@@ -429,6 +432,8 @@ int main(int argc, char** argv) {
             rounds = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--library-particles") == 0)
             withoutParticlePath = true;
+        else if (std::strncmp(argv[i], "--benchmark_", 12) == 0)
+            continue;  // the benchmark library's options, which every benchmark is run with
         else {
             std::fprintf(stderr, "usage: %s [--rounds N] [--library-particles]\n", argv[0]);
             return 2;
