@@ -2,6 +2,7 @@
 // odd spellings included, so every reader and writer takes them from here.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace SaveKeys {
@@ -34,6 +35,32 @@ inline constexpr std::string_view SavedPlayerColour_R = "SavedPlayerColour_R";
 inline constexpr std::string_view SavedPlayerColour_G = "SavedPlayerColour_G";
 inline constexpr std::string_view SavedPlayerColour_B = "SavedPlayerColour_B";
 inline constexpr std::string_view PlayerShape = "PlayerShape";
+
+// The upgrades that have an effect: each name is also the upgrade's level key.
+inline constexpr std::string_view DoubleMoney = "DoubleMoney";
+inline constexpr std::string_view DragAmount = "Drag Amount";
+inline constexpr std::string_view MutiplyXpAmount = "Mutiply Xp Amount";
+inline constexpr std::string_view Speed = "Speed";
+inline constexpr std::string_view SlowMotion = "SlowMotion";
+
+// An upgrade's keys are its name followed by these: the price paid for level 1, the price of
+// a level (followed by the level in decimal digits), and the marker that the next price has been
+// worked out since the last purchase.
+inline constexpr std::string_view CostSuffix = "Cost";
+inline constexpr std::string_view BoughtSuffix = "bought";
+
+/// NAME + "Cost": the price paid for level 1.
+inline std::string UpgradeCost(std::string_view name) {
+    return std::string(name) + std::string(CostSuffix);
+}
+/// NAME + "Cost" + level, the level written with no sign and no leading zero.
+inline std::string UpgradeCost(std::string_view name, int level) {
+    return UpgradeCost(name) + std::to_string(level);
+}
+/// NAME + "bought".
+inline std::string UpgradeBought(std::string_view name) {
+    return std::string(name) + std::string(BoughtSuffix);
+}
 
 // The default colour's and shape's ownership markers: items of those names are the defaults.
 inline constexpr std::string_view DefaultColour = "Blue";

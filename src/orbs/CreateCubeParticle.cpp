@@ -3,8 +3,18 @@
 #include "platform/device/Random.h"
 #include "platform/render/SpriteRenderer.h"
 
-int CreateCubeParticle::startAmount = 10;
-int CreateCubeParticle::AddingAmount = 20;
+namespace {
+constexpr int kStartAmount = 10;
+constexpr int kAddingAmount = 20;
+}  // namespace
+
+int CreateCubeParticle::startAmount = kStartAmount;
+int CreateCubeParticle::AddingAmount = kAddingAmount;
+
+void CreateCubeParticle::ResetAmounts() {
+    startAmount = kStartAmount;
+    AddingAmount = kAddingAmount;
+}
 
 void CreateCubeParticle::CreateCubeP(const ObjectTemplate& particle, GameObject& T, glm::vec4 c) {
     // No template (a scene that left it unset) is no burst, not a spray of empty objects.

@@ -17,6 +17,8 @@ class CreateCubeParticle : public Component {
     /// at the first scene load, the run's upgrade then sets AddingAmount.
     static int startAmount;
     static int AddingAmount;
+    /// Back to the bounds a fresh process starts with (10 and 20).
+    static void ResetAmounts();
 
     /// Spawns copies of `particle` at `T`'s position, each with its sprite coloured `c`. A
     /// fresh bound is drawn before every particle: the burst stops at the first draw that the

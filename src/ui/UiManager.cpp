@@ -7,13 +7,18 @@
 #include "game/GameManager.h"
 #include "game/LevelTransition.h"
 #include "game/PlayerStats.h"
+#include "orbs/CreateCubeParticle.h"
 #include "platform/animation/Animator.h"
+#include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "stores/MoreFunItemManager.h"
+#include "stores/Shop.h"
+#include "stores/UpgradeManager.h"
 #include "ui/AudioManager.h"
 
 Ref<UiManager> UiManager::instance;
@@ -25,6 +30,14 @@ void UiManager::Awake() {
 void UiManager::Start() {
     UpdateCurrency();
     if (GameObject* reward = RewardObject.get()) reward->SetActive(false);
+}
+
+void UiManager::Update() {
+    if (!Input::Current().GetKeyDown(Key::R)) return;
+    KeyValueStore::Current().DeleteAll();
+    // The burst bound lives for the process; a wiped save starts it afresh too.
+    CreateCubeParticle::ResetAmounts();
+    SceneManager::Current().LoadScene(0);
 }
 
 void UiManager::Play(GameObject* object, const char* state) {
@@ -248,4 +261,141 @@ Routine UiManager::Reset() {
         if (Animator* animator = fader->GetComponent<Animator>()) animator->SetTrigger("Start");
     co_await WaitSeconds{0.1f};
     SceneManager::Current().LoadScene(0);
+}
+
+// [SECTION] Start menu and settings
+
+void UiManager::OpenCloseMainStart(bool OPCL) { SetActive(MainStartObject.get(), OPCL); }
+
+void UiManager::SettingsOpenClose(bool OPCL) {
+    SetActive(SettingsPanel.get(), OPCL);
+    PlayMenuSound();
+}
+
+// [SECTION] Store
+
+void UiManager::Shop_Information(std::string_view info) { SetText(informationText.get(), info); }
+
+void UiManager::OpenCloseShop(bool OPCL) {
+    SetActive(shopPanel.get(), OPCL);
+    if (OPCL) {
+        ShopCon();
+    } else {
+        const int page = SearchIndex;
+        SearchIndex = 0;
+        if (GameManager* gm = GameManager::instance.get()) gm->Upgrade();
+        if (IsShopOpen) {
+            if (Shop* shop = Shop::instance.get()) shop->DePopulateShop();
+        } else {
+            if (UpgradeManager* upgrades = UpgradeManager::instance.get())
+                upgrades->DePopulateShop();
+            if (page == 2)
+                if (MoreFunItemManager* gadgets = MoreFunItemManager::instance.get())
+                    gadgets->DePopulateShop();
+        }
+    }
+    PlayMenuSound();
+}
+
+void UiManager::ShopCon() {
+    const int s = SearchIndex;
+    const int n = static_cast<int>(shopContainers.size());
+    if (s < 0 || s >= n) return;
+    SetText(ShopPageText.get(), fmt::format("{}/{}", s + 1, n));
+    SetActive(shopContainers[static_cast<size_t>(s)].get(), true);
+    Shop* shop = Shop::instance.get();
+    UpgradeManager* upgrades = UpgradeManager::instance.get();
+    MoreFunItemManager* gadgets = MoreFunItemManager::instance.get();
+    if (s == 0) {
+        SetText(ShopSelectionText.get(), "Colour");
+        IsShopOpen = true;
+        if (shop) shop->populateShop();
+        SetActive(shopContainers[1].get(), false);
+        SetActive(shopContainers[2].get(), false);
+        if (upgrades) upgrades->DePopulateShop();
+    } else if (s == 1) {
+        SetText(ShopSelectionText.get(), "Upgrades");
+        IsShopOpen = false;
+        if (shop) shop->DePopulateShop();
+        if (upgrades) upgrades->populateUpgrade();
+        if (gadgets) gadgets->DePopulateShop();
+        SetActive(shopContainers[2].get(), false);
+    } else {
+        SetText(ShopSelectionText.get(), "Advanced");
+        if (upgrades) upgrades->DePopulateShop();
+        if (gadgets) gadgets->populateShop();
+        SetActive(shopContainers[1].get(), false);
+    }
+}
+
+void UiManager::ShopLeftArrow(Button& ThisButton) {
+    (void)ThisButton;
+    PlayMenuSound();
+    if (SearchIndex == 0) return;
+    SearchIndex -= 1;
+    ShopCon();
+}
+
+void UiManager::ShopRightArrow(Button& ThisButton) {
+    (void)ThisButton;
+    PlayMenuSound();
+    if (SearchIndex + 1 == static_cast<int>(shopContainers.size())) return;
+    SearchIndex += 1;
+    ShopCon();
+}
+
+// [SECTION] Statistics board and the erase warning
+
+void UiManager::OpenAndCloseStatBoard(bool OPCL) {
+    PlayMenuSound();
+    if (OPCL) {
+        SetActive(StatBoard.get(), true);
+        Play(StatBoard.get(), "StatsOpen");
+        stateBoardUpdate();
+    } else {
+        StartRoutine(DeactiveStatmenu());
+        Play(StatBoard.get(), "StatsClose");
+    }
+}
+
+void UiManager::stateBoardUpdate() {
+    SetText(statsBoard_Death.get(),
+            fmt::format("Deaths: {}", SaveManager::GetInt(SaveKeys::Deaths)));
+    SetText(statsBoard_Orbscollected.get(),
+            fmt::format("Orbs: {}", SaveManager::GetInt(SaveKeys::OrbsHit)));
+    // {} is the shortest form that reads back exactly, with no fixed count of decimals.
+    SetText(statsBoard_XpCollected.get(),
+            fmt::format("XP: {}", SaveManager::GetFloat(SaveKeys::XpColllected)));
+}
+
+Routine UiManager::DeactiveStatmenu() {
+    co_await WaitSeconds{1.0f};
+    SetActive(StatBoard.get(), false);
+}
+
+void UiManager::WarningOpenClose(bool OPCL) {
+    PlayMenuSound();
+    SetActive(WarningPanel.get(), OPCL);
+    if (!OPCL) return;
+    SetText(WarningText.get(),
+            "Are you sure? \n there is no going back once you're data is erased.");
+    // One run-time handler, replaced on every opening: one press erases once.
+    if (Button* yes = WarningYesButton.get())
+        yes->SetHandler("EraseData", [self = Ref<UiManager>(this)] {
+            if (self) self->EraseData();
+        });
+}
+
+void UiManager::EraseData() {
+    PlayMenuSound();
+    KeyValueStore& store = KeyValueStore::Current();
+    store.DeleteKey(SaveKeys::Deaths);
+    store.DeleteKey(SaveKeys::OrbsHit);
+    store.DeleteKey(SaveKeys::XpColllected);
+    CloseALLPanels();
+}
+
+void UiManager::CloseALLPanels() {
+    SetActive(WarningPanel.get(), false);
+    SetActive(StatBoard.get(), false);
 }

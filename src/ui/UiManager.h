@@ -1,7 +1,10 @@
 // The game's one UI component: the heads-up texts, the aiming hint, the start screen closing
-// when the run begins, the challenge display, the game-over board and the way back into a run.
+// when the run begins, the challenge display, the game-over board and the way back into a run;
+// and the menus: the store's pages, the statistics board, the erase warning, the settings
+// panel, and the R key that wipes the save.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -36,9 +39,26 @@ class UiManager : public Component {
     Ref<GameObject> LevelHolder;
     Ref<GameObject> MoneyHolder;
     Ref<GameObject> ChallengeHolder;
+    Ref<GameObject> StatBoard;
+    Ref<Text> statsBoard_Death;
+    Ref<Text> statsBoard_Orbscollected;
+    Ref<Text> statsBoard_XpCollected;
+    Ref<GameObject> WarningPanel;
+    Ref<Text> WarningText;
+    Ref<Button> WarningYesButton;
     Ref<GameObject> GameStartPanel;
     Ref<Text> CurrencyText;
+    Ref<GameObject> MainStartObject;
     Ref<GameObject> Gameinfo;
+    Ref<GameObject> shopPanel;
+    Ref<Text> ShopSelectionText;
+    /// The current store page, from 0; back to 0 whenever the store closes.
+    int SearchIndex = 0;
+    Ref<Text> ShopPageText;
+    /// The store's pages: 0 colours, 1 upgrades, 2 gadgets.
+    std::array<Ref<GameObject>, 3> shopContainers;
+    Ref<Text> informationText;
+    Ref<GameObject> SettingsPanel;
     Ref<GameObject> Fader;
     Ref<GameObject> Pointer;
     Ref<Text> challenge_Value;
@@ -47,11 +67,15 @@ class UiManager : public Component {
     Ref<GameObject> ChallengeTick;
     Ref<GameObject> ChallengePanel;
     Ref<GameObject> NoMoreChallengesContainer;
+    /// True while the colours page is the store's current page.
+    bool IsShopOpen = false;
     int ChallengeInt_Value_gameover = 0;
     std::string Challenge_String_gameover;
 
     void Awake() override;
     void Start() override;
+    /// R on a keyboard: deletes every saved key and loads the scene again.
+    void Update() override;
 
     /// Plays "Menu" on the audio manager.
     void PlayMenuSound();
@@ -107,6 +131,34 @@ class UiManager : public Component {
     void ResetGame();
     /// Fires the fader, then reloads scene 0 0.1 s later.
     Routine Reset();
+
+    // The menus.
+
+    void OpenCloseMainStart(bool OPCL);
+    /// Shows or hides the settings panel, with the menu sound.
+    void SettingsOpenClose(bool OPCL);
+    /// The stores' information line.
+    void Shop_Information(std::string_view info);
+    /// Opens the store on page SearchIndex (the colours after any close), or closes it: back to
+    /// the first page, the launch stock and burst bound applied, the page left emptied.
+    void OpenCloseShop(bool OPCL);
+    /// Shows store page SearchIndex: its indicator and title, its list filled, the others'
+    /// emptied.
+    void ShopCon();
+    /// Page back or forward; the pages do not wrap. The sound plays either way.
+    void ShopLeftArrow(Button& ThisButton);
+    void ShopRightArrow(Button& ThisButton);
+    /// Opens the statistics board filled with the saved totals, or closes it with its closing
+    /// animation (the board goes 1 s later).
+    void OpenAndCloseStatBoard(bool OPCL);
+    void stateBoardUpdate();
+    Routine DeactiveStatmenu();
+    /// Opens the erase warning (its Yes button erases the statistics, once per press) or
+    /// closes it.
+    void WarningOpenClose(bool OPCL);
+    /// Deletes the saved statistics totals, nothing else, and closes both panels at once.
+    void EraseData();
+    void CloseALLPanels();
 
   private:
     static void Play(GameObject* object, const char* state);

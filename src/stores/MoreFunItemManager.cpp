@@ -1,0 +1,83 @@
+#include "stores/MoreFunItemManager.h"
+
+#include "common/SaveManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "stores/StorePattern.h"
+#include "ui/UiManager.h"
+
+Ref<MoreFunItemManager> MoreFunItemManager::instance;
+
+void MoreFunItemManager::Awake() {
+    if (!instance) instance = this;
+}
+
+void MoreFunItemManager::populateShop() {
+    GameObject* container = FunContainer.get();
+    if (!container || !ShopItemTemplate) return;
+    for (const MoreFunitems& g : FunItems) {
+        GameObject& copy =
+            StorePattern::Spawn(ShopItemTemplate, *container, "Gadget " + g.ItemName);
+        const ItemButtonParts parts = StorePattern::Parts(copy);
+        if (parts.icon) parts.icon->SetSprite(g.icon);
+        if (parts.name) parts.name->SetText(g.ItemName);
+        if (StorePattern::Owns(g.ItemName)) {
+            if (parts.label) parts.label->SetText("Sold!");
+            if (parts.button) parts.button->SetInteractable(false);
+            continue;
+        }
+        if (parts.label) parts.label->SetText(StorePattern::PriceLabel(g.StartingPirce));
+        if (parts.button)
+            parts.button->AddListener([self = Ref<MoreFunItemManager>(this),
+                                       item = Ref<GameObject>(&copy), cost = g.StartingPirce,
+                                       name = g.ItemName, info = g.Info] {
+                if (item) StorePattern::MarkSelected(*item);
+                if (self) self->OnButtonClicked(cost, name, info);
+            });
+    }
+}
+
+void MoreFunItemManager::DePopulateShop() { StorePattern::Clear(FunContainer.get()); }
+
+void MoreFunItemManager::OnButtonClicked(float cost, const std::string& Itemname,
+                                         const std::string& info) {
+    StorePattern::SetAction(BuyButton.get(),
+                            [self = Ref<MoreFunItemManager>(this), cost, Itemname] {
+                                if (self) self->BuyItem(cost, Itemname);
+                            });
+    if (UiManager* ui = UiManager::instance.get()) ui->Shop_Information(info);
+}
+
+void MoreFunItemManager::BuyItem(float cost, const std::string& Itemname) {
+    const auto idle = [self = Ref<MoreFunItemManager>(this)] {
+        if (self) self->ButtonIdel();
+    };
+    if (StorePattern::Owns(Itemname)) {
+        StorePattern::SetAction(BuyButton.get(), idle);
+        ButtonIdel();
+        return;
+    }
+    if (!StorePattern::CanAfford(cost)) {
+        StorePattern::Refuse(*this, BuyButton.get(), idle, [this] { BalenceLow(); });
+        return;
+    }
+    // Every write of the purchase happens in this one frame, so the save commits them together.
+    StorePattern::Pay(cost);
+    SaveManager::SaveString(Itemname, Itemname);
+    // The reload is 0.1 s away: a press in between must not buy the gadget a second time.
+    StorePattern::SetAction(BuyButton.get(), idle);
+    if (UiManager* ui = UiManager::instance.get()) {
+        ui->OpenCloseShop(false);
+        ui->UpdateCurrency();
+        ui->ResetGame();
+    }
+}
+
+void MoreFunItemManager::ButtonIdel() {
+    if (UiManager* ui = UiManager::instance.get()) ui->Shop_Information("No item has been found");
+}
+
+void MoreFunItemManager::BalenceLow() {
+    if (UiManager* ui = UiManager::instance.get()) ui->Shop_Information("Balence is low");
+}

@@ -1,0 +1,88 @@
+#include "stores/Shop.h"
+
+#include "common/SaveKeys.h"
+#include "common/SaveManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "stores/StorePattern.h"
+#include "ui/UiManager.h"
+
+Ref<Shop> Shop::instance;
+
+namespace {
+
+// The default colour is every player's from the first start, whoever has written its marker.
+bool Owned(const std::string& name) {
+    return name == SaveKeys::DefaultColour || StorePattern::Owns(name);
+}
+
+}  // namespace
+
+void Shop::Awake() {
+    if (!instance) instance = this;
+}
+
+void Shop::populateShop() {
+    GameObject* container = ShopContainer.get();
+    if (!container || !ShopItemTemplate) return;
+    for (const ShopItems& s : shopItems) {
+        GameObject& copy =
+            StorePattern::Spawn(ShopItemTemplate, *container, "Colour " + s.ItemName);
+        const ItemButtonParts parts = StorePattern::Parts(copy);
+        if (parts.icon) parts.icon->SetColour(s.SpriteColour);
+        if (parts.name) parts.name->SetText(s.ItemName);
+        if (Owned(s.ItemName)) {
+            if (parts.label) parts.label->SetText("Sold!");
+            if (parts.button) parts.button->SetInteractable(false);
+            continue;
+        }
+        if (parts.label) parts.label->SetText(StorePattern::PriceLabel(s.cost));
+        if (parts.button)
+            parts.button->AddListener([self = Ref<Shop>(this), item = Ref<GameObject>(&copy),
+                                       cost = s.cost, name = s.ItemName] {
+                if (item) StorePattern::MarkSelected(*item);
+                if (self) self->OnButtonClicked(cost, name);
+            });
+    }
+}
+
+void Shop::DePopulateShop() { StorePattern::Clear(ShopContainer.get()); }
+
+void Shop::OnButtonClicked(float cost, const std::string& Itemname) {
+    StorePattern::SetAction(BuyButton.get(), [self = Ref<Shop>(this), cost, Itemname] {
+        if (self) self->BuyItem(cost, Itemname);
+    });
+    if (UiManager* ui = UiManager::instance.get()) ui->Shop_Information("");
+}
+
+void Shop::BuyItem(float cost, const std::string& Itemname) {
+    const auto idle = [self = Ref<Shop>(this)] {
+        if (self) self->ButtonIdel();
+    };
+    if (Owned(Itemname)) {
+        StorePattern::SetAction(BuyButton.get(), idle);
+        ButtonIdel();
+        return;
+    }
+    if (!StorePattern::CanAfford(cost)) {
+        StorePattern::Refuse(*this, BuyButton.get(), idle, [this] { BalenceLow(); });
+        return;
+    }
+    // Every write of the purchase happens in this one frame, so the save commits them together.
+    StorePattern::Pay(cost);
+    SaveManager::SaveString(Itemname, Itemname);
+    StorePattern::SetAction(BuyButton.get(), idle);
+    if (UiManager* ui = UiManager::instance.get()) {
+        ui->OpenCloseShop(false);
+        ui->UpdateCurrency();
+    }
+}
+
+void Shop::ButtonIdel() {
+    if (UiManager* ui = UiManager::instance.get()) ui->Shop_Information("No item has been found");
+}
+
+void Shop::BalenceLow() {
+    if (UiManager* ui = UiManager::instance.get()) ui->Shop_Information("Balence is low");
+}

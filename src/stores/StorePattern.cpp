@@ -1,0 +1,94 @@
+#include "stores/StorePattern.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "common/SaveKeys.h"
+#include "common/SaveManager.h"
+#include "economy/CurrencyManager.h"
+#include "game/CameraShake.h"
+#include "platform/device/Vibration.h"
+#include "platform/scene/Scene.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/ui/GridLayout.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "stores/Test.h"
+
+namespace {
+
+// The highlight child of an item button; the template builds it inactive.
+constexpr std::string_view kSelectedChild = "Selected";
+constexpr std::string_view kNameChild = "Name";
+
+}  // namespace
+
+GameObject& StorePattern::Spawn(const ObjectTemplate& tmpl, GameObject& container,
+                                std::string name) {
+    GameObject& copy = container.scene().Instantiate(tmpl, glm::vec3(0.0f),
+                                                     glm::quat(1.0f, 0.0f, 0.0f, 0.0f), &container);
+    copy.SetName(std::move(name));
+    return copy;
+}
+
+ItemButtonParts StorePattern::Parts(GameObject& copy) {
+    ItemButtonParts parts;
+    parts.button = copy.GetComponent<Button>();
+    parts.label = copy.GetComponentInChildren<Text>(true);
+    if (Test* marker = copy.GetComponentInChildren<Test>(true))
+        parts.icon = marker->GetComponent<Image>();
+    if (GridLayout* grid = copy.GetComponentInChildren<GridLayout>(true))
+        parts.grid = &grid->gameObject();
+    if (GameObject* name = copy.FindChild(kNameChild)) parts.name = name->GetComponent<Text>();
+    return parts;
+}
+
+void StorePattern::MarkSelected(GameObject& copy) {
+    GameObject* page = copy.parent();
+    if (!page) return;
+    for (GameObject* item : page->children())
+        if (GameObject* mark = item->FindChild(kSelectedChild)) mark->SetActive(item == &copy);
+}
+
+void StorePattern::SetAction(Button* buy, Button::Handler action) {
+    if (buy) buy->SetHandler(kStoreAction, std::move(action));
+}
+
+bool StorePattern::CanAfford(float cost) {
+    // Written so that a value that is not a number fails every comparison and so the check.
+    const float balance = SaveManager::GetFloat(SaveKeys::Currency);
+    return cost >= 0.0f && cost <= balance;
+}
+
+void StorePattern::Refuse(Component& store, Button* buy, Button::Handler idle,
+                          const Button::Handler& balenceLow) {
+    SetAction(buy, std::move(idle));
+    if (CameraShake* shake = store.scene().FindObjectOfType<CameraShake>())
+        store.StartRoutine(shake->Shake(0.1f, 5.0f));
+    if (balenceLow) balenceLow();
+    Vibration::Current().Vibrate();
+}
+
+void StorePattern::Pay(float cost) {
+    const CurrencyManager* currency = CurrencyManager::instance.get();
+    const float balance = currency ? currency->RemoveCurrency(cost)
+                                   : SaveManager::GetFloat(SaveKeys::Currency) - cost;
+    SaveManager::SaveFloat(SaveKeys::Currency, balance);
+}
+
+bool StorePattern::Owns(std::string_view name) { return SaveManager::GetString(name) == name; }
+
+float StorePattern::SavedPrice(std::string_view key, float fallback) {
+    ValueKind kind{};
+    if (!KeyValueStore::Current().KindOf(key, kind) || kind != ValueKind::Real) return fallback;
+    const float price = SaveManager::GetFloat(key);
+    return std::isfinite(price) && price > 0.0f ? price : fallback;
+}
+
+std::string StorePattern::PriceLabel(float price) { return fmt::format("${}", price); }
+
+void StorePattern::Clear(GameObject* container) {
+    if (!container) return;
+    for (GameObject* child : container->children()) container->scene().Destroy(*child);
+}

@@ -1,0 +1,69 @@
+// What the three store pages share: the parts of an item button, the Buy button's one store
+// action, the price check against the balance and the refusal, prices read back from the save,
+// and emptying a page.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/scene/Scene.h"
+#include "platform/ui/Button.h"
+
+class Component;
+class GameObject;
+class Image;
+class Text;
+
+/// The pieces of one copy of the item-button template.
+struct ItemButtonParts {
+    Button* button = nullptr;
+    /// The first text label of the copy, the root first: the price or a state word.
+    Text* label = nullptr;
+    /// The image on the child that carries the `Test` marker.
+    Image* icon = nullptr;
+    /// The child that lays out the tick marks (upgrades only), or null.
+    GameObject* grid = nullptr;
+    /// The item's name, under the price; null when the template has none.
+    Text* name = nullptr;
+};
+
+class StorePattern {
+  public:
+    StorePattern() = delete;
+
+    /// The run-time handler purpose under which the Buy button holds its store action.
+    static constexpr std::string_view kStoreAction = "StoreAction";
+
+    /// A copy of the item-button template under a page's container, named `name` (scripted
+    /// clicks find it by that name).
+    static GameObject& Spawn(const ObjectTemplate& tmpl, GameObject& container, std::string name);
+    /// The parts of `copy`; any the template lacks are null.
+    static ItemButtonParts Parts(GameObject& copy);
+    /// Shows `copy` as the selected item of its page and no sibling as selected.
+    static void MarkSelected(GameObject& copy);
+
+    /// Makes `action` the Buy button's one store action, replacing the one it held.
+    static void SetAction(Button* buy, Button::Handler action);
+
+    /// True when the saved balance covers `cost`; an equal balance does. A cost that is not a
+    /// number of 0 or more, or a balance that is not a number, never does.
+    static bool CanAfford(float cost);
+    /// The refusal of a purchase: `idle` becomes the store action, the camera shakes for 0.1 s
+    /// at magnitude 5 (a routine of `store`), `balenceLow` runs and the device vibrates.
+    static void Refuse(Component& store, Button* buy, Button::Handler idle,
+                       const Button::Handler& balenceLow);
+    /// Takes `cost` off the saved balance.
+    static void Pay(float cost);
+
+    /// True when the string saved under `name` is `name`: a colour or gadget owned.
+    static bool Owns(std::string_view name);
+    /// The real saved under `key`, or `fallback` (the price the content's rule gives) when the
+    /// key does not hold a positive real (absent, another kind, 0, negative): a damaged save
+    /// never sells an item for nothing, nor for a negative amount.
+    static float SavedPrice(std::string_view key, float fallback);
+    /// "$" and the price in general form ("$10", "$12.5").
+    static std::string PriceLabel(float price);
+
+    /// Destroys every child of `container` (at the end of the frame); null or empty is fine.
+    static void Clear(GameObject* container);
+};
