@@ -47,12 +47,7 @@ RectDef At(glm::vec2 size, glm::vec2 position) {
     return UiKit::At(glm::vec2(0.5f), size, position);
 }
 
-/// A rounded panel that lets the pointer through.
-Image& Card(GameObject& o, glm::vec4 colour = kCard) {
-    return o.AddComponent<Image>(ImageDef{.colour = colour,
-                                          .sprite = {BuiltinShapes::kRoundedSquare, nullptr},
-                                          .raycastTarget = false});
-}
+Image& Card(GameObject& o, glm::vec4 colour = kCard) { return UiKit::Card(o, colour); }
 
 /// A board group: an inactive card that shows below its place and settles there in `state`.
 GameObject& Holder(Scene& scene, GameObject& board, std::string name, const char* state,
@@ -84,13 +79,9 @@ GameObject& Holder(Scene& scene, GameObject& board, std::string name, const char
     return holder;
 }
 
-/// A button on a rounded image of `colour`; the caller wires what it calls.
 Button& ButtonObject(Scene& scene, GameObject& parent, std::string name, RectDef rect,
                      glm::vec4 colour) {
-    GameObject& o = UiKit::Element(scene, parent, std::move(name), rect);
-    o.AddComponent<Image>(
-        ImageDef{.colour = colour, .sprite = {BuiltinShapes::kRoundedSquare, nullptr}});
-    return o.AddComponent<Button>();
+    return UiKit::ButtonObject(scene, parent, std::move(name), rect, colour);
 }
 
 // [SECTION] Board

@@ -37,9 +37,14 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scene/GameOverBoardBuilder.h"
+#include "scene/MenuBuilder.h"
 #include "scene/OrbField.h"
 #include "scene/UiKit.h"
 #include "services/Ads.h"
+#include "stores/MoreFunItemManager.h"
+#include "stores/Shop.h"
+#include "stores/UpgradeHandler.h"
+#include "stores/UpgradeManager.h"
 #include "ui/AudioManager.h"
 #include "ui/UiManager.h"
 
@@ -57,6 +62,16 @@ void ApplySessionTunables(const Content& content) {
     Time::Current().SetFixedDeltaTime(t.time.fixedDeltaTime);
     CreateCubeParticle::startAmount = t.burst.startAmount;
     CreateCubeParticle::AddingAmount = t.burst.AddingAmount;
+}
+
+StorePages BuildStores(Scene& scene, const Content& content) {
+    auto& colours = scene.CreateObject("Shop").AddComponent<Shop>(content.colours);
+    auto& upgrades =
+        scene.CreateObject("UpgradeManager").AddComponent<UpgradeManager>(content.upgrades);
+    scene.CreateObject("UpgradeHandler").AddComponent<UpgradeHandler>();
+    auto& gadgets =
+        scene.CreateObject("MoreFunItemManager").AddComponent<MoreFunItemManager>(content.gadgets);
+    return {colours, upgrades, gadgets};
 }
 
 void BuildManagers(Scene& scene, const Content& content, ClipLibrary* clips) {
@@ -176,7 +191,7 @@ Animator& SlideAway(GameObject& panel, const char* state, glm::vec2 from, glm::v
     return animator;
 }
 
-void BuildUi(Scene& scene, UiManager& ui) {
+void BuildUi(Scene& scene, UiManager& ui, const StorePages& stores) {
     GameObject& canvas = scene.CreateObject("Canvas");
     canvas.AddComponent<RectTransform>(RectDef::Stretch());
     canvas.AddComponent<Canvas>();
@@ -196,15 +211,19 @@ void BuildUi(Scene& scene, UiManager& ui) {
                  170);
     UiKit::Label(scene, start, "Tagline", UiKit::At({0.5f, 0.5f}, {1000, 80}, {0, 280}),
                  "fling the ball, burst the orbs", 46, UiKit::kDimText);
-    UiKit::Label(scene, start, "TapHint", UiKit::At({0.5f, 0.5f}, {1000, 80}, {0, -520}),
+    UiKit::Label(scene, start, "TapHint", UiKit::At({0.5f, 0.5f}, {1000, 80}, {0, -450}),
                  "press anywhere to aim, release to fling", 42, UiKit::kDimText);
     ui.GameStartPanel = &start;
+    MenuBuilder::BuildStartMenu(scene, start, ui);
 
     // A save that could not be read or written is said once on the first start screen.
     const std::string_view notice = KeyValueStore::Current().startupNotice();
     if (!notice.empty() && SceneManager::Current().loadCount() <= 1)
         UiKit::Label(scene, start, "SaveNotice", UiKit::At({0.5f, 0.5f}, {980, 150}, {0, -380}),
                      std::string(notice), 34, {1.0f, 0.72f, 0.45f, 1.0f});
+
+    // The menus' panels, under the balance, so it shows while the store is open.
+    MenuBuilder::BuildPanels(scene, canvas, ui, stores);
 
     // Information at the bottom of the start screen: the balance.
     GameObject& info = UiKit::Element(scene, canvas, "Gameinfo",
@@ -234,6 +253,7 @@ void BuildUi(Scene& scene, UiManager& ui) {
 void GameScene::Build(Scene& scene, const Content& content, ClipLibrary* clips) {
     if (SceneManager::Current().loadCount() <= 1) ApplySessionTunables(content);
     BuildManagers(scene, content, clips);
+    const StorePages stores = BuildStores(scene, content);
     GameObject& rig = BuildCameraRig(scene, content);
     GameObject& ball = BuildBall(scene, content);
     OrbField::Build(scene, content, ball, rig);
@@ -241,7 +261,7 @@ void GameScene::Build(Scene& scene, const Content& content, ClipLibrary* clips) 
 
     GameObject& uiObject = scene.CreateObject("UiManager");
     auto& ui = uiObject.AddComponent<UiManager>();
-    BuildUi(scene, ui);
+    BuildUi(scene, ui, stores);
 
     scene.CreateObject("GameManager").AddComponent<GameManager>().cv = &rig;
 }

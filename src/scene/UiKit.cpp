@@ -1,6 +1,8 @@
 #include "scene/UiKit.h"
 
 #include "platform/scene/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 RectDef UiKit::At(glm::vec2 anchor, glm::vec2 size, glm::vec2 position, glm::vec2 pivot) {
@@ -22,4 +24,18 @@ Text& UiKit::Label(Scene& scene, GameObject& parent, std::string name, RectDef r
     GameObject& o = Element(scene, parent, std::move(name), rect);
     return o.AddComponent<Text>(TextDef{
         .text = std::move(text), .fontSize = size, .colour = colour, .alignment = alignment});
+}
+
+Image& UiKit::Card(GameObject& o, glm::vec4 colour) {
+    return o.AddComponent<Image>(ImageDef{.colour = colour,
+                                          .sprite = {BuiltinShapes::kRoundedSquare, nullptr},
+                                          .raycastTarget = false});
+}
+
+Button& UiKit::ButtonObject(Scene& scene, GameObject& parent, std::string name, RectDef rect,
+                            glm::vec4 colour) {
+    GameObject& o = Element(scene, parent, std::move(name), rect);
+    o.AddComponent<Image>(
+        ImageDef{.colour = colour, .sprite = {BuiltinShapes::kRoundedSquare, nullptr}});
+    return o.AddComponent<Button>();
 }

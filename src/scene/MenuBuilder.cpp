@@ -1,0 +1,344 @@
+// The menus are dark translucent sheets with one rounded card each, in the board's colours.
+// Positions are canvas units from the centre of the 1080 × 1920 reference area, y up; the
+// bottom 260 units stay free for the balance, which draws over the sheets.
+//
+// [SECTION] Parts
+// [SECTION] Start menu
+// [SECTION] Item buttons
+// [SECTION] Store
+// [SECTION] Statistics board and erase warning
+// [SECTION] Settings
+#include "scene/MenuBuilder.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "art/GameShapes.h"
+#include "platform/animation/Animator.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/GridLayout.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "scene/UiKit.h"
+#include "stores/MoreFunItemManager.h"
+#include "stores/Shop.h"
+#include "stores/Test.h"
+#include "stores/UpgradeManager.h"
+#include "ui/UiManager.h"
+
+namespace {
+
+constexpr glm::vec4 kText = UiKit::kText;
+constexpr glm::vec4 kDim = UiKit::kDimText;
+constexpr glm::vec4 kGold = UiKit::kGold;
+constexpr glm::vec4 kAccent = UiKit::kAccent;
+constexpr glm::vec4 kDanger{0.90f, 0.28f, 0.34f, 1.0f};
+constexpr glm::vec4 kItem{0.14f, 0.17f, 0.33f, 1.0f};
+constexpr glm::vec4 kSelected{0.40f, 0.72f, 1.0f, 0.30f};
+constexpr glm::vec4 kIcon{0.62f, 0.80f, 1.0f, 1.0f};
+constexpr glm::vec4 kTick{0.26f, 0.30f, 0.50f, 1.0f};
+constexpr glm::vec4 kArrow{0.18f, 0.22f, 0.42f, 1.0f};
+// The store's sheet hides the start screen below it; the other panels only dim it.
+constexpr glm::vec4 kStoreSheet{0.02f, 0.03f, 0.08f, 0.97f};
+
+// The store's pages share one rectangle; the current page's container covers the others.
+constexpr glm::vec2 kPageSize{1000, 1040};
+constexpr glm::vec2 kPageCentre{0, 120};
+constexpr glm::vec2 kColourCell{225, 300};
+constexpr glm::vec2 kUpgradeCell{980, 180};
+constexpr glm::vec2 kGadgetCell{980, 200};
+
+// [SECTION] Parts
+
+/// Canvas units from the centre of the parent.
+RectDef At(glm::vec2 size, glm::vec2 position) {
+    return UiKit::At(glm::vec2(0.5f), size, position);
+}
+
+/// A button that calls `onClick` with a label over it.
+Button& LabelledButton(Scene& scene, GameObject& parent, std::string name, RectDef rect,
+                       glm::vec4 colour, std::string caption, float size,
+                       std::function<void()> onClick) {
+    Button& b = UiKit::ButtonObject(scene, parent, name, rect, colour);
+    if (onClick) b.AddListener(std::move(onClick));
+    UiKit::Label(scene, b.gameObject(), std::move(name) + "Label", RectDef::Stretch(),
+                 std::move(caption), size);
+    return b;
+}
+
+/// A full-screen sheet that catches the pointer, inactive, with its card.
+GameObject& Sheet(Scene& scene, GameObject& canvas, std::string name, glm::vec2 cardSize,
+                  glm::vec2 cardCentre, GameObject** card) {
+    GameObject& sheet = UiKit::Element(scene, canvas, std::move(name), RectDef::Stretch());
+    sheet.AddComponent<Image>(ImageDef{.colour = UiKit::kBackdrop});
+    GameObject& c = UiKit::Element(scene, sheet, sheet.name() + "Card", At(cardSize, cardCentre));
+    UiKit::Card(c);
+    *card = &c;
+    sheet.SetActive(false);
+    return sheet;
+}
+
+// [SECTION] Start menu
+
+void MenuButton(Scene& scene, GameObject& menu, const char* name, float x, ShapeId icon,
+                const char* caption, std::function<void()> onClick) {
+    Button& b = UiKit::ButtonObject(scene, menu, name, At({190, 170}, {x, 0}), UiKit::kCard);
+    GameObject& face = b.gameObject();
+    // A menu that comes later is shown, but plainly not pressable yet: its face is dimmed too.
+    const float dim = onClick ? 1.0f : 0.35f;
+    UiKit::Element(scene, face, std::string(name) + "Icon", At({72, 72}, {0, 26}))
+        .AddComponent<Image>(ImageDef{.colour = {kIcon.r, kIcon.g, kIcon.b, dim},
+                                      .sprite = {icon, nullptr},
+                                      .raycastTarget = false});
+    UiKit::Label(scene, face, std::string(name) + "Label", At({190, 50}, {0, -50}), caption, 36,
+                 {kText.r, kText.g, kText.b, dim});
+    if (onClick) {
+        b.AddListener(std::move(onClick));
+    } else {
+        b.SetInteractable(false);
+        b.disabledTint = {0.6f, 0.6f, 0.6f, 0.45f};
+    }
+}
+
+// [SECTION] Item buttons
+
+/// The parts every item button has: the card with its button, the selection highlight, the
+/// price label (the first label of the copy), the icon marked by `Test`, the name.
+struct ItemLayout {
+    RectDef label;
+    float labelSize;
+    Alignment labelAlignment;
+    RectDef icon;
+    RectDef name;
+    float nameSize;
+    Alignment nameAlignment;
+};
+
+GameObject& ItemButton(GameObject& o, const ItemLayout& l, ShapeId iconShape,
+                       glm::vec4 iconColour) {
+    Scene& scene = o.scene();
+    o.AddComponent<RectTransform>();
+    o.AddComponent<Image>(
+        ImageDef{.colour = kItem, .sprite = {BuiltinShapes::kRoundedSquare, nullptr}});
+    o.AddComponent<Button>().disabledTint = {0.7f, 0.7f, 0.7f, 0.55f};
+    GameObject& selected = UiKit::Element(scene, o, "Selected", RectDef::Stretch());
+    selected.AddComponent<Image>(ImageDef{.colour = kSelected,
+                                          .sprite = {BuiltinShapes::kRoundedSquare, nullptr},
+                                          .raycastTarget = false});
+    selected.SetActive(false);
+    UiKit::Label(scene, o, "Label", l.label, "", l.labelSize, kGold, l.labelAlignment);
+    GameObject& icon = UiKit::Element(scene, o, "Icon", l.icon);
+    icon.AddComponent<Test>();
+    icon.AddComponent<Image>(
+        ImageDef{.colour = iconColour, .sprite = {iconShape, nullptr}, .raycastTarget = false});
+    UiKit::Label(scene, o, "Name", l.name, "", l.nameSize, kText, l.nameAlignment);
+    return o;
+}
+
+/// A colour: a swatch of it, its name, its price below.
+void ColourItem(GameObject& o) {
+    ItemButton(o,
+               {.label = At({215, 60}, {0, -108}),
+                .labelSize = 44,
+                .labelAlignment = Alignment::MiddleCenter,
+                .icon = At({130, 130}, {0, 52}),
+                .name = At({215, 50}, {0, -42}),
+                .nameSize = 34,
+                .nameAlignment = Alignment::MiddleCenter},
+               BuiltinShapes::kCircle, glm::vec4(1.0f));
+}
+
+/// A row: the icon on the left, the name beside it, the price on the right.
+ItemLayout RowLayout(float nameY) {
+    return {.label = UiKit::At({1, 0.5f}, {240, 80}, {-36, 0}, {1, 0.5f}),
+            .labelSize = 52,
+            .labelAlignment = Alignment::MiddleRight,
+            .icon = UiKit::At({0, 0.5f}, {104, 104}, {40, 0}, {0, 0.5f}),
+            .name = UiKit::At({0, 0.5f}, {560, 64}, {176, nameY}, {0, 0.5f}),
+            .nameSize = 46,
+            .nameAlignment = Alignment::MiddleLeft};
+}
+
+/// An upgrade: a row with the ticks of its levels under the name.
+void UpgradeItem(GameObject& o) {
+    ItemButton(o, RowLayout(32), BuiltinShapes::kCircle, kIcon);
+    GameObject& ticks = UiKit::Element(o.scene(), o, "Ticks",
+                                       UiKit::At({0, 0.5f}, {560, 34}, {176, -38}, {0, 0.5f}));
+    ticks.AddComponent<GridLayout>(GridLayoutDef{
+        .cellSize = {58, 30}, .spacing = {12, 0}, .childAlignment = Alignment::MiddleLeft});
+}
+
+void GadgetItem(GameObject& o) { ItemButton(o, RowLayout(0), BuiltinShapes::kCircle, kIcon); }
+
+void Tick(GameObject& o) {
+    o.AddComponent<RectTransform>();
+    o.AddComponent<Image>(ImageDef{.colour = kTick,
+                                   .sprite = {BuiltinShapes::kRoundedSquare, nullptr},
+                                   .raycastTarget = false});
+}
+
+// [SECTION] Store
+
+GameObject& Page(Scene& scene, GameObject& panel, const char* name, glm::vec2 cell,
+                 glm::vec2 spacing) {
+    GameObject& page = UiKit::Element(scene, panel, name, At(kPageSize, kPageCentre));
+    page.AddComponent<GridLayout>(GridLayoutDef{
+        .cellSize = cell, .spacing = spacing, .childAlignment = Alignment::UpperCenter});
+    return page;
+}
+
+void BuildStore(Scene& scene, GameObject& canvas, UiManager& ui, const StorePages& stores) {
+    const Ref<UiManager> manager(&ui);
+    GameObject& panel = UiKit::Element(scene, canvas, "shopPanel", RectDef::Stretch());
+    panel.AddComponent<Image>(ImageDef{.colour = kStoreSheet});
+
+    ui.ShopSelectionText =
+        &UiKit::Label(scene, panel, "ShopSelectionText", At({640, 110}, {0, 800}), "Colour", 84);
+    LabelledButton(scene, panel, "ShopCloseButton", At({130, 110}, {430, 800}), kArrow, "\u2715",
+                   56, [manager] {
+                       if (manager) manager->OpenCloseShop(false);
+                   });
+    Button& left = LabelledButton(scene, panel, "ShopLeftArrow", At({170, 100}, {-390, 680}),
+                                  kArrow, "\u25C0", 48, nullptr);
+    left.AddListener([manager, self = Ref<Button>(&left)] {
+        if (manager && self) manager->ShopLeftArrow(*self);
+    });
+    ui.ShopPageText =
+        &UiKit::Label(scene, panel, "ShopPageText", At({300, 100}, {0, 680}), "1/3", 56, kDim);
+    Button& right = LabelledButton(scene, panel, "ShopRightArrow", At({170, 100}, {390, 680}),
+                                   kArrow, "\u25B6", 48, nullptr);
+    right.AddListener([manager, self = Ref<Button>(&right)] {
+        if (manager && self) manager->ShopRightArrow(*self);
+    });
+
+    GameObject& colours = Page(scene, panel, "ShopContainer", kColourCell, {20, 30});
+    GameObject& upgrades = Page(scene, panel, "UpgradeContainer", kUpgradeCell, {0, 22});
+    GameObject& gadgets = Page(scene, panel, "FunContainer", kGadgetCell, {0, 28});
+    ui.shopContainers = {&colours, &upgrades, &gadgets};
+
+    ui.informationText =
+        &UiKit::Label(scene, panel, "informationText", At({960, 140}, {0, -480}), "", 42, kDim);
+    Button& buy = LabelledButton(scene, panel, "BuyButton", At({520, 120}, {0, -615}), kAccent,
+                                 "Buy", 62, nullptr);
+
+    stores.colours.ShopContainer = &colours;
+    stores.colours.ShopItemTemplate = ColourItem;
+    stores.colours.BuyButton = &buy;
+    stores.upgrades.UpgradeContainer = &upgrades;
+    stores.upgrades.UpgradeItemTemplate = UpgradeItem;
+    stores.upgrades.BuyButton = &buy;
+    stores.upgrades.Ticks = Tick;
+    stores.gadgets.FunContainer = &gadgets;
+    stores.gadgets.ShopItemTemplate = GadgetItem;
+    stores.gadgets.BuyButton = &buy;
+
+    panel.SetActive(false);
+    ui.shopPanel = &panel;
+}
+
+// [SECTION] Statistics board and erase warning
+
+void BuildStatBoard(Scene& scene, GameObject& canvas, UiManager& ui) {
+    const Ref<UiManager> manager(&ui);
+    GameObject* card = nullptr;
+    GameObject& board = Sheet(scene, canvas, "StatBoard", {900, 820}, {0, 60}, &card);
+    auto& animator = board.AddComponent<Animator>();
+    // The board grows out of the centre as it opens and folds back into it as it closes.
+    animator.AddState({.name = "StatsOpen",
+                       .duration = 0.25f,
+                       .tweens = {{.property = TweenProperty::Scale,
+                                   .from = glm::vec4(0.85f, 0.85f, 1, 0),
+                                   .to = glm::vec4(1, 1, 1, 0),
+                                   .ease = Ease::Out},
+                                  {.property = TweenProperty::Alpha,
+                                   .from = glm::vec4(0.0f),
+                                   .to = glm::vec4(UiKit::kBackdrop.a)}}});
+    animator.AddState(
+        {.name = "StatsClose",
+         .duration = 0.3f,
+         .tweens = {
+             {.property = TweenProperty::Scale, .to = glm::vec4(0, 0, 1, 0), .ease = Ease::In},
+             {.property = TweenProperty::Alpha, .to = glm::vec4(0.0f)}}});
+
+    UiKit::Label(scene, *card, "StatsTitle", At({800, 110}, {0, 310}), "Statistics", 76);
+    const auto line = [&](const char* name, float y, const char* text) {
+        return &UiKit::Label(scene, *card, name, At({720, 80}, {0, y}), text, 58, kText,
+                             Alignment::MiddleLeft);
+    };
+    ui.statsBoard_Death = line("statsBoard_Death", 160, "Deaths: 0");
+    ui.statsBoard_Orbscollected = line("statsBoard_Orbscollected", 60, "Orbs: 0");
+    ui.statsBoard_XpCollected = line("statsBoard_XpCollected", -40, "XP: 0");
+    LabelledButton(scene, *card, "WarningOpenButton", At({380, 120}, {-210, -290}), kDanger,
+                   "Erase", 56, [manager] {
+                       if (manager) manager->WarningOpenClose(true);
+                   });
+    LabelledButton(scene, *card, "StatsCloseButton", At({380, 120}, {210, -290}), kAccent, "Close",
+                   56, [manager] {
+                       if (manager) manager->OpenAndCloseStatBoard(false);
+                   });
+    ui.StatBoard = &board;
+}
+
+void BuildWarning(Scene& scene, GameObject& canvas, UiManager& ui) {
+    const Ref<UiManager> manager(&ui);
+    GameObject* card = nullptr;
+    GameObject& warning = Sheet(scene, canvas, "WarningPanel", {900, 620}, {0, 60}, &card);
+    ui.WarningText =
+        &UiKit::Label(scene, *card, "WarningText", At({820, 280}, {0, 110}), "", 52, kText);
+    // Its erase handler is set each time the warning opens.
+    ui.WarningYesButton =
+        &LabelledButton(scene, *card, "WarningYesButton", At({380, 120}, {-210, -190}), kDanger,
+                        "Yes", 56, nullptr);
+    LabelledButton(scene, *card, "WarningNoButton", At({380, 120}, {210, -190}), kAccent, "No", 56,
+                   [manager] {
+                       if (manager) manager->WarningOpenClose(false);
+                   });
+    ui.WarningPanel = &warning;
+}
+
+// [SECTION] Settings
+
+void BuildSettings(Scene& scene, GameObject& canvas, UiManager& ui) {
+    const Ref<UiManager> manager(&ui);
+    GameObject* card = nullptr;
+    GameObject& settings = Sheet(scene, canvas, "SettingsPanel", {900, 420}, {0, 60}, &card);
+    UiKit::Label(scene, *card, "SettingsTitle", At({800, 110}, {0, 90}), "Settings", 76);
+    LabelledButton(scene, *card, "SettingsCloseButton", At({420, 120}, {0, -100}), kAccent, "Done",
+                   56, [manager] {
+                       if (manager) manager->SettingsOpenClose(false);
+                   });
+    ui.SettingsPanel = &settings;
+}
+
+}  // namespace
+
+void MenuBuilder::BuildStartMenu(Scene& scene, GameObject& startPanel, UiManager& ui) {
+    const Ref<UiManager> manager(&ui);
+    const GameShapes& shapes = GameShapes::Get();
+    GameObject& menu =
+        UiKit::Element(scene, startPanel, "MainStartObject", At({1000, 170}, {0, -600}));
+    MenuButton(scene, menu, "StoreButton", -404, shapes.Diamond, "Store", [manager] {
+        if (manager) manager->OpenCloseShop(true);
+    });
+    MenuButton(scene, menu, "CustomizeButton", -202, shapes.Heart, "Style", nullptr);
+    MenuButton(scene, menu, "StatsButton", 0, shapes.Hexagon, "Stats", [manager] {
+        if (manager) manager->OpenAndCloseStatBoard(true);
+    });
+    MenuButton(scene, menu, "SettingsButton", 202, shapes.Ring, "Settings", [manager] {
+        if (manager) manager->SettingsOpenClose(true);
+    });
+    MenuButton(scene, menu, "LeaderBoardButton", 404, shapes.Star, "Ranks", nullptr);
+    ui.MainStartObject = &menu;
+}
+
+void MenuBuilder::BuildPanels(Scene& scene, GameObject& canvas, UiManager& ui,
+                              const StorePages& stores) {
+    BuildStore(scene, canvas, ui, stores);
+    BuildStatBoard(scene, canvas, ui);
+    // Over the board it is opened from.
+    BuildWarning(scene, canvas, ui);
+    BuildSettings(scene, canvas, ui);
+}

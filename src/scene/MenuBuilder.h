@@ -1,0 +1,31 @@
+// Builds the menus of the start screen: the row of menu buttons, the store with its three
+// pages and the item buttons they spawn, the statistics board, the erase warning and the
+// settings panel; hands every piece to the UI manager and the stores.
+#pragma once
+
+class GameObject;
+class MoreFunItemManager;
+class Scene;
+class Shop;
+class UiManager;
+class UpgradeManager;
+
+/// The three stores whose pages the store panel shows.
+struct StorePages {
+    Shop& colours;
+    UpgradeManager& upgrades;
+    MoreFunItemManager& gadgets;
+};
+
+class MenuBuilder {
+  public:
+    MenuBuilder() = delete;
+    /// The menu buttons (`ui.MainStartObject`) under the start panel, so they leave with it.
+    static void BuildStartMenu(Scene& scene, GameObject& startPanel, UiManager& ui);
+    /// The store, the statistics board, the erase warning and the settings panel under
+    /// `canvas` (1080 × 1920 reference), all inactive; each a full sheet that keeps presses
+    /// off the field. Sets the matching fields of `ui` and of the stores (containers, item
+    /// templates, the shared Buy button, the tick mark); scene object names are the field names.
+    static void BuildPanels(Scene& scene, GameObject& canvas, UiManager& ui,
+                            const StorePages& stores);
+};
