@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include "content/Content.h"
 #include "platform/null/ScriptedInput.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 #include "scene/GameScene.h"
 #include "support/TestEngine.h"
 
@@ -62,6 +65,19 @@ class GameSession {
         Step(holdFrames);
         Release(at);
         Step();
+    }
+
+    /// Presses and releases at the centre of the named button, as a player's tap (two frames).
+    /// False when no such button shows.
+    bool Tap(std::string_view button) {
+        Button* b = t.engine().ui().FindButton(button);
+        if (!b) return false;
+        const glm::vec2 at = b->GetComponent<RectTransform>()->screenRect().center();
+        Press(at);
+        Step();
+        Release(at);
+        Step();
+        return true;
     }
 
     TestEngine t;

@@ -1,0 +1,183 @@
+// The start screen's menus through the whole scene: the store's pages, the statistics board,
+// the erase warning, the settings panel and the R key.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "ball/BallController.h"
+#include "orbs/CreateCubeParticle.h"
+#include "platform/animation/Animator.h"
+#include "platform/storage/MemoryStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "support/GameSession.h"
+#include "ui/UiManager.h"
+
+namespace {
+
+struct MenuSession : GameSession {
+    explicit MenuSession(const std::function<void(MemoryStore&)>& fill = [](MemoryStore&) {})
+        : GameSession(Filled(fill), 1, GameSession::EmptyField()) {
+        Step();
+    }
+    static std::unique_ptr<MemoryStore> Filled(const std::function<void(MemoryStore&)>& fill) {
+        auto store = std::make_unique<MemoryStore>();
+        fill(*store);
+        return store;
+    }
+
+    UiManager& ui() { return *UiManager::instance; }
+    int Listed(int page) {
+        int n = 0;
+        for (GameObject* child : ui().shopContainers[static_cast<size_t>(page)]->children())
+            n += child->destroyed() ? 0 : 1;
+        return n;
+    }
+    /// Page indicator, title and the live item count of each page.
+    std::string Shown() {
+        return ui().ShopPageText->text() + " " + ui().ShopSelectionText->text() + " " +
+               std::to_string(Listed(0)) + "/" + std::to_string(Listed(1)) + "/" +
+               std::to_string(Listed(2));
+    }
+};
+
+}  // namespace
+
+TEST(Menus, TheStoreOpensOnColoursAndPagesWithoutWrapping) {
+    MenuSession g;
+    ASSERT_TRUE(g.Tap("StoreButton"));
+    EXPECT_EQ(g.Shown(), "1/3 Colour 12/0/0");
+    ASSERT_TRUE(g.Tap("ShopLeftArrow"));
+    EXPECT_EQ(g.Shown(), "1/3 Colour 12/0/0") << "no wrap back to the last page";
+    ASSERT_TRUE(g.Tap("ShopRightArrow"));
+    EXPECT_EQ(g.Shown(), "2/3 Upgrades 0/5/0");
+    ASSERT_TRUE(g.Tap("ShopRightArrow"));
+    EXPECT_EQ(g.Shown(), "3/3 Advanced 0/0/4");
+    EXPECT_FALSE(g.ui().shopContainers[1]->activeSelf());
+    ASSERT_TRUE(g.Tap("ShopRightArrow"));
+    EXPECT_EQ(g.Shown(), "3/3 Advanced 0/0/4") << "no wrap round to the first page";
+    ASSERT_TRUE(g.Tap("ShopLeftArrow"));
+    EXPECT_EQ(g.Shown(), "2/3 Upgrades 0/5/0");
+}
+
+TEST(Menus, ClosingTheStoreEmptiesThePageLeftAndReopensOnColours) {
+    MenuSession g;
+    // Closed on the gadgets page, twice over: each gadget is listed once when it comes back.
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(g.Tap("StoreButton"));
+        ASSERT_TRUE(g.Tap("ShopRightArrow"));
+        ASSERT_TRUE(g.Tap("ShopRightArrow"));
+        EXPECT_EQ(g.Shown(), "3/3 Advanced 0/0/4");
+        ASSERT_TRUE(g.Tap("ShopCloseButton"));
+        EXPECT_EQ(g.Listed(2), 0);
+        EXPECT_EQ(g.ui().SearchIndex, 0);
+    }
+    ASSERT_TRUE(g.Tap("StoreButton"));
+    EXPECT_EQ(g.Shown(), "1/3 Colour 12/0/0");
+
+    // Closed on the upgrades page: the list goes and the launch stock is applied again.
+    ASSERT_TRUE(g.Tap("ShopRightArrow"));
+    g.t.store().SetInt("Drag", 4);
+    ASSERT_TRUE(g.Tap("ShopCloseButton"));
+    EXPECT_EQ(g.Listed(1), 0);
+    EXPECT_EQ(g.t.scene().Find("Ball")->GetComponent<BallController>()->Launch, 7);
+    EXPECT_TRUE(g.ui().GameStartPanel->activeSelf()) << "no tap on the menus starts a run";
+}
+
+TEST(Menus, TheStatisticsBoardShowsTheSavedTotalsAndGoesASecondAfterClosing) {
+    MenuSession g([](MemoryStore& s) {
+        s.SetInt("Deaths", 3);
+        s.SetInt("OrbsHit", 42);
+        s.SetFloat("XpColllected", 1.25f);
+    });
+    ASSERT_TRUE(g.Tap("StatsButton"));
+    UiManager& ui = g.ui();
+    EXPECT_EQ(ui.statsBoard_Death->text(), "Deaths: 3");
+    EXPECT_EQ(ui.statsBoard_Orbscollected->text(), "Orbs: 42");
+    EXPECT_EQ(ui.statsBoard_XpCollected->text(), "XP: 1.25");
+    EXPECT_EQ(ui.StatBoard->GetComponent<Animator>()->currentState(), "StatsOpen");
+
+    ASSERT_TRUE(g.Tap("StatsCloseButton"));
+    EXPECT_EQ(ui.StatBoard->GetComponent<Animator>()->currentState(), "StatsClose");
+    EXPECT_TRUE(ui.StatBoard->activeSelf());
+    // Reopened within the second, it still goes when that close's second is up.
+    g.Step(20);
+    ui.OpenAndCloseStatBoard(true);
+    g.Step(40);
+    EXPECT_FALSE(ui.StatBoard->activeSelf());
+}
+
+TEST(Menus, ErasingClearsOnlyTheStatisticsOncePerPress) {
+    MenuSession g([](MemoryStore& s) {
+        s.SetInt("Deaths", 3);
+        s.SetInt("OrbsHit", 42);
+        s.SetFloat("XpColllected", 1.25f);
+        s.SetFloat("Currency", 12.5f);
+        s.SetInt("Level", 9);
+        s.SetString("Lime", "Lime");
+        s.SetInt("Speed", 2);
+    });
+    UiManager& ui = g.ui();
+    ASSERT_TRUE(g.Tap("StatsButton"));
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(g.Tap("WarningOpenButton"));
+        EXPECT_EQ(ui.WarningText->text(),
+                  "Are you sure? \n there is no going back once you're data is erased.");
+        ASSERT_TRUE(g.Tap("WarningNoButton"));
+    }
+    ASSERT_TRUE(g.Tap("WarningOpenButton"));
+    EXPECT_EQ(ui.WarningYesButton->runtimeHandlerCount(), 1u);
+    ASSERT_TRUE(g.Tap("WarningYesButton"));
+
+    KeyValueStore& s = g.t.store();
+    EXPECT_FALSE(s.HasKey("Deaths"));
+    EXPECT_FALSE(s.HasKey("OrbsHit"));
+    EXPECT_FALSE(s.HasKey("XpColllected"));
+    EXPECT_EQ(s.GetFloat("Currency"), 12.5f);
+    EXPECT_EQ(s.GetInt("Level"), 9);
+    EXPECT_EQ(s.GetString("Lime"), "Lime");
+    EXPECT_EQ(s.GetInt("Speed"), 2);
+    EXPECT_FALSE(ui.WarningPanel->activeSelf());
+    EXPECT_FALSE(ui.StatBoard->activeSelf()) << "both go at once, without the closing animation";
+    EXPECT_EQ(ui.CurrencyText->text(), "$12.50");
+
+    ASSERT_TRUE(g.Tap("StatsButton"));
+    EXPECT_EQ(ui.statsBoard_Death->text(), "Deaths: 0");
+    EXPECT_EQ(ui.statsBoard_Orbscollected->text(), "Orbs: 0");
+    EXPECT_EQ(ui.statsBoard_XpCollected->text(), "XP: 0");
+}
+
+TEST(Menus, SettingsOpenAndCloseFromTheirButtons) {
+    MenuSession g;
+    ASSERT_TRUE(g.Tap("SettingsButton"));
+    EXPECT_TRUE(g.ui().SettingsPanel->activeSelf());
+    ASSERT_TRUE(g.Tap("SettingsCloseButton"));
+    EXPECT_FALSE(g.ui().SettingsPanel->activeSelf());
+    // Menus that come later are shown but take no tap.
+    for (const char* later : {"CustomizeButton", "LeaderBoardButton"}) {
+        Button* b = g.t.engine().ui().FindButton(later);
+        ASSERT_NE(b, nullptr) << later;
+        EXPECT_FALSE(b->interactable()) << later;
+    }
+}
+
+TEST(Menus, RWipesEverySavedKeyAndStartsTheSceneAgain) {
+    MenuSession g([](MemoryStore& s) {
+        s.SetFloat("Currency", 500.0f);
+        s.SetInt("Drag Amount", 2);
+        s.SetInt("Drag", 4);
+        s.SetInt("Xp Amount", 40);
+        s.SetString("Combo++", "Combo++");
+        s.SetInt("Level", 12);
+    });
+    EXPECT_EQ(CreateCubeParticle::AddingAmount, 40);
+    const int loads = g.t.engine().scenes().loadCount();
+    g.t.input().KeyPress(Key::R);
+    g.Step(2);
+    EXPECT_EQ(g.t.engine().scenes().loadCount(), loads + 1);
+    for (const char* key : {"Currency", "Drag Amount", "Drag", "Xp Amount", "Combo++", "Level"})
+        EXPECT_FALSE(g.t.store().HasKey(key)) << key;
+    EXPECT_EQ(g.ui().CurrencyText->text(), "$0.00");
+    EXPECT_EQ(g.t.scene().Find("Ball")->GetComponent<BallController>()->Launch, 3);
+    EXPECT_EQ(CreateCubeParticle::AddingAmount, 20) << "the burst bound starts afresh too";
+}
