@@ -101,9 +101,9 @@ TEST(PurchaseCrash, AKillAtAnyCommitLeavesThePurchaseWholeOrUndone) {
              return s.GetFloat("Currency") == 0.0f && s.GetInt("Speed") == 1 &&
                     s.GetFloat("SpeedCost") == 12.0f && s.GetFloat("EzSpeed") == 2.0f;
          }},
-        {"gadget", 2, "Gadget Nebula???", 40.0f, true,
+        {"gadget", 2, "Gadget Nebula???", 15.0f, true,
          [](const KeyValueStore& s) {
-             return s.GetFloat("Currency") == 40.0f && !s.HasKey("Nebula???");
+             return s.GetFloat("Currency") == 15.0f && !s.HasKey("Nebula???");
          },
          [](const KeyValueStore& s) {
              return s.GetFloat("Currency") == 0.0f && s.GetString("Nebula???") == "Nebula???";

@@ -92,7 +92,7 @@ const PageCase kPages[] = {
      [](KeyValueStore& s) { return s.GetString("Crimson") == "Crimson"; }},
     {"upgrade", 1, "Upgrade Speed", "Speed", 12.0f, true,
      [](KeyValueStore& s) { return s.GetInt("Speed") == 1 && s.GetFloat("SpeedCost") == 12.0f; }},
-    {"gadget", 2, "Gadget Combo++", "Combo++", 60.0f, true,
+    {"gadget", 2, "Gadget Combo++", "Combo++", 25.0f, true,
      [](KeyValueStore& s) { return s.GetString("Combo++") == "Combo++"; }},
 };
 
