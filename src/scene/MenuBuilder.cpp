@@ -37,9 +37,9 @@ constexpr glm::vec4 kGold = UiKit::kGold;
 constexpr glm::vec4 kAccent = UiKit::kAccent;
 constexpr glm::vec4 kDanger{0.90f, 0.28f, 0.34f, 1.0f};
 constexpr glm::vec4 kItem{0.14f, 0.17f, 0.33f, 1.0f};
-constexpr glm::vec4 kSelected{0.40f, 0.72f, 1.0f, 0.30f};
+constexpr glm::vec4 kSelected{0.40f, 0.72f, 1.0f, 0.20f};
 constexpr glm::vec4 kIcon{0.62f, 0.80f, 1.0f, 1.0f};
-constexpr glm::vec4 kTick{0.26f, 0.30f, 0.50f, 1.0f};
+constexpr glm::vec4 kTick{0.34f, 0.40f, 0.64f, 1.0f};
 constexpr glm::vec4 kArrow{0.18f, 0.22f, 0.42f, 1.0f};
 // The store's sheet hides the start screen below it; the other panels only dim it.
 constexpr glm::vec4 kStoreSheet{0.02f, 0.03f, 0.08f, 0.97f};
@@ -123,7 +123,7 @@ GameObject& ItemButton(GameObject& o, const ItemLayout& l, ShapeId iconShape,
     o.AddComponent<RectTransform>();
     o.AddComponent<Image>(
         ImageDef{.colour = kItem, .sprite = {BuiltinShapes::kRoundedSquare, nullptr}});
-    o.AddComponent<Button>().disabledTint = {0.7f, 0.7f, 0.7f, 0.55f};
+    o.AddComponent<Button>().disabledTint = {0.6f, 0.6f, 0.6f, 0.45f};
     GameObject& selected = UiKit::Element(scene, o, "Selected", RectDef::Stretch());
     selected.AddComponent<Image>(ImageDef{.colour = kSelected,
                                           .sprite = {BuiltinShapes::kRoundedSquare, nullptr},
@@ -244,7 +244,7 @@ void BuildStore(Scene& scene, GameObject& canvas, UiManager& ui, const StorePage
 void BuildStatBoard(Scene& scene, GameObject& canvas, UiManager& ui) {
     const Ref<UiManager> manager(&ui);
     GameObject* card = nullptr;
-    GameObject& board = Sheet(scene, canvas, "StatBoard", {900, 820}, {0, 60}, &card);
+    GameObject& board = Sheet(scene, canvas, "StatBoard", {900, 760}, {0, 60}, &card);
     auto& animator = board.AddComponent<Animator>();
     // The board grows out of the centre as it opens and folds back into it as it closes.
     animator.AddState({.name = "StatsOpen",
@@ -263,19 +263,19 @@ void BuildStatBoard(Scene& scene, GameObject& canvas, UiManager& ui) {
              {.property = TweenProperty::Scale, .to = glm::vec4(0, 0, 1, 0), .ease = Ease::In},
              {.property = TweenProperty::Alpha, .to = glm::vec4(0.0f)}}});
 
-    UiKit::Label(scene, *card, "StatsTitle", At({800, 110}, {0, 310}), "Statistics", 76);
+    UiKit::Label(scene, *card, "StatsTitle", At({800, 110}, {0, 280}), "Statistics", 76);
     const auto line = [&](const char* name, float y, const char* text) {
         return &UiKit::Label(scene, *card, name, At({720, 80}, {0, y}), text, 58, kText,
                              Alignment::MiddleLeft);
     };
-    ui.statsBoard_Death = line("statsBoard_Death", 160, "Deaths: 0");
-    ui.statsBoard_Orbscollected = line("statsBoard_Orbscollected", 60, "Orbs: 0");
-    ui.statsBoard_XpCollected = line("statsBoard_XpCollected", -40, "XP: 0");
-    LabelledButton(scene, *card, "WarningOpenButton", At({380, 120}, {-210, -290}), kDanger,
+    ui.statsBoard_Death = line("statsBoard_Death", 140, "Deaths: 0");
+    ui.statsBoard_Orbscollected = line("statsBoard_Orbscollected", 40, "Orbs: 0");
+    ui.statsBoard_XpCollected = line("statsBoard_XpCollected", -60, "XP: 0");
+    LabelledButton(scene, *card, "WarningOpenButton", At({380, 120}, {-210, -250}), kDanger,
                    "Erase", 56, [manager] {
                        if (manager) manager->WarningOpenClose(true);
                    });
-    LabelledButton(scene, *card, "StatsCloseButton", At({380, 120}, {210, -290}), kAccent, "Close",
+    LabelledButton(scene, *card, "StatsCloseButton", At({380, 120}, {210, -250}), kAccent, "Close",
                    56, [manager] {
                        if (manager) manager->OpenAndCloseStatBoard(false);
                    });

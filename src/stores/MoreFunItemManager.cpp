@@ -23,8 +23,7 @@ void MoreFunItemManager::populateShop() {
         if (parts.icon) parts.icon->SetSprite(g.icon);
         if (parts.name) parts.name->SetText(g.ItemName);
         if (StorePattern::Owns(g.ItemName)) {
-            if (parts.label) parts.label->SetText("Sold!");
-            if (parts.button) parts.button->SetInteractable(false);
+            StorePattern::ShowSold(parts);
             continue;
         }
         if (parts.label) parts.label->SetText(StorePattern::PriceLabel(g.StartingPirce));

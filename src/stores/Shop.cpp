@@ -33,8 +33,7 @@ void Shop::populateShop() {
         if (parts.icon) parts.icon->SetColour(s.SpriteColour);
         if (parts.name) parts.name->SetText(s.ItemName);
         if (Owned(s.ItemName)) {
-            if (parts.label) parts.label->SetText("Sold!");
-            if (parts.button) parts.button->SetInteractable(false);
+            StorePattern::ShowSold(parts);
             continue;
         }
         if (parts.label) parts.label->SetText(StorePattern::PriceLabel(s.cost));

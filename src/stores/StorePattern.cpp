@@ -21,6 +21,7 @@ namespace {
 // The highlight child of an item button; the template builds it inactive.
 constexpr std::string_view kSelectedChild = "Selected";
 constexpr std::string_view kNameChild = "Name";
+constexpr glm::vec4 kSold{0.45f, 0.92f, 0.58f, 1.0f};
 
 }  // namespace
 
@@ -75,6 +76,14 @@ void StorePattern::Pay(float cost) {
     const float balance = currency ? currency->RemoveCurrency(cost)
                                    : SaveManager::GetFloat(SaveKeys::Currency) - cost;
     SaveManager::SaveFloat(SaveKeys::Currency, balance);
+}
+
+void StorePattern::ShowSold(const ItemButtonParts& parts) {
+    if (parts.label) {
+        parts.label->SetText("Sold!");
+        parts.label->SetColour(kSold);
+    }
+    if (parts.button) parts.button->SetInteractable(false);
 }
 
 bool StorePattern::Owns(std::string_view name) { return SaveManager::GetString(name) == name; }

@@ -55,6 +55,8 @@ class StorePattern {
     /// Takes `cost` off the saved balance.
     static void Pay(float cost);
 
+    /// An owned colour or gadget: "Sold!" in green on a button that takes no tap.
+    static void ShowSold(const ItemButtonParts& parts);
     /// True when the string saved under `name` is `name`: a colour or gadget owned.
     static bool Owns(std::string_view name);
     /// The real saved under `key`, or `fallback` (the price the content's rule gives) when the
