@@ -23,15 +23,15 @@
 
 namespace {
 
-constexpr glm::vec4 kBackdrop{0.02f, 0.03f, 0.08f, 0.88f};
-constexpr glm::vec4 kCard{0.09f, 0.11f, 0.23f, 0.96f};
-constexpr glm::vec4 kGold{1.0f, 0.80f, 0.32f, 1.0f};
+constexpr glm::vec4 kBackdrop = UiKit::kBackdrop;
+constexpr glm::vec4 kCard = UiKit::kCard;
+constexpr glm::vec4 kGold = UiKit::kGold;
 constexpr glm::vec4 kGreen{0.45f, 0.92f, 0.58f, 1.0f};
 // A rule in the dim text colour, faint.
 constexpr glm::vec4 kRule{UiKit::kDimText.x, UiKit::kDimText.y, UiKit::kDimText.z, 0.35f};
 constexpr glm::vec4 kBarBack{0.18f, 0.20f, 0.36f, 1.0f};
 constexpr glm::vec4 kBarFill{0.40f, 0.72f, 1.0f, 1.0f};
-constexpr glm::vec4 kContinue{0.25f, 0.55f, 1.0f, 1.0f};
+constexpr glm::vec4 kContinue = UiKit::kAccent;
 constexpr glm::vec4 kReward{1.0f, 0.76f, 0.22f, 1.0f};
 constexpr glm::vec4 kOnReward{0.14f, 0.09f, 0.02f, 1.0f};
 

@@ -93,7 +93,7 @@ void MenuButton(Scene& scene, GameObject& menu, const char* name, float x, Shape
         .AddComponent<Image>(ImageDef{.colour = {kIcon.r, kIcon.g, kIcon.b, dim},
                                       .sprite = {icon, nullptr},
                                       .raycastTarget = false});
-    UiKit::Label(scene, face, std::string(name) + "Label", At({190, 50}, {0, -50}), caption, 36,
+    UiKit::Label(scene, face, std::string(name) + "Label", At({190, 50}, {0, -50}), caption, 40,
                  {kText.r, kText.g, kText.b, dim});
     if (onClick) {
         b.AddListener(std::move(onClick));
@@ -146,7 +146,7 @@ void ColourItem(GameObject& o) {
                 .labelAlignment = Alignment::MiddleCenter,
                 .icon = At({130, 130}, {0, 52}),
                 .name = At({215, 50}, {0, -42}),
-                .nameSize = 34,
+                .nameSize = 38,
                 .nameAlignment = Alignment::MiddleCenter},
                BuiltinShapes::kCircle, glm::vec4(1.0f));
 }
