@@ -134,6 +134,7 @@ class UiManager : public Component {
 
     // The menus.
 
+    /// Shows or hides the start menu's buttons.
     void OpenCloseMainStart(bool OPCL);
     /// Shows or hides the settings panel, with the menu sound.
     void SettingsOpenClose(bool OPCL);
