@@ -45,8 +45,8 @@ constexpr glm::vec4 kArrow{0.18f, 0.22f, 0.42f, 1.0f};
 constexpr glm::vec4 kStoreSheet{0.02f, 0.03f, 0.08f, 0.97f};
 
 // The store's pages share one rectangle; the current page's container covers the others.
-constexpr glm::vec2 kPageSize{1000, 1040};
-constexpr glm::vec2 kPageCentre{0, 120};
+constexpr glm::vec2 kPageSize{1000, 1000};
+constexpr glm::vec2 kPageCentre{0, 92};
 constexpr glm::vec2 kColourCell{225, 300};
 constexpr glm::vec2 kUpgradeCell{980, 180};
 constexpr glm::vec2 kGadgetCell{980, 200};
@@ -196,32 +196,32 @@ void BuildStore(Scene& scene, GameObject& canvas, UiManager& ui, const StorePage
     panel.AddComponent<Image>(ImageDef{.colour = kStoreSheet});
 
     ui.ShopSelectionText =
-        &UiKit::Label(scene, panel, "ShopSelectionText", At({640, 110}, {0, 800}), "Colour", 84);
-    LabelledButton(scene, panel, "ShopCloseButton", At({130, 110}, {430, 800}), kArrow, "\u2715",
+        &UiKit::Label(scene, panel, "ShopSelectionText", At({640, 110}, {0, 810}), "Colour", 84);
+    LabelledButton(scene, panel, "ShopCloseButton", At({140, 140}, {430, 810}), kArrow, "\u2715",
                    56, [manager] {
                        if (manager) manager->OpenCloseShop(false);
                    });
-    Button& left = LabelledButton(scene, panel, "ShopLeftArrow", At({170, 100}, {-390, 680}),
+    Button& left = LabelledButton(scene, panel, "ShopLeftArrow", At({180, 130}, {-390, 670}),
                                   kArrow, "\u25C0", 48, nullptr);
     left.AddListener([manager, self = Ref<Button>(&left)] {
         if (manager && self) manager->ShopLeftArrow(*self);
     });
     ui.ShopPageText =
-        &UiKit::Label(scene, panel, "ShopPageText", At({300, 100}, {0, 680}), "1/3", 56, kDim);
-    Button& right = LabelledButton(scene, panel, "ShopRightArrow", At({170, 100}, {390, 680}),
+        &UiKit::Label(scene, panel, "ShopPageText", At({300, 100}, {0, 670}), "1/3", 56, kDim);
+    Button& right = LabelledButton(scene, panel, "ShopRightArrow", At({180, 130}, {390, 670}),
                                    kArrow, "\u25B6", 48, nullptr);
     right.AddListener([manager, self = Ref<Button>(&right)] {
         if (manager && self) manager->ShopRightArrow(*self);
     });
 
     GameObject& colours = Page(scene, panel, "ShopContainer", kColourCell, {20, 30});
-    GameObject& upgrades = Page(scene, panel, "UpgradeContainer", kUpgradeCell, {0, 22});
+    GameObject& upgrades = Page(scene, panel, "UpgradeContainer", kUpgradeCell, {0, 18});
     GameObject& gadgets = Page(scene, panel, "FunContainer", kGadgetCell, {0, 28});
     ui.shopContainers = {&colours, &upgrades, &gadgets};
 
     ui.informationText =
         &UiKit::Label(scene, panel, "informationText", At({960, 140}, {0, -480}), "", 42, kDim);
-    Button& buy = LabelledButton(scene, panel, "BuyButton", At({520, 120}, {0, -615}), kAccent,
+    Button& buy = LabelledButton(scene, panel, "BuyButton", At({520, 130}, {0, -620}), kAccent,
                                  "Buy", 62, nullptr);
 
     stores.colours.ShopContainer = &colours;
