@@ -22,18 +22,11 @@ void MoreFunItemManager::populateShop() {
         const ItemButtonParts parts = StorePattern::Parts(copy);
         if (parts.icon) parts.icon->SetSprite(g.icon);
         if (parts.name) parts.name->SetText(g.ItemName);
-        if (StorePattern::Owns(g.ItemName)) {
-            StorePattern::ShowSold(parts);
-            continue;
-        }
-        if (parts.label) parts.label->SetText(StorePattern::PriceLabel(g.StartingPirce));
-        if (parts.button)
-            parts.button->AddListener([self = Ref<MoreFunItemManager>(this),
-                                       item = Ref<GameObject>(&copy), cost = g.StartingPirce,
-                                       name = g.ItemName, info = g.Info] {
-                if (item) StorePattern::MarkSelected(*item);
-                if (self) self->OnButtonClicked(cost, name, info);
-            });
+        StorePattern::OfferOnce(copy, parts, StorePattern::Owns(g.ItemName), g.StartingPirce,
+                                [self = Ref<MoreFunItemManager>(this), cost = g.StartingPirce,
+                                 name = g.ItemName, info = g.Info] {
+                                    if (self) self->OnButtonClicked(cost, name, info);
+                                });
     }
 }
 
@@ -52,15 +45,9 @@ void MoreFunItemManager::BuyItem(float cost, const std::string& Itemname) {
     const auto idle = [self = Ref<MoreFunItemManager>(this)] {
         if (self) self->ButtonIdel();
     };
-    if (StorePattern::Owns(Itemname)) {
-        StorePattern::SetAction(BuyButton.get(), idle);
-        ButtonIdel();
+    if (!StorePattern::MayBuy(*this, BuyButton.get(), StorePattern::Owns(Itemname), cost, idle,
+                              [this] { BalenceLow(); }))
         return;
-    }
-    if (!StorePattern::CanAfford(cost)) {
-        StorePattern::Refuse(*this, BuyButton.get(), idle, [this] { BalenceLow(); });
-        return;
-    }
     // Every write of the purchase happens in this one frame, so the save commits them together.
     StorePattern::Pay(cost);
     SaveManager::SaveString(Itemname, Itemname);
@@ -73,10 +60,6 @@ void MoreFunItemManager::BuyItem(float cost, const std::string& Itemname) {
     }
 }
 
-void MoreFunItemManager::ButtonIdel() {
-    if (UiManager* ui = UiManager::instance.get()) ui->Shop_Information("No item has been found");
-}
+void MoreFunItemManager::ButtonIdel() { StorePattern::ShowIdle(); }
 
-void MoreFunItemManager::BalenceLow() {
-    if (UiManager* ui = UiManager::instance.get()) ui->Shop_Information("Balence is low");
-}
+void MoreFunItemManager::BalenceLow() { StorePattern::ShowBalenceLow(); }

@@ -32,17 +32,10 @@ void Shop::populateShop() {
         const ItemButtonParts parts = StorePattern::Parts(copy);
         if (parts.icon) parts.icon->SetColour(s.SpriteColour);
         if (parts.name) parts.name->SetText(s.ItemName);
-        if (Owned(s.ItemName)) {
-            StorePattern::ShowSold(parts);
-            continue;
-        }
-        if (parts.label) parts.label->SetText(StorePattern::PriceLabel(s.cost));
-        if (parts.button)
-            parts.button->AddListener([self = Ref<Shop>(this), item = Ref<GameObject>(&copy),
-                                       cost = s.cost, name = s.ItemName] {
-                if (item) StorePattern::MarkSelected(*item);
-                if (self) self->OnButtonClicked(cost, name);
-            });
+        StorePattern::OfferOnce(copy, parts, Owned(s.ItemName), s.cost,
+                                [self = Ref<Shop>(this), cost = s.cost, name = s.ItemName] {
+                                    if (self) self->OnButtonClicked(cost, name);
+                                });
     }
 }
 
@@ -59,15 +52,9 @@ void Shop::BuyItem(float cost, const std::string& Itemname) {
     const auto idle = [self = Ref<Shop>(this)] {
         if (self) self->ButtonIdel();
     };
-    if (Owned(Itemname)) {
-        StorePattern::SetAction(BuyButton.get(), idle);
-        ButtonIdel();
+    if (!StorePattern::MayBuy(*this, BuyButton.get(), Owned(Itemname), cost, idle,
+                              [this] { BalenceLow(); }))
         return;
-    }
-    if (!StorePattern::CanAfford(cost)) {
-        StorePattern::Refuse(*this, BuyButton.get(), idle, [this] { BalenceLow(); });
-        return;
-    }
     // Every write of the purchase happens in this one frame, so the save commits them together.
     StorePattern::Pay(cost);
     SaveManager::SaveString(Itemname, Itemname);
@@ -78,10 +65,6 @@ void Shop::BuyItem(float cost, const std::string& Itemname) {
     }
 }
 
-void Shop::ButtonIdel() {
-    if (UiManager* ui = UiManager::instance.get()) ui->Shop_Information("No item has been found");
-}
+void Shop::ButtonIdel() { StorePattern::ShowIdle(); }
 
-void Shop::BalenceLow() {
-    if (UiManager* ui = UiManager::instance.get()) ui->Shop_Information("Balence is low");
-}
+void Shop::BalenceLow() { StorePattern::ShowBalenceLow(); }

@@ -15,6 +15,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "stores/Test.h"
+#include "ui/UiManager.h"
 
 namespace {
 
@@ -71,6 +72,28 @@ void StorePattern::Refuse(Component& store, Button* buy, Button::Handler idle,
     Vibration::Current().Vibrate();
 }
 
+bool StorePattern::MayBuy(Component& store, Button* buy, bool soldOut, float cost,
+                          const Button::Handler& idle, const Button::Handler& balenceLow) {
+    if (soldOut) {
+        SetAction(buy, idle);
+        if (idle) idle();
+        return false;
+    }
+    if (!CanAfford(cost)) {
+        Refuse(store, buy, idle, balenceLow);
+        return false;
+    }
+    return true;
+}
+
+void StorePattern::ShowIdle() {
+    if (UiManager* ui = UiManager::instance.get()) ui->Shop_Information("No item has been found");
+}
+
+void StorePattern::ShowBalenceLow() {
+    if (UiManager* ui = UiManager::instance.get()) ui->Shop_Information("Balence is low");
+}
+
 void StorePattern::Pay(float cost) {
     const CurrencyManager* currency = CurrencyManager::instance.get();
     const float balance = currency ? currency->RemoveCurrency(cost)
@@ -84,6 +107,25 @@ void StorePattern::ShowSold(const ItemButtonParts& parts) {
         parts.label->SetColour(kSold);
     }
     if (parts.button) parts.button->SetInteractable(false);
+}
+
+void StorePattern::OnSelect(GameObject& copy, const ItemButtonParts& parts,
+                            Button::Handler select) {
+    if (!parts.button) return;
+    parts.button->AddListener([item = Ref<GameObject>(&copy), select = std::move(select)] {
+        if (item) MarkSelected(*item);
+        if (select) select();
+    });
+}
+
+void StorePattern::OfferOnce(GameObject& copy, const ItemButtonParts& parts, bool owned,
+                             float price, Button::Handler select) {
+    if (owned) {
+        ShowSold(parts);
+        return;
+    }
+    if (parts.label) parts.label->SetText(PriceLabel(price));
+    OnSelect(copy, parts, std::move(select));
 }
 
 bool StorePattern::Owns(std::string_view name) { return SaveManager::GetString(name) == name; }

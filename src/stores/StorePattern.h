@@ -52,11 +52,27 @@ class StorePattern {
     /// at magnitude 5 (a routine of `store`), `balenceLow` runs and the device vibrates.
     static void Refuse(Component& store, Button* buy, Button::Handler idle,
                        const Button::Handler& balenceLow);
+    /// The checks every purchase starts with. An item that sells no more (`soldOut`: owned,
+    /// or at its last level) puts the Buy button back on `idle` and runs it, charging nothing;
+    /// a cost the balance does not cover is refused. True when the purchase may go ahead.
+    static bool MayBuy(Component& store, Button* buy, bool soldOut, float cost,
+                       const Button::Handler& idle, const Button::Handler& balenceLow);
     /// Takes `cost` off the saved balance.
     static void Pay(float cost);
 
     /// An owned colour or gadget: "Sold!" in green on a button that takes no tap.
     static void ShowSold(const ItemButtonParts& parts);
+    /// Gives `copy` the one click handler that selects its item: the copy shows as selected,
+    /// then `select` runs.
+    static void OnSelect(GameObject& copy, const ItemButtonParts& parts, Button::Handler select);
+    /// An item bought once (a colour, a gadget): "Sold!" when `owned`, else "$" and `price`
+    /// with the handler that selects it.
+    static void OfferOnce(GameObject& copy, const ItemButtonParts& parts, bool owned, float price,
+                          Button::Handler select);
+    /// The information line: the idle action's "No item has been found", the refusal's
+    /// "Balence is low".
+    static void ShowIdle();
+    static void ShowBalenceLow();
     /// True when the string saved under `name` is `name`: a colour or gadget owned.
     static bool Owns(std::string_view name);
     /// The real saved under `key`, or `fallback` (the price the content's rule gives) when the

@@ -64,16 +64,14 @@ void UpgradeManager::populateUpgrade() {
             }
         };
         const auto select = [&](std::string priceKey, int level) {
-            if (!parts.button) return;
-            parts.button->AddListener([self = Ref<UpgradeManager>(this),
-                                       item = Ref<GameObject>(&copy), priceKey, u, level] {
-                // The price as saved at the moment of the click.
-                const float price = priceKey.empty()
-                                        ? u.StartingPirce
-                                        : StorePattern::SavedPrice(priceKey, RulePrice(u, level));
-                if (item) StorePattern::MarkSelected(*item);
-                if (self) self->OnButtonClicked(price, u.UpgradeName, u.Info);
-            });
+            StorePattern::OnSelect(
+                copy, parts, [self = Ref<UpgradeManager>(this), priceKey, u, level] {
+                    // The price as saved at the moment of the click.
+                    const float price =
+                        priceKey.empty() ? u.StartingPirce
+                                         : StorePattern::SavedPrice(priceKey, RulePrice(u, level));
+                    if (self) self->OnButtonClicked(price, u.UpgradeName, u.Info);
+                });
         };
 
         if (!store.HasKey(u.UpgradeName)) {
@@ -129,15 +127,9 @@ void UpgradeManager::BuyItem(float cost, const std::string& Itemname) {
     // A selection held across a purchase (the reload is 0.1 s away) or a level above the
     // content's maximum sells nothing more.
     const Upgrade* u = Find(Itemname);
-    if (u && SaveManager::GetInt(Itemname) >= u->upgradeAmount) {
-        StorePattern::SetAction(BuyButton.get(), idle);
-        ButtonIdel();
+    const bool full = u && SaveManager::GetInt(Itemname) >= u->upgradeAmount;
+    if (!StorePattern::MayBuy(*this, BuyButton.get(), full, cost, idle, [this] { BalenceLow(); }))
         return;
-    }
-    if (!StorePattern::CanAfford(cost)) {
-        StorePattern::Refuse(*this, BuyButton.get(), idle, [this] { BalenceLow(); });
-        return;
-    }
     // Every write of the purchase happens in this one frame, so the save commits them together.
     KeyValueStore& store = KeyValueStore::Current();
     store.DeleteKey(SaveKeys::UpgradeBought(Itemname));
@@ -157,10 +149,6 @@ void UpgradeManager::BuyItem(float cost, const std::string& Itemname) {
     if (ui) ui->ResetGame();
 }
 
-void UpgradeManager::ButtonIdel() {
-    if (UiManager* ui = UiManager::instance.get()) ui->Shop_Information("No item has been found");
-}
+void UpgradeManager::ButtonIdel() { StorePattern::ShowIdle(); }
 
-void UpgradeManager::BalenceLow() {
-    if (UiManager* ui = UiManager::instance.get()) ui->Shop_Information("Balence is low");
-}
+void UpgradeManager::BalenceLow() { StorePattern::ShowBalenceLow(); }

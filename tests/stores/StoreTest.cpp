@@ -157,6 +157,8 @@ TEST(Store, SelectingAThenBThenBuyingBuysOnlyBOnce) {
     EXPECT_EQ(g.Info(), "Two more launches at the start of every run.");
     ASSERT_TRUE(g.Tap("Upgrade Speed"));
     EXPECT_EQ(g.Info(), "The ball flies 2 units a second faster.");
+    EXPECT_TRUE(g.Item("Upgrade Speed")->FindChild("Selected")->activeSelf());
+    EXPECT_FALSE(g.Item("Upgrade Drag Amount")->FindChild("Selected")->activeSelf());
     ASSERT_TRUE(g.Tap("BuyButton"));
     EXPECT_EQ(g.store().GetFloat("Currency"), 88.0f);
     EXPECT_EQ(g.store().GetInt("Speed"), 1);
