@@ -36,32 +36,6 @@ inline constexpr std::string_view SavedPlayerColour_G = "SavedPlayerColour_G";
 inline constexpr std::string_view SavedPlayerColour_B = "SavedPlayerColour_B";
 inline constexpr std::string_view PlayerShape = "PlayerShape";
 
-// The upgrades that have an effect: each name is also the upgrade's level key.
-inline constexpr std::string_view DoubleMoney = "DoubleMoney";
-inline constexpr std::string_view DragAmount = "Drag Amount";
-inline constexpr std::string_view MutiplyXpAmount = "Mutiply Xp Amount";
-inline constexpr std::string_view Speed = "Speed";
-inline constexpr std::string_view SlowMotion = "SlowMotion";
-
-// An upgrade's keys are its name followed by these: the price paid for level 1, the price of
-// a level (followed by the level in decimal digits), and the marker that the next price has been
-// worked out since the last purchase.
-inline constexpr std::string_view CostSuffix = "Cost";
-inline constexpr std::string_view BoughtSuffix = "bought";
-
-/// NAME + "Cost": the price paid for level 1.
-inline std::string UpgradeCost(std::string_view name) {
-    return std::string(name) + std::string(CostSuffix);
-}
-/// NAME + "Cost" + level, the level written with no sign and no leading zero.
-inline std::string UpgradeCost(std::string_view name, int level) {
-    return UpgradeCost(name) + std::to_string(level);
-}
-/// NAME + "bought".
-inline std::string UpgradeBought(std::string_view name) {
-    return std::string(name) + std::string(BoughtSuffix);
-}
-
 // The default colour's and shape's ownership markers: items of those names are the defaults.
 inline constexpr std::string_view DefaultColour = "Blue";
 inline constexpr std::string_view DefaultShape = "Circle";
@@ -91,5 +65,32 @@ inline constexpr std::string_view kAll[] = {Level,
                                             SavedPlayerColour_G,
                                             SavedPlayerColour_B,
                                             PlayerShape};
+
+// The upgrades that have an effect: each name is also the upgrade's level key. Not in kAll:
+// the upgrades of these names own them.
+inline constexpr std::string_view DoubleMoney = "DoubleMoney";
+inline constexpr std::string_view DragAmount = "Drag Amount";
+inline constexpr std::string_view MutiplyXpAmount = "Mutiply Xp Amount";
+inline constexpr std::string_view Speed = "Speed";
+inline constexpr std::string_view SlowMotion = "SlowMotion";
+
+// An upgrade's keys are its name followed by these: the price paid for level 1, the price of
+// a level (followed by the level in decimal digits), and the marker that the next price has been
+// worked out since the last purchase.
+inline constexpr std::string_view CostSuffix = "Cost";
+inline constexpr std::string_view BoughtSuffix = "bought";
+
+/// NAME + "Cost": the price paid for level 1.
+inline std::string UpgradeCost(std::string_view name) {
+    return std::string(name) + std::string(CostSuffix);
+}
+/// NAME + "Cost" + level, the level written with no sign and no leading zero.
+inline std::string UpgradeCost(std::string_view name, int level) {
+    return UpgradeCost(name) + std::to_string(level);
+}
+/// NAME + "bought".
+inline std::string UpgradeBought(std::string_view name) {
+    return std::string(name) + std::string(BoughtSuffix);
+}
 
 }  // namespace SaveKeys
