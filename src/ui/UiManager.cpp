@@ -8,6 +8,7 @@
 #include "game/LevelTransition.h"
 #include "game/PlayerStats.h"
 #include "orbs/CreateCubeParticle.h"
+#include "orbs/XpBar.h"
 #include "platform/animation/Animator.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
@@ -35,7 +36,9 @@ void UiManager::Start() {
 void UiManager::Update() {
     if (!Input::Current().GetKeyDown(Key::R)) return;
     KeyValueStore::Current().DeleteAll();
-    // The burst bound lives for the process; a wiped save starts it afresh too.
+    // The bar's fill and the burst bound live for the process; a wiped save starts them afresh
+    // too, even in the middle of a run.
+    XpBar::Xp = 0.0f;
     CreateCubeParticle::ResetAmounts();
     SceneManager::Current().LoadScene(0);
 }

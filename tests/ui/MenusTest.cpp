@@ -6,6 +6,7 @@
 
 #include "ball/BallController.h"
 #include "orbs/CreateCubeParticle.h"
+#include "orbs/XpBar.h"
 #include "platform/animation/Animator.h"
 #include "platform/storage/MemoryStore.h"
 #include "platform/ui/Button.h"
@@ -171,6 +172,7 @@ TEST(Menus, RWipesEverySavedKeyAndStartsTheSceneAgain) {
         s.SetInt("Level", 12);
     });
     EXPECT_EQ(CreateCubeParticle::AddingAmount, 40);
+    XpBar::Xp = 0.6f;  // a run under way
     const int loads = g.t.engine().scenes().loadCount();
     g.t.input().KeyPress(Key::R);
     g.Step(2);
@@ -180,4 +182,5 @@ TEST(Menus, RWipesEverySavedKeyAndStartsTheSceneAgain) {
     EXPECT_EQ(g.ui().CurrencyText->text(), "$0.00");
     EXPECT_EQ(g.t.scene().Find("Ball")->GetComponent<BallController>()->Launch, 3);
     EXPECT_EQ(CreateCubeParticle::AddingAmount, 20) << "the burst bound starts afresh too";
+    EXPECT_EQ(XpBar::Xp, 0.0f);
 }
