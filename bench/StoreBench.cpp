@@ -3,6 +3,7 @@
 // open, with heap allocations counted. Building a page allocates; an open store at rest must not.
 #include <benchmark/benchmark.h>
 
+#include "BenchSize.h"
 #include "support/AllocationCounter.h"
 #include "support/GameSession.h"
 #include "ui/UiManager.h"
@@ -36,7 +37,12 @@ void BM_StorePageFrame(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_StorePageFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StorePageFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(bench::Size(2000, 1))
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_OpenStoreIdleFrame(benchmark::State& state) {
     GameSession g(nullptr, 7, GameSession::EmptyField());
@@ -52,7 +58,7 @@ void BM_OpenStoreIdleFrame(benchmark::State& state) {
     state.counters["allocs/frame"] = benchmark::Counter(
         static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames));
 }
-BENCHMARK(BM_OpenStoreIdleFrame)->Iterations(120)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenStoreIdleFrame)->Iterations(bench::Size(120, 1))->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
