@@ -38,9 +38,10 @@ Status CrossFileChecks::SavedKeys(const Content& c, ContentFiles& files) {
         const std::string owner = label + " (upgrades.json)";
         const std::string& n = u.UpgradeName;
         if (!claim(upgrades, label, "UpgradeName", keys.Claim(n, owner)) ||
-            !claim(upgrades, label, "UpgradeName", keys.Claim(n + "Cost", owner)) ||
-            !claim(upgrades, label, "UpgradeName", keys.ClaimNumbered(n + "Cost", owner)) ||
-            !claim(upgrades, label, "UpgradeName", keys.Claim(n + "bought", owner)))
+            !claim(upgrades, label, "UpgradeName", keys.Claim(SaveKeys::UpgradeCost(n), owner)) ||
+            !claim(upgrades, label, "UpgradeName",
+                   keys.ClaimNumbered(SaveKeys::UpgradeCost(n), owner)) ||
+            !claim(upgrades, label, "UpgradeName", keys.Claim(SaveKeys::UpgradeBought(n), owner)))
             return Failure{error};
     }
     for (const MoreFunitems& g : c.gadgets) {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "common/SaveKeys.h"
 #include "content/Content.h"
 #include "content/ContentEntry.h"
 #include "content/ReaderHelpers.h"
@@ -9,8 +10,9 @@
 namespace {
 
 // Only these upgrades do anything; any other name would sell the player nothing.
-constexpr std::string_view kEffects[] = {"DoubleMoney", "Drag Amount", "Mutiply Xp Amount", "Speed",
-                                         "SlowMotion"};
+constexpr std::string_view kEffects[] = {SaveKeys::DoubleMoney, SaveKeys::DragAmount,
+                                         SaveKeys::MutiplyXpAmount, SaveKeys::Speed,
+                                         SaveKeys::SlowMotion};
 
 }  // namespace
 
