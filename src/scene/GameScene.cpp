@@ -219,7 +219,7 @@ void BuildUi(Scene& scene, UiManager& ui, const StorePages& stores) {
     // A save that could not be read or written is said once on the first start screen.
     const std::string_view notice = KeyValueStore::Current().startupNotice();
     if (!notice.empty() && SceneManager::Current().loadCount() <= 1)
-        UiKit::Label(scene, start, "SaveNotice", UiKit::At({0.5f, 0.5f}, {980, 150}, {0, -380}),
+        UiKit::Label(scene, start, "SaveNotice", UiKit::At({0.5f, 0.5f}, {980, 150}, {0, -320}),
                      std::string(notice), 34, {1.0f, 0.72f, 0.45f, 1.0f});
 
     // The menus' panels, under the balance, so it shows while the store is open.
