@@ -4,16 +4,23 @@
 #include "platform/render/SpriteRenderer.h"
 
 namespace {
-constexpr int kStartAmount = 10;
-constexpr int kAddingAmount = 20;
+// What the session started with, for a wiped save to start again from.
+int sessionStart = 10;
+int sessionAdding = 20;
 }  // namespace
 
-int CreateCubeParticle::startAmount = kStartAmount;
-int CreateCubeParticle::AddingAmount = kAddingAmount;
+int CreateCubeParticle::startAmount = sessionStart;
+int CreateCubeParticle::AddingAmount = sessionAdding;
+
+void CreateCubeParticle::SetSessionAmounts(int start, int adding) {
+    sessionStart = start;
+    sessionAdding = adding;
+    ResetAmounts();
+}
 
 void CreateCubeParticle::ResetAmounts() {
-    startAmount = kStartAmount;
-    AddingAmount = kAddingAmount;
+    startAmount = sessionStart;
+    AddingAmount = sessionAdding;
 }
 
 void CreateCubeParticle::CreateCubeP(const ObjectTemplate& particle, GameObject& T, glm::vec4 c) {

@@ -17,7 +17,9 @@ class CreateCubeParticle : public Component {
     /// at the first scene load, the run's upgrade then sets AddingAmount.
     static int startAmount;
     static int AddingAmount;
-    /// Back to the bounds a fresh process starts with (10 and 20).
+    /// The bounds the session starts with (the content's), set as the current ones too.
+    static void SetSessionAmounts(int start, int adding);
+    /// Back to the session's starting bounds (a wiped save).
     static void ResetAmounts();
 
     /// Spawns copies of `particle` at `T`'s position, each with its sprite coloured `c`. A

@@ -60,8 +60,7 @@ constexpr glm::vec4 kPanelColour{0.05f, 0.06f, 0.14f, 0.82f};
 void ApplySessionTunables(const Content& content) {
     const Tunables& t = content.tunables;
     Time::Current().SetFixedDeltaTime(t.time.fixedDeltaTime);
-    CreateCubeParticle::startAmount = t.burst.startAmount;
-    CreateCubeParticle::AddingAmount = t.burst.AddingAmount;
+    CreateCubeParticle::SetSessionAmounts(t.burst.startAmount, t.burst.AddingAmount);
 }
 
 StorePages BuildStores(Scene& scene, const Content& content) {

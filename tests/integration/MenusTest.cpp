@@ -17,8 +17,10 @@
 namespace {
 
 struct MenuSession : GameSession {
-    explicit MenuSession(const std::function<void(MemoryStore&)>& fill = [](MemoryStore&) {})
-        : GameSession(Filled(fill), 1, GameSession::EmptyField()) {
+    explicit MenuSession(
+        const std::function<void(MemoryStore&)>& fill = [](MemoryStore&) {},
+        const Content& content = GameSession::EmptyField())
+        : GameSession(Filled(fill), 1, content) {
         Step();
     }
     static std::unique_ptr<MemoryStore> Filled(const std::function<void(MemoryStore&)>& fill) {
@@ -163,14 +165,22 @@ TEST(Menus, SettingsOpenAndCloseFromTheirButtons) {
 }
 
 TEST(Menus, RWipesEverySavedKeyAndStartsTheSceneAgain) {
-    MenuSession g([](MemoryStore& s) {
-        s.SetFloat("Currency", 500.0f);
-        s.SetInt("Drag Amount", 2);
-        s.SetInt("Drag", 4);
-        s.SetInt("Xp Amount", 40);
-        s.SetString("Combo++", "Combo++");
-        s.SetInt("Level", 12);
-    });
+    // Burst bounds of the content's own, so a return to them shows.
+    static const Content content = [] {
+        Content c = GameSession::EmptyField();
+        c.tunables.burst.AddingAmount = 25;
+        return c;
+    }();
+    MenuSession g(
+        [](MemoryStore& s) {
+            s.SetFloat("Currency", 500.0f);
+            s.SetInt("Drag Amount", 2);
+            s.SetInt("Drag", 4);
+            s.SetInt("Xp Amount", 40);
+            s.SetString("Combo++", "Combo++");
+            s.SetInt("Level", 12);
+        },
+        content);
     EXPECT_EQ(CreateCubeParticle::AddingAmount, 40);
     XpBar::Xp = 0.6f;  // a run under way
     const int loads = g.t.engine().scenes().loadCount();
@@ -181,6 +191,6 @@ TEST(Menus, RWipesEverySavedKeyAndStartsTheSceneAgain) {
         EXPECT_FALSE(g.t.store().HasKey(key)) << key;
     EXPECT_EQ(g.ui().CurrencyText->text(), "$0.00");
     EXPECT_EQ(g.t.scene().Find("Ball")->GetComponent<BallController>()->Launch, 3);
-    EXPECT_EQ(CreateCubeParticle::AddingAmount, 20) << "the burst bound starts afresh too";
+    EXPECT_EQ(CreateCubeParticle::AddingAmount, 25) << "the burst bound starts afresh too";
     EXPECT_EQ(XpBar::Xp, 0.0f);
 }
