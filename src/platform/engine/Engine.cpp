@@ -82,8 +82,11 @@ void Engine::RunFrame(float realDelta) {
     scene_->LateUpdate();              // cameras follow what moved this frame
     ui_.Refresh();                     // UI rectangles as they will be drawn
     if (renderer_) renderer_->Draw(*scene_);
-    scene_->FlushDestroyed();                       // destruction takes effect last, never mid-pass
-    store_->Commit();                               // one transaction for the frame's writes
+    scene_->FlushDestroyed();  // destruction takes effect last, never mid-pass
+    store_->Commit();          // one transaction for the frame's writes
+    // A save read late replaces what the scene was built on: build it again from the save.
+    if (store_->TakeReloaded() && !scenes_.loadPending())
+        scenes_.LoadScene(scenes_.activeSceneIndex());
     audioDevice_->Pump(time_.unscaledDeltaTime());  // a headless device keeps sound in real time
     scenes_.LoadPending(*scene_);                   // a reload builds the next frame's scene
 }

@@ -42,4 +42,8 @@ class KeyValueStore {
     /// A message for the player about the save, set when the store had to start fresh (a
     /// damaged save was kept aside); empty otherwise. The UI shows it once at start-up.
     virtual std::string_view startupNotice() const { return {}; }
+
+    /// True once after the store's contents were replaced by what the disk holds (a save that
+    /// could only be read late): whatever was built on the old contents must read them again.
+    virtual bool TakeReloaded() { return false; }
 };

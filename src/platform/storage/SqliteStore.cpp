@@ -4,8 +4,11 @@
 // [SECTION] Opening, checking and moving aside
 #include "platform/storage/SqliteStore.h"
 
+#include <fmt/format.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -23,12 +26,13 @@ namespace {
 // The kind column keeps what the game wrote, so a real that happens to be whole still reads
 // back as a real and a kind mismatch still reads as the zero value. The value column has no
 // declared type: SQLite then keeps each value exactly as bound (a real stays an 8-byte double,
-// which holds every float exactly).
-constexpr const char* kCreateSchema =
-    "BEGIN IMMEDIATE;"
+// which holds every float exactly). An open compares a save's table with this text exactly:
+// SQLite keeps it as written, and every save the game ever made has it.
+constexpr const char* kTableSql =
     "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL,"
-    " kind INTEGER NOT NULL CHECK (kind IN (0, 1, 2)), value) WITHOUT ROWID;"
-    "PRAGMA application_id = 1330790982;"
+    " kind INTEGER NOT NULL CHECK (kind IN (0, 1, 2)), value) WITHOUT ROWID";
+constexpr const char* kCreateSchemaTail =
+    ";PRAGMA application_id = 1330790982;"
     "PRAGMA user_version = 1;"
     "COMMIT;";
 static_assert(SqliteStore::kApplicationId == 1330790982);
@@ -62,6 +66,23 @@ std::string OneLine(const std::string& text) {
     return line;
 }
 
+// A key as a message shows it: quoted, and cut short (on a character boundary) when long.
+std::string Shown(const std::string& key) {
+    constexpr size_t kMaxLength = 60;
+    if (key.size() <= kMaxLength) return "\"" + key + "\"";
+    size_t end = kMaxLength;
+    while (end > 0 && (static_cast<unsigned char>(key[end]) & 0xC0) == 0x80) --end;
+    return "\"" + key.substr(0, end) + "...\"";
+}
+
+// Whether the file at `path` may hold a save that has not been read: a file with something in
+// it, or a name the game cannot even look at. No file, or an empty one, has nothing to lose.
+bool MayHoldRows(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return errno != ENOENT && errno != ENOTDIR;
+    return S_ISREG(info.st_mode) && info.st_size > 0;
+}
+
 bool Holds(const StoredValue* stored, int32_t value) {
     const int32_t* i = stored ? std::get_if<int32_t>(stored) : nullptr;
     return i && *i == value;
@@ -84,39 +105,80 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
                 : std::string();
 }
 
-// One row of the file as a cache value; false for a row no version of the game writes.
-bool DecodeRow(sqlite3_stmt* rows, StoredValue& value) {
+const char* Found(sqlite3_stmt* rows, int column) {
+    switch (sqlite3_column_type(rows, column)) {
+        case SQLITE_INTEGER:
+            return "an integer";
+        case SQLITE_FLOAT:
+            return "a real";
+        case SQLITE_TEXT:
+            return "text";
+        case SQLITE_BLOB:
+            return "bytes";
+        default:
+            return "nothing";
+    }
+}
+
+// One row of the file as a cache value. A row no version of the game writes gives false and
+// says what is wrong with it in `why`.
+bool DecodeRow(sqlite3_stmt* rows, StoredValue& value, std::string& why) {
     const int type = sqlite3_column_type(rows, 2);
-    switch (sqlite3_column_int(rows, 1)) {
+    const int kind = sqlite3_column_int(rows, 1);
+    switch (kind) {
         case static_cast<int>(ValueKind::Int): {
             const sqlite3_int64 i = sqlite3_column_int64(rows, 2);
-            if (type != SQLITE_INTEGER || i < INT32_MIN || i > INT32_MAX) return false;
+            if (type != SQLITE_INTEGER) {
+                why = std::string("an int expected, ") + Found(rows, 2) + " found";
+                return false;
+            }
+            if (i < INT32_MIN || i > INT32_MAX) {
+                why = "an int expected, " + std::to_string(i) + " is beyond 32 bits";
+                return false;
+            }
             value = static_cast<int32_t>(i);
             return true;
         }
         case static_cast<int>(ValueKind::Real): {
-            const auto f = static_cast<float>(sqlite3_column_double(rows, 2));
-            if ((type != SQLITE_FLOAT && type != SQLITE_INTEGER) || !std::isfinite(f)) return false;
+            if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) {
+                why = std::string("a real expected, ") + Found(rows, 2) + " found";
+                return false;
+            }
+            const double d = sqlite3_column_double(rows, 2);
+            const auto f = static_cast<float>(d);
+            if (!std::isfinite(f)) {
+                why = std::isfinite(d)
+                          ? "a real expected, " + fmt::format("{:g}", d) + " is beyond 32 bits"
+                          : std::string("a real expected, a non-finite one found");
+                return false;
+            }
             value = f;
             return true;
         }
         case static_cast<int>(ValueKind::String):
-            if (type != SQLITE_TEXT) return false;
+            if (type != SQLITE_TEXT) {
+                why = std::string("text expected, ") + Found(rows, 2) + " found";
+                return false;
+            }
             value = ColumnText(rows, 2);
             return true;
         default:
+            why = "unknown kind " + std::to_string(kind);
             return false;
     }
 }
 
 }  // namespace
 
-SqliteStore::SqliteStore(std::string path) {
+SqliteStore::SqliteStore(std::string path, int startupWaitMs) {
     // Absolute, so that messages name the file plainly and no path reads as an SQLite URI.
     std::error_code ec;
     const fs::path absolute = fs::absolute(fs::path(path), ec);
     path_ = ec ? std::move(path) : absolute.string();
+    waitUntil_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(startupWaitMs);
     Open();
+    // From here on nothing waits: a frame must never stall on another process's lock.
+    waitUntil_ = {};
 }
 
 SqliteStore::~SqliteStore() {
@@ -169,14 +231,20 @@ void SqliteStore::MarkDirty(std::string_view key) {
 // [SECTION] Commit
 
 void SqliteStore::Commit() {
-    if (!HasPendingWrites()) return;
+    // A save that could not be read is tried again even with nothing to write: until it is
+    // read, the game shows an empty save.
+    if (!HasPendingWrites() && !unread_) return;
     if (!db_ && !Open()) return;
+    if (!HasPendingWrites()) {
+        failing_ = false;
+        return;
+    }
     if (const Status written = WritePending(); !written) {
         ReportFailure("Store: cannot write the save at " + path_ + " (" + written.error() + "); " +
                       kRetryHint);
         // The next attempt starts from a fresh connection: one that opened read-only, or whose
-        // file went away, would stay that way.
-        Close();
+        // file went away, would stay that way. A lock only needs the next try.
+        if (!IsBusy()) Close();
         return;
     }
     dirty_.clear();
@@ -233,9 +301,32 @@ bool SqliteStore::Put(const std::string& key, const StoredValue& value) {
 bool SqliteStore::Step(sqlite3_stmt* statement) {
     const int rc = sqlite3_step(statement);
     const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
-    if (!ok) error_ = sqlite3_errmsg(db_);
+    if (!ok) {
+        error_ = sqlite3_errmsg(db_);
+        errorCode_ = sqlite3_extended_errcode(db_);
+    }
     sqlite3_reset(statement);
     return ok;
+}
+
+bool SqliteStore::IsBusy() const {
+    const int primary = errorCode_ & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+int SqliteStore::OnBusy(void* self, int attempts) {
+    auto* store = static_cast<SqliteStore*>(self);
+    if (std::chrono::steady_clock::now() >= store->waitUntil_) return 0;
+    if (attempts == 0 && !store->saidWaiting_) {
+        store->saidWaiting_ = true;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            store->waitUntil_ - std::chrono::steady_clock::now());
+        Report("Store: the save at " + store->path_ +
+               " is in use by another program; waiting up to " +
+               std::to_string((left.count() + 999) / 1000) + " s for it");
+    }
+    sqlite3_sleep(10);
+    return 1;
 }
 
 void SqliteStore::ReportFailure(const std::string& line) {
@@ -248,7 +339,7 @@ void SqliteStore::ReportFailure(const std::string& line) {
 
 bool SqliteStore::Open() {
     std::string reason;
-    MemoryStore rows;
+    Rows rows;
     OpenResult result = TryOpen(reason, rows);
     if (result == OpenResult::Damaged) {
         Close();
@@ -269,11 +360,24 @@ bool SqliteStore::Open() {
             "Your saved progress could not be read, so a new save was started. The old file "
             "was kept as " +
             fs::path(aside).filename().string() + ".";
-        rows.DeleteAll();
+        // What the file held is kept aside whole: the session's keys owe it nothing.
+        unread_ = false;
+        rows = Rows{};
         result = TryOpen(reason, rows);
     }
     if (result != OpenResult::Opened) {
         Close();
+        if (!loaded_ && !unread_ && MayHoldRows(path_)) {
+            // Writing the session's cache now would replace progress the game never saw.
+            unread_ = true;
+            ReportFailure("Store: cannot read the save at " + path_ + " (" + reason +
+                          "); nothing is written to it until it has been read, and the game "
+                          "tries again at each commit");
+            notice_ =
+                "Your saved progress is in use by another program or cannot be read. Nothing "
+                "is saved until it can be read; the game keeps trying.";
+            return false;
+        }
         ReportFailure("Store: cannot open the save at " + path_ + " (" + reason + "); " +
                       kRetryHint);
         if (notice_.empty())
@@ -287,16 +391,56 @@ bool SqliteStore::Open() {
         rewriteAll_ = true;
         return true;
     }
-    // A first open, perhaps late: keys set or deleted meanwhile win over the file's rows.
-    rows.ForEach([&](const std::string& key, ValueKind) {
-        if (clearPending_ || dirty_.find(key) != dirty_.end()) return;
-        cache_.Put(key, *rows.Find(key));
-    });
+    ReportSkipped(rows.skipped);
+    if (unread_) {
+        // The session so far stood on an empty save; the file's progress is what counts.
+        const bool changed = HasPendingWrites();
+        cache_ = std::move(rows.values);
+        dirty_.clear();
+        clearPending_ = false;
+        unread_ = false;
+        reloaded_ = true;
+        Report("Store: the save at " + path_ + " could be read at last and was loaded" +
+               (changed ? "; what changed before was not saved" : ""));
+    } else {
+        // A first open, perhaps late after a failure with no file to read: keys set or deleted
+        // meanwhile win over the file's rows.
+        rows.values.ForEach([&](const std::string& key, ValueKind) {
+            if (clearPending_ || dirty_.find(key) != dirty_.end()) return;
+            cache_.Put(key, *rows.values.Find(key));
+        });
+    }
     loaded_ = true;
     return true;
 }
 
-SqliteStore::OpenResult SqliteStore::TryOpen(std::string& reason, MemoryStore& rows) {
+void SqliteStore::ReportSkipped(const std::vector<std::string>& skipped) {
+    if (skipped.empty()) return;
+    for (size_t i = 0; i < skipped.size() && i < static_cast<size_t>(kMaxNamedSkips); ++i)
+        Report("Store: skipped " + skipped[i]);
+    if (skipped.size() > static_cast<size_t>(kMaxNamedSkips))
+        Report("Store: skipped " + std::to_string(skipped.size() - kMaxNamedSkips) +
+               " more entries of " + path_);
+    // The game will write over those keys; the file as it was stays beside it.
+    std::string copy;
+    std::error_code ec;
+    if (FreeAsideName(copy)) fs::copy_file(path_, copy, fs::copy_options::none, ec);
+    if (copy.empty() || ec) {
+        Report("Store: " + std::to_string(skipped.size()) + " entries of " + path_ +
+               " could not be read and no copy of it could be kept" +
+               (ec ? " (" + ec.message() + ")" : std::string()));
+        notice_ = "Some saved values could not be read and start again from zero.";
+        return;
+    }
+    Report("Store: " + std::to_string(skipped.size()) + " entries of " + path_ +
+           " could not be read; they read as zero, and a copy of the file was kept as " + copy);
+    notice_ =
+        "Some saved values could not be read and start again from zero. A copy of the save was "
+        "kept as " +
+        fs::path(copy).filename().string() + ".";
+}
+
+SqliteStore::OpenResult SqliteStore::TryOpen(std::string& reason, Rows& rows) {
     const fs::path file(path_);
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
@@ -311,7 +455,7 @@ SqliteStore::OpenResult SqliteStore::TryOpen(std::string& reason, MemoryStore& r
         return IsDamage(openRc) ? OpenResult::Damaged : OpenResult::Unavailable;
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_busy_handler(db_, &SqliteStore::OnBusy, this);
     const auto fail = [&](int rc) {
         reason = sqlite3_errmsg(db_);
         return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Unavailable;
@@ -344,7 +488,8 @@ SqliteStore::OpenResult SqliteStore::TryOpen(std::string& reason, MemoryStore& r
                       nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
     if (schemaMissing_) {
-        rc = sqlite3_exec(db_, kCreateSchema, nullptr, nullptr, nullptr);
+        const std::string create = std::string("BEGIN IMMEDIATE;") + kTableSql + kCreateSchemaTail;
+        rc = sqlite3_exec(db_, create.c_str(), nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             const OpenResult result = fail(rc);
             if (!sqlite3_get_autocommit(db_))
@@ -371,10 +516,11 @@ SqliteStore::OpenResult SqliteStore::TryOpen(std::string& reason, MemoryStore& r
     while (rc == SQLITE_OK && (rc = sqlite3_step(select)) == SQLITE_ROW) {
         StoredValue value;
         std::string key = ColumnText(select, 0);
-        if (DecodeRow(select, value)) {
-            rows.Put(std::move(key), std::move(value));
+        std::string why;
+        if (DecodeRow(select, value, why)) {
+            rows.values.Put(std::move(key), std::move(value));
         } else {
-            Debug::Log("Store: skipped a malformed entry for \"" + key + "\" in " + path_);
+            rows.skipped.push_back(Shown(key) + " in " + path_ + ": " + why);
         }
         rc = SQLITE_OK;
     }
@@ -398,13 +544,15 @@ SqliteStore::OpenResult SqliteStore::CheckSchema(std::string& reason) {
     };
     int objects = 0;
     int applicationId = 0;
-    std::string columns;
-    const bool read = each("SELECT count(*) FROM sqlite_master",
-                           [&](sqlite3_stmt* q) { objects = sqlite3_column_int(q, 0); }) &&
+    bool ourTable = false;
+    const bool read = each("SELECT type, name, tbl_name, sql FROM sqlite_master",
+                           [&](sqlite3_stmt* q) {
+                               ++objects;
+                               ourTable = ColumnText(q, 0) == "table" && ColumnText(q, 1) == "kv" &&
+                                          ColumnText(q, 2) == "kv" && ColumnText(q, 3) == kTableSql;
+                           }) &&
                       each("PRAGMA application_id",
-                           [&](sqlite3_stmt* q) { applicationId = sqlite3_column_int(q, 0); }) &&
-                      each("SELECT name FROM pragma_table_info('kv') ORDER BY cid",
-                           [&](sqlite3_stmt* q) { columns += ColumnText(q, 0) + " "; });
+                           [&](sqlite3_stmt* q) { applicationId = sqlite3_column_int(q, 0); });
     if (!read) {
         reason = sqlite3_errmsg(db_);
         return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Unavailable;
@@ -415,14 +563,20 @@ SqliteStore::OpenResult SqliteStore::CheckSchema(std::string& reason) {
         schemaMissing_ = true;
         return OpenResult::Opened;
     }
-    if (applicationId != kApplicationId || columns != "key kind value ") {
+    if (applicationId != kApplicationId) {
         reason = "not an orbfling save";
+        return OpenResult::Damaged;
+    }
+    // Another table, a lost primary key or another column type would take the game's writes
+    // in ways its reads do not expect (rows appended, integers read back as text).
+    if (objects != 1 || !ourTable) {
+        reason = "the save's table is not the one the game makes";
         return OpenResult::Damaged;
     }
     return OpenResult::Opened;
 }
 
-Expected<std::string> SqliteStore::MoveAside() {
+bool SqliteStore::FreeAsideName(std::string& name) const {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -434,18 +588,25 @@ Expected<std::string> SqliteStore::MoveAside() {
         std::error_code ec;
         // symlink_status: a dangling link is a name in use too.
         if (fs::symlink_status(candidate, ec).type() != fs::file_type::not_found) continue;
-        fs::rename(path_, candidate, ec);
-        if (ec) return Failure{ec.message()};
-        // The journal belongs with its database: left behind, it would be played into the
-        // new save.
-        for (const char* side : {"-journal", "-wal", "-shm"}) {
-            std::error_code sideEc;
-            if (fs::exists(path_ + side, sideEc))
-                fs::rename(path_ + side, candidate + side, sideEc);
-        }
-        return candidate;
+        name = std::move(candidate);
+        return true;
     }
-    return Failure{"no free name beside it"};
+    return false;
+}
+
+Expected<std::string> SqliteStore::MoveAside() {
+    std::string candidate;
+    if (!FreeAsideName(candidate)) return Failure{"no free name beside it"};
+    std::error_code ec;
+    fs::rename(path_, candidate, ec);
+    if (ec) return Failure{ec.message()};
+    // The journal belongs with its database: left behind, it would be played into the new
+    // save.
+    for (const char* side : {"-journal", "-wal", "-shm"}) {
+        std::error_code sideEc;
+        if (fs::exists(path_ + side, sideEc)) fs::rename(path_ + side, candidate + side, sideEc);
+    }
+    return candidate;
 }
 
 void SqliteStore::Close() {

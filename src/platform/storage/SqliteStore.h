@@ -2,8 +2,11 @@
 // at open; the writes of a frame reach the disk together, in one transaction, at the commit.
 #pragma once
 
+#include <chrono>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Expected.h"
 #include "platform/storage/MemoryStore.h"
@@ -13,17 +16,25 @@ struct sqlite3_stmt;
 
 class SqliteStore : public KeyValueStore {
   public:
-    /// How long a commit waits for another process that holds the database locked.
-    static constexpr int kBusyTimeoutMs = 100;
+    /// How long the first open waits for a save that another process holds locked. Commits
+    /// never wait: a locked save is tried again at the next one.
+    static constexpr int kStartupWaitMs = 5000;
+    /// At most this many skipped entries are named one by one; the rest are counted.
+    static constexpr int kMaxNamedSkips = 20;
     /// Marks a database as this game's save ("ORBF").
     static constexpr int kApplicationId = 0x4F524246;
 
     /// Opens the database at `path` (created with its folders when missing) and loads every
-    /// key. Never throws. A file that is not a save or is damaged is renamed aside, never
-    /// overwriting a file, and the store starts empty; a file that cannot be opened leaves the
-    /// store running on its cache and retrying at each commit. Either is reported with one
-    /// line on stderr and in the debug log, and startupNotice() holds a message for the player.
-    explicit SqliteStore(std::string path);
+    /// key. Never throws. A file that is not a save or is damaged (its table is not exactly the
+    /// one the game makes, included) is renamed aside, never overwriting a file, and the store
+    /// starts empty; entries of a wrong kind or range are skipped, each named, and a copy of
+    /// the file is kept aside. A file that cannot be opened leaves the store running on its
+    /// cache and retrying at each commit; when such a file holds data (it is locked by another
+    /// process, or unreadable), nothing is written to it until it has been read, and then the
+    /// file's keys replace what the session did meanwhile. A locked save is first waited for,
+    /// up to `startupWaitMs`. Each of these is reported on stderr and in the debug log, and
+    /// startupNotice() holds a message for the player.
+    explicit SqliteStore(std::string path, int startupWaitMs = kStartupWaitMs);
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
     /// Commits what is pending and closes the database.
@@ -55,23 +66,36 @@ class SqliteStore : public KeyValueStore {
     const std::string& path() const { return path_; }
     /// True from a failed open or commit until the next successful commit.
     bool writesFailing() const { return failing_; }
+    /// True while the file holds data that could not be read yet: nothing is written to it.
+    bool waitingToRead() const { return unread_; }
+    bool TakeReloaded() override { return std::exchange(reloaded_, false); }
     /// True when changes wait for a commit.
     bool HasPendingWrites() const { return clearPending_ || rewriteAll_ || !dirty_.empty(); }
 
   private:
     enum class OpenResult { Opened, Damaged, Unavailable };
+    /// What an open read from the file.
+    struct Rows {
+        MemoryStore values;
+        // One line per entry that no version of the game writes.
+        std::vector<std::string> skipped;
+    };
 
     bool Open();
-    OpenResult TryOpen(std::string& reason, MemoryStore& rows);
+    OpenResult TryOpen(std::string& reason, Rows& rows);
     OpenResult CheckSchema(std::string& reason);
+    bool FreeAsideName(std::string& name) const;
     // The name the damaged file now has.
     Expected<std::string> MoveAside();
+    void ReportSkipped(const std::vector<std::string>& skipped);
+    static int OnBusy(void* self, int attempts);
     Status WritePending();
     bool Put(const std::string& key, const StoredValue& value);
     bool Step(sqlite3_stmt* statement);
     void Close();
     void MarkDirty(std::string_view key);
     void ReportFailure(const std::string& line);
+    bool IsBusy() const;
 
     std::string path_;
     sqlite3* db_ = nullptr;
@@ -92,9 +116,18 @@ class SqliteStore : public KeyValueStore {
     // The cache started from the file's rows; until then a late open merges them in.
     bool loaded_ = false;
     bool failing_ = false;
+    // The file holds data that could not be read: it is not written until it has been, and
+    // then its keys replace the cache.
+    bool unread_ = false;
+    // The cache was replaced by a late read and nobody has asked yet.
+    bool reloaded_ = false;
     // The open found an empty database: the schema is created once the journal is set up.
     bool schemaMissing_ = false;
-    // SQLite's message for the last failed step.
+    // A locked save is waited for until then (the first open only).
+    std::chrono::steady_clock::time_point waitUntil_{};
+    bool saidWaiting_ = false;
+    // SQLite's message and extended code for the last failed step.
     std::string error_;
+    int errorCode_ = 0;
     std::string notice_;
 };

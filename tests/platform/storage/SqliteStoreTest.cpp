@@ -13,11 +13,13 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/storage/SqliteStore.h"
 #include "support/TempDir.h"
 #include "support/TestEngine.h"
+#include "support/VfsProbe.h"
 
 namespace fs = std::filesystem;
 
@@ -182,15 +184,53 @@ TEST_F(SqliteStoreTest, NonFiniteRealsAreRefusedAndTheOldValueStays) {
     EXPECT_EQ(SqliteStore(save_).GetFloat("Currency"), 5.0f);
 }
 
-TEST_F(SqliteStoreTest, RowsNoGameWritesAreSkippedAndTheRestLoads) {
+// Rows no version of the game writes: each is named on stderr, the rest loads, and since the
+// game will write over those keys, a copy of the file as it was is kept beside it.
+TEST_F(SqliteStoreTest, RowsNoGameWritesAreNamedSkippedAndKeptInACopy) {
     SqliteStore(save_).SetInt("Level", 3);
     ExecSql(save_,
             "INSERT INTO kv VALUES ('TextAsInt', 0, 'abc'), ('Huge', 0, 1099511627776),"
-            " ('TextAsReal', 1, '1.5'), ('NullReal', 1, NULL), ('IntAsString', 2, 7);");
+            " ('Currency', 1, '1.5'), ('NullReal', 1, NULL), ('IntAsString', 2, 7),"
+            " ('TooBig', 1, 1e39), ('BlobInt', 0, x'00ff');");
+    const std::string original = TempDir::Read(save_);
+    testing::internal::CaptureStderr();
+    {
+        SqliteStore store(save_);
+        EXPECT_EQ(store.GetInt("Level"), 3);
+        EXPECT_EQ(KeyCount(store), 1);
+        EXPECT_NE(store.startupNotice().find("could not be read"), std::string::npos);
+        store.SetFloat("Currency", 2.0f);
+    }
+    const std::vector<std::string> lines = Lines(testing::internal::GetCapturedStderr());
+    ASSERT_EQ(lines.size(), 8u) << testing::PrintToString(lines);
+    for (const char* expected :
+         {"\"Currency\" in ", "a real expected, text found", "an int expected, text found",
+          "1099511627776 is beyond 32 bits", "a real expected, nothing found",
+          "text expected, an integer found", "is beyond 32 bits", "an int expected, bytes found"})
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.rfind("Store: skipped", 0) == 0 && l.find(expected) != std::string::npos;
+        })) << expected;
+    EXPECT_NE(lines.back().find("7 entries"), std::string::npos) << lines.back();
+    const std::vector<fs::path> aside = AsideFiles(dir_);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(TempDir::Read(aside[0].string()), original);
+    EXPECT_NE(lines.back().find(aside[0].string()), std::string::npos);
+    EXPECT_EQ(SqliteStore(save_).GetFloat("Currency"), 2.0f);
+}
+
+TEST_F(SqliteStoreTest, AFloodOfBadRowsIsNamedAFewAtATimeWithKeysCutShort) {
+    SqliteStore(save_).SetInt("Level", 3);
+    ExecSql(save_,
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500)"
+            " INSERT INTO kv SELECT printf('%.*c', 5000, 'k') || i, 0, 'x' FROM n;");
+    testing::internal::CaptureStderr();
     SqliteStore store(save_);
+    const std::vector<std::string> lines = Lines(testing::internal::GetCapturedStderr());
+    // Twenty named, one line for the rest, one for the copy.
+    ASSERT_EQ(lines.size(), static_cast<size_t>(SqliteStore::kMaxNamedSkips) + 2);
+    for (const std::string& line : lines) EXPECT_LT(line.size(), 400u);
+    EXPECT_NE(lines[SqliteStore::kMaxNamedSkips].find("480 more"), std::string::npos);
     EXPECT_EQ(store.GetInt("Level"), 3);
-    EXPECT_EQ(KeyCount(store), 1);
-    EXPECT_EQ(DebugLog::Current().Count("skipped a malformed entry"), 5);
 }
 
 // Files that are no save of ours. Each is kept aside untouched, the game starts empty, says so
@@ -220,6 +260,27 @@ TEST_F(SqliteStoreTest, ADamagedSaveIsKeptAsideAndTheGameStartsEmpty) {
              ExecSql(save_,
                      "CREATE TABLE scores (name TEXT, points INTEGER);"
                      "INSERT INTO scores VALUES ('ada', 3);");
+         }},
+        // Ours by its mark, but every commit would append rows, or integers read back as text.
+        {"kv without its primary key",
+         [&] {
+             ExecSql(save_,
+                     "CREATE TABLE kv (key TEXT, kind INTEGER, value);"
+                     "INSERT INTO kv VALUES ('Level', 0, 9); PRAGMA application_id = 1330790982;");
+         }},
+        {"kv with another affinity",
+         [&] {
+             ExecSql(save_,
+                     "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
+                     " value TEXT) WITHOUT ROWID; INSERT INTO kv VALUES ('Level', 0, 9);"
+                     "PRAGMA application_id = 1330790982;");
+         }},
+        {"kv beside another table",
+         [&] {
+             ExecSql(save_,
+                     "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL,"
+                     " kind INTEGER NOT NULL CHECK (kind IN (0, 1, 2)), value) WITHOUT ROWID;"
+                     "CREATE TABLE extra (x); PRAGMA application_id = 1330790982;");
          }},
     };
     for (const Case& c : cases) {
@@ -329,37 +390,146 @@ TEST_F(SqliteStoreTest, AnUnwritableFolderKeepsTheGameOnItsCacheUntilARetryWorks
     }
 }
 
-TEST_F(SqliteStoreTest, ASaveThatOpensLateKeepsItsRowsAndLosesToNewerWrites) {
-    // The save exists but is locked at start-up: the file's keys must survive the first late
-    // commit, and keys set or deleted meanwhile win over the file's.
-    {
-        SqliteStore store(save_);
-        store.SetInt("Level", 9);
-        store.SetInt("Deaths", 5);
-        store.SetInt("OrbsHit", 80);
-        store.Commit();
+// Another program holds the save locked while the game starts.
+class LockedSave {
+  public:
+    explicit LockedSave(const std::string& file) {
+        sqlite3_open(file.c_str(), &db_);
+        ok_ = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
     }
-    sqlite3* holder = nullptr;
-    ASSERT_EQ(sqlite3_open(save_.c_str(), &holder), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ~LockedSave() { sqlite3_close(db_); }
+    bool ok() const { return ok_; }
+    void Release() { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
+
+  private:
+    sqlite3* db_ = nullptr;
+    bool ok_ = false;
+};
+
+void WriteProgress(const std::string& save) {
+    SqliteStore store(save);
+    store.SetFloat("Currency", 100000.0f);
+    store.SetInt("Level", 9);
+    store.Commit();
+}
+
+// Money the game adds, as the currency manager does: the stored balance plus the amount.
+void AddMoney(KeyValueStore& store, float amount) {
+    store.SetFloat("Currency", store.GetFloat("Currency") + amount);
+}
+
+TEST_F(SqliteStoreTest, ASaveLockedBrieflyAtStartUpIsWaitedFor) {
+    WriteProgress(save_);
+    LockedSave lock(save_);
+    ASSERT_TRUE(lock.ok());
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        lock.Release();
+    });
     testing::internal::CaptureStderr();
     {
-        SqliteStore store(save_);
-        EXPECT_TRUE(store.writesFailing());
-        store.SetInt("Deaths", 6);
-        store.DeleteKey("OrbsHit");
+        SqliteStore store(save_, 5000);
+        release.join();
+        EXPECT_FALSE(store.waitingToRead());
+        EXPECT_EQ(store.startupNotice(), "");
+        EXPECT_EQ(store.GetInt("Level"), 9);
+        AddMoney(store, 100.0f);
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("in use by another program; waiting"), std::string::npos) << err;
+    EXPECT_EQ(SqliteStore(save_).GetFloat("Currency"), 100100.0f);
+}
+
+// Held past the wait: nothing the session does reaches the file until the file has been read,
+// and then the file's progress wins over the session's, which stood on an empty save.
+TEST_F(SqliteStoreTest, ASaveStillLockedAfterTheWaitIsNeverOverwrittenByAFreshCache) {
+    WriteProgress(save_);
+    LockedSave lock(save_);
+    ASSERT_TRUE(lock.ok());
+    testing::internal::CaptureStderr();
+    {
+        SqliteStore store(save_, 50);
+        EXPECT_TRUE(store.waitingToRead());
+        EXPECT_NE(store.startupNotice().find("Nothing is saved until it can be read"),
+                  std::string::npos);
+        AddMoney(store, 100.0f);
+        store.SetInt("Deaths", 1);
         store.Commit();
-        sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+        store.DeleteAll();
+        store.Commit();
+        EXPECT_TRUE(store.waitingToRead());
+        lock.Release();
+        store.Commit();
+        EXPECT_FALSE(store.waitingToRead());
+        EXPECT_FALSE(store.writesFailing());
+        EXPECT_EQ(store.GetFloat("Currency"), 100000.0f);
+        EXPECT_EQ(store.GetInt("Level"), 9);
+        EXPECT_FALSE(store.HasKey("Deaths"));
+        AddMoney(store, 100.0f);
+    }
+    const std::vector<std::string> lines = Lines(testing::internal::GetCapturedStderr());
+    ASSERT_EQ(lines.size(), 3u) << testing::PrintToString(lines);
+    EXPECT_NE(lines[1].find("nothing is written to it until it has been read"), std::string::npos);
+    EXPECT_NE(lines[2].find("could be read at last"), std::string::npos);
+    SqliteStore reopened(save_);
+    EXPECT_EQ(reopened.GetFloat("Currency"), 100100.0f);
+    EXPECT_EQ(reopened.GetInt("Level"), 9);
+}
+
+// A save that cannot be read while it sits there (here: locked; elsewhere: unreadable) shows its
+// progress as soon as it can be read, even when the session writes nothing meanwhile.
+TEST_F(SqliteStoreTest, ALockedSaveIsReadAsSoonAsItCanBeEvenWithNothingToWrite) {
+    WriteProgress(save_);
+    LockedSave lock(save_);
+    testing::internal::CaptureStderr();
+    SqliteStore store(save_, 0);
+    EXPECT_EQ(store.GetInt("Level"), 0);
+    lock.Release();
+    store.Commit();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(store.GetInt("Level"), 9);
+}
+
+// With no file there, nothing can be lost: what the session set while the folder could not
+// be written is what the file gets.
+TEST_F(SqliteStoreTest, ASaveThatOpensLateWithNoFileKeepsTheSessionsWrites) {
+    const std::string folder = dir_ / "data";
+    TempDir::Write(folder, "x");
+    testing::internal::CaptureStderr();
+    {
+        SqliteStore store(folder + "/save.db");
+        EXPECT_FALSE(store.waitingToRead());
+        store.SetInt("Deaths", 6);
+        store.Commit();
+        fs::remove(folder);
         store.Commit();
         EXPECT_FALSE(store.writesFailing());
-        EXPECT_EQ(store.GetInt("Level"), 9);
     }
     testing::internal::GetCapturedStderr();
-    sqlite3_close(holder);
-    SqliteStore reopened(save_);
-    EXPECT_EQ(reopened.GetInt("Level"), 9);
-    EXPECT_EQ(reopened.GetInt("Deaths"), 6);
-    EXPECT_FALSE(reopened.HasKey("OrbsHit"));
+    EXPECT_EQ(SqliteStore(folder + "/save.db").GetInt("Deaths"), 6);
+}
+
+// A commit must never stall the frame: a locked save is tried again at the next commit, and
+// no commit sleeps in a busy wait.
+TEST_F(SqliteStoreTest, CommitsOnALockedSaveNeverWait) {
+    VfsProbe probe;
+    SqliteStore store(save_);
+    store.SetInt("Level", 1);
+    store.Commit();
+    LockedSave lock(save_);
+    ASSERT_TRUE(lock.ok());
+    testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 30; ++frame) {
+        store.SetInt("Deaths", frame);
+        store.Commit();
+    }
+    EXPECT_TRUE(store.writesFailing());
+    EXPECT_EQ(probe.sleeps(), 0);
+    lock.Release();
+    store.Commit();
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(store.writesFailing());
+    EXPECT_EQ(SqliteStore(save_).GetInt("Deaths"), 29);
 }
 
 // A save that opened fine and then stops taking writes.
@@ -500,6 +670,34 @@ TEST_F(SqliteStoreTest, TheEngineCommitsEachFrameAndEverythingAtExit) {
     EXPECT_EQ(store.GetInt("Level"), 5);
     EXPECT_EQ(store.GetString("Farewell"), "yes");
     EXPECT_FALSE(fs::exists(save_ + "-journal"));
+}
+
+// What a scene built on a save that could not be read yet shows, it shows from an empty save:
+// once the save is read, the scene is built again and reads the saved progress.
+class LevelReader : public Component {
+  public:
+    explicit LevelReader(int* shown) : shown_(shown) {}
+    void Start() override { *shown_ = KeyValueStore::Current().GetInt("Level"); }
+
+  private:
+    int* shown_;
+};
+
+TEST_F(SqliteStoreTest, TheSceneIsBuiltAgainOnceASaveLockedAtStartUpIsRead) {
+    WriteProgress(save_);
+    LockedSave lock(save_);
+    ASSERT_TRUE(lock.ok());
+    testing::internal::CaptureStderr();
+    TestEngine t(std::make_unique<SqliteStore>(save_, 0));
+    int shown = -1;
+    t.Load([&](Scene& scene) { scene.CreateObject("Hud").AddComponent<LevelReader>(&shown); });
+    t.Step(3);
+    EXPECT_EQ(shown, 0);
+    lock.Release();
+    t.Step(2);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shown, 9);
+    EXPECT_EQ(t.engine().scenes().loadCount(), 2);
 }
 
 }  // namespace
