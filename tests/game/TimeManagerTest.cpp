@@ -27,3 +27,23 @@ TEST(TimeManager, SavedBonusReducesTheFactorAndAtZeroOrBelowLeavesTimeAlone) {
         EXPECT_EQ(t.time().fixedDeltaTime(), 0.02f) << sm;
     }
 }
+
+// A saved bonus far below zero would make the aim a fast-forward past any clock: the game
+// still runs its frames.
+TEST(TimeManager, AHugeNegativeSavedBonusStillLetsFramesEnd) {
+    struct Counter : FixedStepper {
+        int steps = 0;
+        void Step(float) override { ++steps; }
+    } counter;
+    auto store = std::make_unique<MemoryStore>();
+    store->SetFloat("Sm", -1e38f);
+    TestEngine t(std::move(store));
+    t.engine().SetFixedStepper(&counter);
+    TimeManager* tm = nullptr;
+    t.Load([&](Scene& s) { tm = &s.CreateObject("TimeManager").AddComponent<TimeManager>(); });
+    tm->SlowMotion();
+    t.Step(3);
+    EXPECT_LE(t.time().timeScale(), Time::kMaximumTimeScale);
+    EXPECT_LE(counter.steps, 3 * FixedStepClock::kMaxStepsPerFrame);
+    t.engine().SetFixedStepper(nullptr);
+}

@@ -12,8 +12,13 @@ class FixedStepper {
 
 class FixedStepClock {
   public:
-    /// Adds `deltaTime` to the accumulator and runs as many steps as it holds. Returns the
-    /// number of steps taken.
+    /// The most steps one frame takes. The longest frame at the fastest scale with the
+    /// shortest step the game uses takes about a third of it; time beyond it is dropped, so a
+    /// frame always ends and the game falls behind instead of freezing.
+    static constexpr int kMaxStepsPerFrame = 1000;
+
+    /// Adds `deltaTime` to the accumulator and runs as many steps as it holds, at most
+    /// kMaxStepsPerFrame. Returns the number of steps taken.
     int Advance(float deltaTime, float step, FixedStepper* stepper);
     double accumulated() const { return accumulator_; }
 

@@ -28,6 +28,11 @@ void Time::SetTimeScale(float scale) {
         Debug::Log("Time: refused time scale " + std::to_string(scale));
         return;
     }
+    if (scale > kMaximumTimeScale) {
+        Debug::Log("Time: time scale " + std::to_string(scale) + " taken as " +
+                   std::to_string(kMaximumTimeScale));
+        scale = kMaximumTimeScale;
+    }
     timeScale_ = scale;
 }
 

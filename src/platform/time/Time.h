@@ -9,6 +9,9 @@ class Time {
     /// The frame time is capped here, so a stall (a breakpoint, a slow disk) never makes the
     /// game jump by more than a third of a second.
     static constexpr float kMaximumDeltaTime = 1.0f / 3.0f;
+    /// The fastest the game clock runs: a scale from bad data beyond it would ask the physics
+    /// clock for more steps than a frame can take.
+    static constexpr float kMaximumTimeScale = 100.0f;
 
     /// The engine's clock, or a default one when no engine runs (plain unit tests).
     static Time& Current();
@@ -28,7 +31,8 @@ class Time {
     uint64_t frameCount() const { return frameCount_; }
 
     float timeScale() const { return timeScale_; }
-    /// Sets the time scale from the next frame on. Negative or non-finite values are refused.
+    /// Sets the time scale from the next frame on. Negative or non-finite values are refused;
+    /// values above kMaximumTimeScale are taken as kMaximumTimeScale, with a log line.
     void SetTimeScale(float scale);
     float fixedDeltaTime() const { return fixedDeltaTime_; }
     /// Sets the physics step. Values outside [0.0001, 1] s are refused.

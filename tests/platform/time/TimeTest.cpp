@@ -25,6 +25,25 @@ TEST(Time, RefusesBadScalesAndSteps) {
     EXPECT_EQ(t.log().Count("refused"), 3);
 }
 
+TEST(Time, AScaleBeyondTheFastestIsTakenAsTheFastest) {
+    TestEngine t;
+    for (float scale : {1e38f, 3.4e38f}) {
+        t.time().SetTimeScale(scale);
+        EXPECT_EQ(t.time().timeScale(), Time::kMaximumTimeScale) << scale;
+    }
+    EXPECT_EQ(t.log().Count("taken as"), 2);
+}
+
+// A frame always ends: time no frame can step through is dropped, not carried to the next.
+TEST(Time, AFrameTakesAtMostTheBoundOfStepsAndDropsTheRest) {
+    for (const float delta : {1.7e36f, 5.0f, 1e30f}) {
+        FixedStepClock clock;
+        EXPECT_EQ(clock.Advance(delta, 0.001f, nullptr), FixedStepClock::kMaxStepsPerFrame);
+        EXPECT_LT(clock.accumulated(), 0.001) << delta;
+        EXPECT_EQ(clock.Advance(1.0f / 60.0f, 0.02f, nullptr), 0) << delta;
+    }
+}
+
 TEST(Time, FixedStepsPerFrame) {
     // Steps over one second of 1/60 s frames.
     struct Case {
