@@ -138,7 +138,7 @@ void BallController::OnTriggerEnter2D(Collider2D& other) {
         PlaySound("Destroy");
         if (GameManager* gm = GameManager::instance.get()) gm->orbs += 1;
         if (CameraShake* shake = cameraShake_.get()) StartRoutine(shake->Shake(0.01f, 5.0f));
-        Launch += 1;
+        Launch = GameMath::SaturatingAdd(Launch, 1);
     } else if (hit.CompareTag("Death")) {
         Death();
     }

@@ -1,5 +1,8 @@
 #include "game/GameManager.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <string>
 
 #include "ball/BallController.h"
@@ -13,6 +16,7 @@
 #include "orbs/XpBar.h"
 #include "platform/audio/AudioLowPassFilter.h"
 #include "platform/camera/FollowCamera.h"
+#include "platform/device/DebugLog.h"
 #include "platform/device/Random.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
@@ -48,10 +52,16 @@ void GameManager::Start() {
 }
 
 void GameManager::Upgrade() {
-    if (KeyValueStore::Current().HasKey(SaveKeys::XpAmount))
-        CreateCubeParticle::AddingAmount = SaveManager::GetInt(SaveKeys::XpAmount);
+    if (KeyValueStore::Current().HasKey(SaveKeys::XpAmount)) {
+        const int bound = SaveManager::GetInt(SaveKeys::XpAmount);
+        // Every particle of a burst is an object: a damaged save must not ask for millions.
+        CreateCubeParticle::AddingAmount = std::min(bound, CreateCubeParticle::kMaxAddingAmount);
+        if (bound > CreateCubeParticle::kMaxAddingAmount)
+            Debug::Log(fmt::format("GameManager: saved \"Xp Amount\" {} taken as {}", bound,
+                                   CreateCubeParticle::kMaxAddingAmount));
+    }
     if (BallController* controller = ballController_.get())
-        controller->Launch = SaveManager::GetInt(SaveKeys::Drag) + 3;
+        controller->Launch = GameMath::SaturatingAdd(SaveManager::GetInt(SaveKeys::Drag), 3);
 }
 
 void GameManager::Update() {
@@ -93,11 +103,12 @@ void GameManager::PlayRewardAd() {
 void GameManager::Gameover() {
     isGameover = true;
     const KeyValueStore& store = KeyValueStore::Current();
-    SaveManager::SaveInt(SaveKeys::Challenge_Progression,
-                         store.HasKey(SaveKeys::Challenge_Progression)
-                             ? SaveManager::GetInt(SaveKeys::Challenge_Progression) + orbs
-                             : orbs);
-    deaths += 1;
+    SaveManager::SaveInt(
+        SaveKeys::Challenge_Progression,
+        store.HasKey(SaveKeys::Challenge_Progression)
+            ? GameMath::SaturatingAdd(SaveManager::GetInt(SaveKeys::Challenge_Progression), orbs)
+            : orbs);
+    deaths = GameMath::SaturatingAdd(deaths, 1);
     TotalXp = GameMath::RoundToHundredths(XpBar::Xp);
     if (PlayerStats* stats = PlayerStats::instance.get()) stats->SaveStats();
     // The interstitial draw: 1 in 9 up to level 4, 2 in 9 from level 5 on. The draw is made

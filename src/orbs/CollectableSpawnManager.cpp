@@ -1,10 +1,14 @@
 #include "orbs/CollectableSpawnManager.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
+#include "common/GameMath.h"
 #include "common/SaveKeys.h"
 #include "common/SaveManager.h"
 #include "orbs/CollectableController.h"
+#include "platform/device/DebugLog.h"
 #include "platform/device/Random.h"
 #include "platform/scene/EnabledList.h"
 #include "platform/storage/KeyValueStore.h"
@@ -25,7 +29,12 @@ CollectableSpawnManager* CollectableSpawnManager::OrbSpawner() {
 
 void CollectableSpawnManager::Start() {
     if (iscollectable && KeyValueStore::Current().HasKey(SaveKeys::MoreOrbs))
-        numCopies += SaveManager::GetInt(SaveKeys::MoreOrbs);
+        numCopies = GameMath::SaturatingAdd(numCopies, SaveManager::GetInt(SaveKeys::MoreOrbs));
+    if (numCopies > kMaxCopies) {
+        Debug::Log(fmt::format("{}: {} copies asked for, the field takes {}", gameObject().name(),
+                               numCopies, kMaxCopies));
+        numCopies = kMaxCopies;
+    }
     LayOut(numCopies);
 }
 

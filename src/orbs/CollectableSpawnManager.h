@@ -15,7 +15,12 @@ class CollectableSpawnManager : public Component {
     /// The spawner's own position after its most recent layout.
     glm::vec2 goalpos{0.0f};
     ObjectTemplate Template;
-    /// Copies of the first layout (the orb spawner adds the saved "MoreOrbs").
+    /// The most copies one layout makes: the extra-orbs gadget asks for 220, and each copy is a
+    /// body of the physics world.
+    static constexpr int kMaxCopies = 1000;
+
+    /// Copies of the first layout (the orb spawner adds the saved "MoreOrbs"), at most
+    /// kMaxCopies.
     int numCopies = 20;
     /// Set on the orb spawner only: "MoreOrbs" and the level-up re-layout apply to it.
     bool iscollectable = false;

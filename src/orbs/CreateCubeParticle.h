@@ -21,6 +21,9 @@ class CreateCubeParticle : public Component {
     static void SetSessionAmounts(int start, int adding);
     /// Back to the session's starting bounds (a wiped save).
     static void ResetAmounts();
+    /// The largest AddingAmount a save may set: the top upgrade asks for 60, and every
+    /// particle is an object of the scene.
+    static constexpr int kMaxAddingAmount = 500;
 
     /// Spawns copies of `particle` at `T`'s position, each with its sprite coloured `c`. A
     /// fresh bound is drawn before every particle: the burst stops at the first draw that the
