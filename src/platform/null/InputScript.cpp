@@ -1,12 +1,14 @@
 #include "platform/null/InputScript.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "platform/device/Screen.h"
 #include "platform/null/ScriptedInput.h"
@@ -46,6 +48,13 @@ bool Number(std::string_view word, float& out) {
     return std::isfinite(out);
 }
 
+// A word of the script as an error quotes it: whole when short, else its start.
+std::string Quoted(std::string_view word) {
+    if (word.size() <= InputScript::kMaxShownWord) return "'" + std::string(word) + "'";
+    return "'" + std::string(word.substr(0, InputScript::kMaxShownWord)) + "...' (" +
+           std::to_string(word.size()) + " characters)";
+}
+
 }  // namespace
 
 Expected<InputScript> InputScript::Parse(std::string_view text, std::string_view source) {
@@ -60,6 +69,9 @@ Expected<InputScript> InputScript::Parse(std::string_view text, std::string_view
         std::string_view line = text.substr(0, eol);
         text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
         ++lineNumber;
+        if (line.size() > kMaxLineLength)
+            return fail("line of " + std::to_string(line.size()) + " characters (at most " +
+                        std::to_string(kMaxLineLength) + ")");
         if (const size_t hash = line.find('#'); hash != std::string_view::npos)
             line = line.substr(0, hash);
         std::string_view rest = Trim(line);
@@ -71,7 +83,7 @@ Expected<InputScript> InputScript::Parse(std::string_view text, std::string_view
         const char* end = frame.data() + frame.size();
         const auto [stop, ec] = std::from_chars(frame.data(), end, e.frame);
         if (ec != std::errc() || stop != end)
-            return fail("expected a frame number (0 or more), got '" + std::string(frame) + "'");
+            return fail("expected a frame number (0 or more), got " + Quoted(frame));
         const std::string_view type = Word(rest);
         if (type.empty()) return fail("missing event after frame " + std::string(frame));
         if (type == "press" || type == "move" || type == "release") {
@@ -79,27 +91,27 @@ Expected<InputScript> InputScript::Parse(std::string_view text, std::string_view
                      : type == "move" ? ScriptEventType::Move
                                       : ScriptEventType::Release;
             const std::string_view x = Word(rest), y = Word(rest);
-            if (y.empty()) return fail("'" + std::string(type) + "' needs x and y in pixels");
-            if (!Number(x, e.position.x)) return fail("bad x '" + std::string(x) + "'");
-            if (!Number(y, e.position.y)) return fail("bad y '" + std::string(y) + "'");
+            if (y.empty()) return fail(Quoted(type) + " needs x and y in pixels");
+            if (!Number(x, e.position.x)) return fail("bad x " + Quoted(x));
+            if (!Number(y, e.position.y)) return fail("bad y " + Quoted(y));
             if (!Trim(rest).empty())
-                return fail("unexpected '" + std::string(Trim(rest)) + "' after the position");
+                return fail("unexpected " + Quoted(Trim(rest)) + " after the position");
         } else if (type == "key") {
             e.type = ScriptEventType::Key;
             const std::string_view name = Word(rest);
             if (name.empty()) return fail("'key' needs a key name, such as A or R");
             e.key = KeyFromName(name);
-            if (e.key == Key::None) return fail("unknown key '" + std::string(name) + "'");
+            if (e.key == Key::None) return fail("unknown key " + Quoted(name));
             if (!Trim(rest).empty())
-                return fail("unexpected '" + std::string(Trim(rest)) + "' after the key");
+                return fail("unexpected " + Quoted(Trim(rest)) + " after the key");
         } else if (type == "click") {
             e.type = ScriptEventType::Click;
             // The rest of the line: object names may hold spaces.
             e.name = std::string(Trim(rest));
             if (e.name.empty()) return fail("'click' needs the name of a button's object");
         } else {
-            return fail("unknown event '" + std::string(type) +
-                        "' (expected press, move, release, key or click)");
+            return fail("unknown event " + Quoted(type) +
+                        " (expected press, move, release, key or click)");
         }
         out.events_.push_back(std::move(e));
     }
@@ -109,11 +121,23 @@ Expected<InputScript> InputScript::Parse(std::string_view text, std::string_view
 }
 
 Expected<InputScript> InputScript::Load(const std::string& path) {
+    // A folder would read as an empty script, and /dev/zero would never end.
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return Failure{path + ": cannot read the input script (" + std::strerror(errno) + ")"};
+    if (!S_ISREG(info.st_mode))
+        return Failure{path + ": cannot read the input script (not a regular file)"};
     std::ifstream file(path, std::ios::binary);
     if (!file) return Failure{path + ": cannot read the input script"};
-    std::ostringstream text;
-    text << file.rdbuf();
-    return Parse(text.str(), path);
+    // Up to one byte past the bound, in chunks: the file may have grown since the check.
+    std::string text;
+    char chunk[65536];
+    while (text.size() <= kMaxBytes && file.read(chunk, sizeof chunk).gcount() > 0)
+        text.append(chunk, static_cast<size_t>(file.gcount()));
+    if (text.size() > kMaxBytes)
+        return Failure{path + ": the input script is over " + std::to_string(kMaxBytes >> 20) +
+                       " MB"};
+    return Parse(text, path);
 }
 
 void InputScript::Feed(uint64_t frame, ScriptedInput& input, bool touchPath) {

@@ -32,10 +32,17 @@ struct ScriptEvent {
 
 class InputScript {
   public:
+    /// The largest script file: an hour of play with an event every frame fits many times.
+    static constexpr size_t kMaxBytes = 16u << 20;
+    /// The longest line; a word quoted in an error is cut to kMaxShownWord characters.
+    static constexpr size_t kMaxLineLength = 4096;
+    static constexpr size_t kMaxShownWord = 40;
+
     /// Parses a whole script. Fails on the first bad line with one line naming it:
     /// "input.txt:12: unknown event 'jump'". `source` is the name used there.
     static Expected<InputScript> Parse(std::string_view text, std::string_view source);
-    /// Reads and parses the file at `path`; an unreadable file is an error too.
+    /// Reads and parses the file at `path`; an unreadable file, one that is not a regular file
+    /// (a folder, a device, a pipe) or one over kMaxBytes is an error too.
     static Expected<InputScript> Load(const std::string& path);
 
     /// Events in frame order (file order within a frame).

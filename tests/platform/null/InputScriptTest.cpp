@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/null/InputScript.h"
 #include "platform/null/ScriptedInput.h"
+#include "support/TempDir.h"
 #include "support/TestEngine.h"
 #include "support/UiBuilder.h"
 
@@ -60,10 +63,46 @@ TEST(InputScript, ABadLineIsNamedWithItsNumber) {
     }
 }
 
-TEST(InputScript, AnUnreadableFileIsAnError) {
-    const Expected<InputScript> script = InputScript::Load("/nonexistent/input.txt");
-    EXPECT_FALSE(script);
-    EXPECT_EQ(script.error(), "/nonexistent/input.txt: cannot read the input script");
+// What is not a script file is refused before it is read: a folder would pass as an empty
+// script, and a device would be read until memory ran out.
+TEST(InputScript, AFileThatCannotBeAScriptIsAnError) {
+    TempDir dir;
+    const std::string folder = dir / "folder";
+    std::filesystem::create_directory(folder);
+    const std::string huge = dir / "huge.txt";
+    TempDir::Write(huge, "");
+    std::filesystem::resize_file(huge, InputScript::kMaxBytes + 1);
+    const struct {
+        std::string path;
+        const char* error;
+    } cases[] = {
+        {"/nonexistent/input.txt", "cannot read the input script (No such file or directory)"},
+        {folder, "cannot read the input script (not a regular file)"},
+        {"/dev/zero", "cannot read the input script (not a regular file)"},
+        {"/dev/urandom", "cannot read the input script (not a regular file)"},
+        {huge, "the input script is over 16 MB"},
+    };
+    for (const auto& c : cases) {
+        const Expected<InputScript> script = InputScript::Load(c.path);
+        EXPECT_FALSE(script) << c.path;
+        EXPECT_EQ(script.error(), c.path + ": " + c.error);
+    }
+}
+
+// An error line quotes the start of an over-long word, and a line has a length bound.
+TEST(InputScript, LongLinesAndWordsGiveShortErrors) {
+    const std::string word(1000000, 'j');
+    const std::string cases[] = {"1 " + word + " 3 4", "1 press 3 " + word};
+    for (const std::string& text : cases) {
+        const Expected<InputScript> script = InputScript::Parse(text, "s.txt");
+        EXPECT_FALSE(script);
+        EXPECT_LT(script.error().size(), 200u) << script.error().substr(0, 200);
+    }
+    EXPECT_EQ(InputScript::Parse("1 click " + std::string(5000, 'B'), "s.txt").error(),
+              "s.txt:1: line of 5008 characters (at most 4096)");
+    EXPECT_EQ(InputScript::Parse("1 key " + std::string(3000, 'j'), "s.txt").error(),
+              "s.txt:1: unknown key '" + std::string(InputScript::kMaxShownWord, 'j') +
+                  "...' (3000 characters)");
 }
 
 TEST(InputScript, FeedsPressesAtTheEnginesBottomLeftPixelsAndClicksButtonsByName) {
