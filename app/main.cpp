@@ -168,7 +168,7 @@ struct Drivers {
 int Finish(Engine& engine, const FrameLoop& loop, const Options& options, int code) {
     if (options.dumpState.empty()) return code;
     const Status written =
-        StateDump::Write(options.dumpState, loop.frame(), engine.scenes().loadCount(),
+        StateDump::Write(options.dumpState, options.save, loop.frame(), engine.scenes().loadCount(),
                          engine.store(), engine.scene());
     if (!written) {
         std::fprintf(stderr, "orbfling: %s\n", written.error().c_str());
@@ -294,6 +294,9 @@ int RunWindow(Engine& engine, FrameLoop& loop, Drivers& drivers, const Options& 
 // [SECTION] main
 
 int main(int argc, char** argv) {
+    // First of all: a stop asked for at any moment ends in a clean close and the dump.
+    std::signal(SIGTERM, OnSignal);
+    std::signal(SIGINT, OnSignal);
     Options options;
     CLI::App app{"orbfling: fling the ball, burst the orbs, fill the bar."};
     DescribeOptions(app, options);
@@ -308,6 +311,15 @@ int main(int argc, char** argv) {
     if (options.version) {
         std::puts("orbfling " ORBFLING_VERSION);
         return 0;
+    }
+
+    if (options.save.empty()) options.save = SavePath::Default();
+    // A dump that could not be written is found out before the session, not after it.
+    if (!options.dumpState.empty()) {
+        if (const Status allowed = StateDump::MayWrite(options.dumpState, options.save); !allowed) {
+            std::fprintf(stderr, "orbfling: %s\n", allowed.error().c_str());
+            return 1;
+        }
     }
 
     // The game's shapes join the renderer's library before content names them.
@@ -344,14 +356,9 @@ int main(int argc, char** argv) {
         }
     }
 
-    // Before the save is opened, so a stop request from here on always ends in a clean close.
-    std::signal(SIGTERM, OnSignal);
-    std::signal(SIGINT, OnSignal);
-
     EngineConfig config;
     config.seed = options.seed;
-    config.store =
-        std::make_unique<SqliteStore>(options.save.empty() ? SavePath::Default() : options.save);
+    config.store = std::make_unique<SqliteStore>(options.save);
     SdlInput* sdlInput = nullptr;
     if (options.autoplay || drivers.hasScript || !window) {
         auto scripted = std::make_unique<ScriptedInput>();

@@ -2,16 +2,18 @@
 
 #include <fmt/format.h>
 
-#include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/storage/FileWriter.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/Text.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -61,20 +63,29 @@ std::string StateDump::ToJson(uint64_t frame, int sceneLoads, const KeyValueStor
     return dump.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
-Status StateDump::Write(const std::string& path, uint64_t frame, int sceneLoads,
-                        const KeyValueStore& store, const Scene& scene) {
-    const std::string json = ToJson(frame, sceneLoads, store, scene);
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out || !(out << json) || !out.flush()) {
-            std::remove(temporary.c_str());
-            return Failure{"cannot write the state dump " + path};
+Status StateDump::MayWrite(const std::string& path, const std::string& savePath) {
+    if (!savePath.empty()) {
+        // Compared as the files they name, so "./s.db" or a link to the save is the save too.
+        std::error_code ec;
+        const fs::path target = fs::weakly_canonical(path, ec);
+        const fs::path save = fs::weakly_canonical(savePath, ec);
+        for (const char* side : {"", "-journal", "-wal", "-shm"}) {
+            const fs::path file = save.string() + side;
+            std::error_code same;
+            if (target == file || fs::equivalent(path, file, same))
+                return Failure{"state dump: " + path + " is the save; give another path"};
         }
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return Failure{"cannot write the state dump " + path};
-    }
+    if (const Status allowed = FileWriter::MayReplace(path); !allowed)
+        return Failure{"state dump: " + allowed.error()};
+    return {};
+}
+
+Status StateDump::Write(const std::string& path, const std::string& savePath, uint64_t frame,
+                        int sceneLoads, const KeyValueStore& store, const Scene& scene) {
+    if (const Status allowed = MayWrite(path, savePath); !allowed) return allowed;
+    if (const Status written = FileWriter::Replace(path, ToJson(frame, sceneLoads, store, scene));
+        !written)
+        return Failure{"state dump: " + written.error()};
     return {};
 }

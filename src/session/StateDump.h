@@ -17,8 +17,12 @@ class StateDump {
     StateDump() = delete;
     static std::string ToJson(uint64_t frame, int sceneLoads, const KeyValueStore& store,
                               const Scene& scene);
-    /// Writes ToJson to `path` through a temporary file and a rename, so a reader never sees
-    /// half a dump. Fails, saying so, when it cannot.
-    static Status Write(const std::string& path, uint64_t frame, int sceneLoads,
-                        const KeyValueStore& store, const Scene& scene);
+    /// Whether a dump may go to `path`: not the save at `savePath` (nor its journal), and not
+    /// anything but a regular file. Fails, saying why, otherwise.
+    static Status MayWrite(const std::string& path, const std::string& savePath);
+    /// Writes ToJson to `path` through a temporary file of a unique name and a rename, so a
+    /// reader never sees half a dump. Fails, saying so, when MayWrite refuses `path` or the
+    /// file cannot be written; then `path` is as it was.
+    static Status Write(const std::string& path, const std::string& savePath, uint64_t frame,
+                        int sceneLoads, const KeyValueStore& store, const Scene& scene);
 };

@@ -162,3 +162,36 @@ TEST(Session, AWindowWithoutSoundOrRumbleSaysSoOnceEach) {
               std::string::npos)
         << err;
 }
+
+// A disk that fills while the picture is written (a file size limit stands in for it).
+TEST(Session, AScreenshotThatCannotBeWrittenFailsAndLeavesNoPicture) {
+    TempDir dir;
+    const std::string png = dir / "shot.png";
+    Program program(dir, {"--screenshot", png, "--frames", "2", "--save", dir / "save.db"},
+                    {"SDL_VIDEODRIVER=none", "DISPLAY=", "WAYLAND_DISPLAY="}, 16384);
+    EXPECT_EQ(program.Wait(), 1);
+    EXPECT_NE(program.err().find("cannot write " + png), std::string::npos) << program.err();
+    EXPECT_FALSE(std::filesystem::exists(png));
+}
+
+TEST(Session, ADumpOverTheSaveOrADeviceIsRefusedBeforeTheSession) {
+    TempDir dir;
+    const std::string save = dir / "save.db";
+    for (const std::string& dump : {save, std::string("/dev/null"), dir.path().string()}) {
+        Program program(dir, {"--headless", "--frames", "5", "--save", save, "--dump-state", dump});
+        EXPECT_EQ(program.Wait(), 1) << dump;
+        EXPECT_NE(program.err().find("state dump"), std::string::npos) << program.err();
+        EXPECT_FALSE(std::filesystem::exists(save)) << "the session ran";
+    }
+}
+
+TEST(Session, AFolderOrADeviceAsInputScriptIsRefused) {
+    TempDir dir;
+    for (const std::string& script : {dir.path().string(), std::string("/dev/zero")}) {
+        Program program(
+            dir, {"--headless", "--frames", "5", "--save", dir / "save.db", "--input", script});
+        EXPECT_EQ(program.Wait(), 1) << script;
+        EXPECT_EQ(program.err(),
+                  "orbfling: " + script + ": cannot read the input script (not a regular file)\n");
+    }
+}

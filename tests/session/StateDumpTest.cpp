@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "session/StateDump.h"
+#include "support/TempDir.h"
 #include "support/TestEngine.h"
 #include "support/UiBuilder.h"
 
@@ -39,4 +41,30 @@ TEST(StateDump, ListsEverySavedKeyAndTheTextOfEveryActiveLabel) {
     EXPECT_EQ(dump["store"]["Blue"]["value"], "Blue \"owned\"");
     EXPECT_EQ(dump["texts"],
               (nlohmann::json{{"MoneyText", "$1.50"}, {"Label", "a"}, {"Label#2", "b"}}));
+}
+
+// The save itself (by any name that reaches it), its journal, or what is not a regular file
+// is refused before anything is written; a regular file is replaced.
+TEST(StateDump, NeverWritesOverTheSaveOrWhatIsNotARegularFile) {
+    TempDir dir;
+    const std::string save = dir / "s.db";
+    TempDir::Write(save, "the save");
+    std::filesystem::create_symlink(save, dir / "link.db");
+    std::filesystem::create_directory(dir / "folder");
+    MemoryStore store;
+    Scene scene;
+    for (const std::string& path :
+         {save, dir.path().string() + "/./s.db", dir / "link.db", save + "-journal", dir / "folder",
+          std::string("/dev/null"), std::string("/dev/full")}) {
+        const Status written = StateDump::Write(path, save, 1, 1, store, scene);
+        EXPECT_FALSE(written) << path;
+        EXPECT_FALSE(written.error().empty());
+    }
+    EXPECT_EQ(TempDir::Read(save), "the save");
+    EXPECT_FALSE(std::filesystem::exists(save + "-journal"));
+    const std::string dump = dir / "state.json";
+    TempDir::Write(dump, "old");
+    const Status written = StateDump::Write(dump, save, 7, 1, store, scene);
+    ASSERT_TRUE(written) << written.error();
+    EXPECT_NE(TempDir::Read(dump).find("\"frame\": 7"), std::string::npos);
 }

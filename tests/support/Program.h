@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,7 +20,10 @@ extern char** environ;
 
 class Program {
   public:
-    Program(const TempDir& dir, std::vector<std::string> args, std::vector<std::string> env = {})
+    /// `fileSizeLimit` (bytes, 0 for none) makes every file the program writes stop there, as
+    /// on a full disk: the write fails instead of raising SIGXFSZ.
+    Program(const TempDir& dir, std::vector<std::string> args, std::vector<std::string> env = {},
+            rlim_t fileSizeLimit = 0)
         : out_(dir / "stdout.txt"), err_(dir / "stderr.txt") {
         std::vector<char*> argv{binary_.data()};
         for (std::string& a : args) argv.push_back(a.data());
@@ -34,8 +38,23 @@ class Program {
                                          0644);
         posix_spawn_file_actions_addopen(&files, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
+        // The child inherits the limit and an ignored signal; this process gets its own back.
+        rlimit before{};
+        getrlimit(RLIMIT_FSIZE, &before);
+        struct sigaction quiet {
+        }, old{};
+        if (fileSizeLimit > 0) {
+            const rlimit limit{fileSizeLimit, before.rlim_max};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            quiet.sa_handler = SIG_IGN;
+            sigaction(SIGXFSZ, &quiet, &old);
+        }
         if (posix_spawn(&pid_, ORBFLING_BINARY, &files, nullptr, argv.data(), envp.data()) != 0)
             pid_ = -1;
+        if (fileSizeLimit > 0) {
+            setrlimit(RLIMIT_FSIZE, &before);
+            sigaction(SIGXFSZ, &old, nullptr);
+        }
         posix_spawn_file_actions_destroy(&files);
     }
     ~Program() {

@@ -5,6 +5,37 @@
 
 #include <cstring>
 
+#include "platform/storage/FileWriter.h"
+
+namespace {
+
+// An SDL stream that appends what is written to a string: the picture is encoded whole in
+// memory, so the file write can be checked to its last byte.
+size_t AppendToString(SDL_RWops* stream, const void* data, size_t size, size_t count) {
+    auto* bytes = static_cast<std::string*>(stream->hidden.unknown.data1);
+    bytes->append(static_cast<const char*>(data), size * count);
+    return count;
+}
+
+Sint64 StreamSize(SDL_RWops* stream) {
+    return static_cast<Sint64>(static_cast<std::string*>(stream->hidden.unknown.data1)->size());
+}
+
+// Written in order only: telling where it stands is all a seek can do.
+Sint64 SeekStream(SDL_RWops* stream, Sint64 offset, int whence) {
+    if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) return StreamSize(stream);
+    return SDL_SetError("the picture stream only appends");
+}
+
+size_t ReadNothing(SDL_RWops*, void*, size_t, size_t) { return 0; }
+
+int FreeStream(SDL_RWops* stream) {
+    SDL_FreeRW(stream);
+    return 0;
+}
+
+}  // namespace
+
 SdlOffscreen::SdlOffscreen(int width, int height) : width_(width), height_(height) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface_) {
@@ -31,9 +62,19 @@ void SdlOffscreen::Present() {
 
 Status SdlOffscreen::SavePng(const std::string& path) const {
     if (!surface_) return status_;
-    if (IMG_SavePNG(surface_, path.c_str()) != 0)
+    std::string png;
+    SDL_RWops* stream = SDL_AllocRW();
+    if (!stream) return Failure{"cannot write " + path + ": " + SDL_GetError()};
+    stream->type = SDL_RWOPS_UNKNOWN;
+    stream->size = &StreamSize;
+    stream->seek = &SeekStream;
+    stream->read = &ReadNothing;
+    stream->write = &AppendToString;
+    stream->close = &FreeStream;
+    stream->hidden.unknown.data1 = &png;
+    if (IMG_SavePNG_RW(surface_, stream, 1) != 0)
         return Failure{"cannot write " + path + ": " + IMG_GetError()};
-    return {};
+    return FileWriter::Replace(path, png);
 }
 
 uint32_t SdlOffscreen::Pixel(int x, int y) const {

@@ -25,7 +25,8 @@ class SdlOffscreen {
 
     /// Finishes the frame drawn so far (the software renderer's present).
     void Present();
-    /// Writes the surface as a PNG; fails, saying why, when it cannot.
+    /// Writes the surface as a PNG, whole or not at all (see FileWriter::Replace); fails,
+    /// saying why, when it cannot.
     Status SavePng(const std::string& path) const;
     /// The pixel at (x, y), origin top left, as red, green, blue, alpha bytes in memory order.
     uint32_t Pixel(int x, int y) const;
