@@ -188,15 +188,16 @@ int ContentEntry::Int(std::string_view key, IntRange range, int fallback) {
 float ContentEntry::Real(std::string_view key, RealRange range) {
     const json* v = Field(key, true);
     if (!v) return 0.0f;
-    const double d = v->is_number() ? v->get<double>() : std::nan("");
-    const bool inside = std::isfinite(static_cast<float>(d)) &&
-                        (range.minOpen ? d > range.min : d >= range.min) &&
+    // Checked as the game will hold it: 1e-300 is positive, but as a float it is 0.
+    const auto f = static_cast<float>(v->is_number() ? v->get<double>() : std::nan(""));
+    const auto d = static_cast<double>(f);
+    const bool inside = std::isfinite(f) && (range.minOpen ? d > range.min : d >= range.min) &&
                         (range.maxOpen ? d < range.max : d <= range.max);
     if (!inside) {
         Fail(key, "expected " + range.Words());
         return 0.0f;
     }
-    return static_cast<float>(d);
+    return f;
 }
 
 float ContentEntry::Real(std::string_view key, RealRange range, float fallback) {

@@ -2,9 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -126,6 +129,18 @@ Status ContentFile::Parse(std::string_view text) {
 }
 
 Status ContentFile::Read() {
+    // A folder opens as an empty stream and would read as a syntax error.
+    std::error_code ec;
+    const fs::file_status status = fs::status(path_, ec);
+    if (!ec && fs::exists(status) && !fs::is_regular_file(status)) {
+        Fail({}, {},
+             fs::is_directory(status) ? "is a folder, not a file" : "is not a regular file");
+        return Failure{error_};
+    }
+    if (!ec && fs::is_regular_file(status) && fs::file_size(path_, ec) > kMaxBytes && !ec) {
+        Fail({}, {}, fmt::format("is over {} MB", kMaxBytes >> 20));
+        return Failure{error_};
+    }
     std::ifstream in(path_, std::ios::binary);
     if (!in) {
         Fail({}, {}, "cannot be read");

@@ -2,6 +2,7 @@
 // with the file, the entry and the field, so loading stops with one clear message.
 #pragma once
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -10,6 +11,9 @@
 
 class ContentFile {
   public:
+    /// The largest content file read: the shipped ones are a few KB.
+    static constexpr uintmax_t kMaxBytes = 4u << 20;
+
     /// `path` is how messages name the file.
     explicit ContentFile(std::string path) : path_(std::move(path)) {}
 
@@ -19,7 +23,8 @@ class ContentFile {
     /// (the message gives the line and column) or when one object holds the same field twice.
     Status Parse(std::string_view text);
 
-    /// Reads the file from disk and parses it; fails, with the error recorded, when it cannot.
+    /// Reads the file from disk and parses it; fails, with the error recorded, when it cannot,
+    /// when it is a folder or anything but a regular file, or when it is over kMaxBytes.
     Status Read();
 
     const nlohmann::json& root() const { return root_; }
