@@ -44,6 +44,8 @@ TEST(ContentEntry, RealsAreCheckedAfterNarrowingToFloat) {
         ContentEntry entry(file, &file.root(), "");
         const float v = entry.Real("v", RealRange::Positive());
         EXPECT_EQ(!file.failed(), c.ok) << c.json << " " << file.error();
-        if (c.ok) EXPECT_GT(v, 0.0f);
+        if (c.ok) {
+            EXPECT_GT(v, 0.0f);
+        }
     }
 }

@@ -35,7 +35,7 @@ class BadSaveValues : public testing::Test {
 };
 
 TEST_F(BadSaveValues, EachIsBoundedAndTheRunStillPlaysAndEnds) {
-    const auto orbs = [](GameSession& g) {
+    const auto orbs = [](GameSession&) {
         CollectableSpawnManager* spawner = CollectableSpawnManager::OrbSpawner();
         return spawner ? static_cast<int>(spawner->allCopies.size()) : -1;
     };
