@@ -8,6 +8,7 @@ packages=(
   libbox2d-dev libglm-dev libsqlite3-dev nlohmann-json3-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
   librsvg2-bin desktop-file-utils appstream  # the icons, and the checks of the Debian package
+  clang libclang-rt-14-dev sqlite3  # the fuzz targets, and the reliability suite's save checks
 )
 
 missing=()

@@ -1,0 +1,302 @@
+#!/usr/bin/env bash
+# The reliability suite: the game under a hostile environment, in five parts.
+#   tests    the tests that kill the game at every disk write of each operation, read back
+#            damaged saves and bad values, lock the save, and replay the fuzz corpora (ctest,
+#            sanitizer build)
+#   disk     a full disk (a small tmpfs) and a read-only mount, at start-up and during a
+#            session, and a save locked by another program at start-up and mid-run (needs
+#            `unshare` for the mounts; said and skipped without it)
+#   fuzz     each libFuzzer target for a while from a copy of its corpus (needs clang)
+#   soak     autoplay runs (scene reloads) under ASan and UBSan, then the release build's
+#            resident memory sampled over a long session: flat within 2 MB
+# `scripts/reliability.sh` is the long form (10,000 soak runs, minutes of fuzzing per target);
+# `--ci` the bounded form CI runs (a few minutes). Names after the options run only those
+# parts: `scripts/reliability.sh --ci disk soak`. ORBFLING_JOBS caps build jobs (default 2).
+# Every part runs even when an earlier one fails; the last lines are each runner's summary,
+# and the exit code says whether all passed.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+ci=0
+parts=()
+for arg in "$@"; do
+    case "$arg" in
+        --ci) ci=1 ;;
+        tests | disk | fuzz | soak) parts+=("$arg") ;;
+        *)
+            echo "usage: scripts/reliability.sh [--ci] [tests] [disk] [fuzz] [soak]" >&2
+            exit 2
+            ;;
+    esac
+done
+[ ${#parts[@]} -eq 0 ] && parts=(tests disk fuzz soak)
+jobs=${ORBFLING_JOBS:-2}
+
+if [ $ci -eq 1 ]; then
+    soak_runs=200 fuzz_seconds=20 rss_frames=36000
+else
+    soak_runs=10000 fuzz_seconds=300 rss_frames=360000
+fi
+
+summaries=()
+failed=()
+note() { printf 'reliability: %s\n' "$*"; }
+summary() {
+    summaries+=("$1")
+    note "$1"
+}
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/orbfling-reliability-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
+debug_build() {
+    cmake --preset debug >/dev/null && cmake --build --preset debug -j "$jobs" >/dev/null
+}
+game=build/debug/orbfling
+
+# [SECTION] tests
+
+part_tests() {
+    debug_build || return 1
+    local log=$scratch/ctest.log
+    ctest --preset debug -j "$jobs" \
+        -R 'KillDuringSave|BadSaveValues|SqliteStore|FuzzCorpus|FileWriter|InputScript|StateDump|ContentFile|Session|TimeManager|Time\.' \
+        >"$log" 2>&1
+    local rc=$?
+    [ $rc -ne 0 ] && tail -40 "$log"
+    summary "tests: $(grep -E 'tests passed' "$log" | tail -1)"
+    return $rc
+}
+
+# [SECTION] disk: full, read-only, locked
+
+# A save with progress in it, made by the game itself, then raised to known values.
+make_save() {
+    local save=$1
+    "$root/$game" --headless --frames 5 --save "$save" >/dev/null 2>&1 || return 1
+    sqlite3 "$save" "INSERT OR REPLACE INTO kv VALUES ('Currency', 1, 100000.0), ('Level', 0, 9);"
+}
+
+# "Currency Level" as the save holds them, or "unreadable".
+read_save() {
+    sqlite3 -readonly "$1" "SELECT (SELECT value FROM kv WHERE key = 'Currency') || ' ' ||
+        (SELECT value FROM kv WHERE key = 'Level');" 2>/dev/null || echo unreadable
+}
+
+# The checks that need mounts, run inside a private mount namespace.
+disk_in_namespace() {
+    set -u
+    local dir=$1 bin=$2 pass=0 fail=0 rc
+    check() { if eval "$2"; then pass=$((pass + 1)); else fail=$((fail + 1)); echo "disk: FAILED: $1"; fi; }
+    mount -t tmpfs -o size=512k orbfling-full "$dir" || { echo "disk: no tmpfs mount"; return 1; }
+
+    # Full at start-up: the existing save stays as it was and the game still plays.
+    make_save "$dir/s.db"
+    local before
+    before=$(read_save "$dir/s.db")
+    dd if=/dev/zero of="$dir/filler" bs=4k >/dev/null 2>&1
+    "$bin" --headless --autoplay --frames 1200 --save "$dir/s.db" >"$dir/../full-out.txt" 2>&1
+    rc=$?
+    check "a full disk at start-up still plays" '[ $rc -eq 0 ]'
+    check "a full disk at start-up keeps the save" '[ "$(read_save "$dir/s.db")" = "$before" ]'
+    rm -f "$dir/filler"
+    "$bin" --headless --autoplay --frames 1200 --save "$dir/s.db" >/dev/null 2>&1
+    check "writable again, the save takes the session" \
+        '[ "$(sqlite3 "$dir/s.db" "SELECT value FROM kv WHERE key = '"'Deaths'"'")" -ge 1 ]'
+
+    # Full during a session: nothing already saved is lost, and the save opens afterwards.
+    "$bin" --headless --autoplay --frames 0 --save "$dir/s.db" >/dev/null 2>&1 &
+    local pid=$!
+    sleep 1
+    dd if=/dev/zero of="$dir/filler" bs=4k >/dev/null 2>&1
+    sleep 2
+    rm -f "$dir/filler"
+    sleep 1
+    kill -TERM $pid
+    wait $pid
+    rc=$?
+    check "a disk full mid-session ends cleanly" '[ $rc -eq 0 ]'
+    check "a disk full mid-session keeps the save readable" '[ "$(read_save "$dir/s.db")" != unreadable ]'
+    check "a disk full mid-session loses no money" \
+        '[ "$(sqlite3 "$dir/s.db" "SELECT value >= 100000 FROM kv WHERE key = '"'Currency'"'")" = 1 ]'
+    check "nothing was set aside as damaged" '! ls "$dir" | grep -q damaged'
+
+    # Read-only at start-up and during a session.
+    before=$(read_save "$dir/s.db")
+    mount -o remount,ro "$dir"
+    "$bin" --headless --autoplay --frames 1200 --save "$dir/s.db" >"$dir/../ro-out.txt" 2>&1
+    rc=$?
+    check "a read-only folder still plays" '[ $rc -eq 0 ]'
+    check "a read-only folder says so" 'grep -q "Store: " "$dir/../ro-out.txt"'
+    mount -o remount,rw "$dir"
+    check "a read-only folder keeps the save" '[ "$(read_save "$dir/s.db")" = "$before" ]'
+    "$bin" --headless --autoplay --frames 0 --save "$dir/s.db" >/dev/null 2>&1 &
+    pid=$!
+    sleep 1
+    mount -o remount,ro "$dir"
+    sleep 2
+    mount -o remount,rw "$dir"
+    sleep 1
+    kill -TERM $pid
+    wait $pid
+    rc=$?
+    check "read-only mid-session ends cleanly" '[ $rc -eq 0 ]'
+    check "read-only mid-session, the save still opens" '[ "$(read_save "$dir/s.db")" != unreadable ]'
+    check "read-only mid-session, no money lost" \
+        '[ "$(sqlite3 "$dir/s.db" "SELECT value >= 100000 FROM kv WHERE key = '"'Currency'"'")" = 1 ]'
+    umount "$dir"
+    echo "disk: mounts: $pass passed, $fail failed"
+    [ $fail -eq 0 ]
+}
+
+part_disk() {
+    debug_build || return 1
+    local pass=0 fail=0 out
+    check() { if eval "$2"; then pass=$((pass + 1)); else fail=$((fail + 1)); note "disk: FAILED: $1"; fi; }
+
+    # A lock held at start-up for 3 s: waited for, and the stored money survives.
+    local save=$scratch/locked.db
+    make_save "$save"
+    (
+        echo "BEGIN EXCLUSIVE;"
+        sleep 3
+        echo "COMMIT;"
+    ) | sqlite3 "$save" &
+    local holder=$!
+    sleep 0.3
+    "$game" --headless --frames 300 --save "$save" >"$scratch/lock-out.txt" 2>&1
+    wait $holder
+    check "a lock at start-up is waited for" 'grep -q "waiting up to" "$scratch/lock-out.txt"'
+    check "a lock at start-up loses no money" '[ "$(read_save "$save")" = "100000.0 9" ]'
+
+    # A lock held mid-run for 2 s: the frames go on, nothing is lost, the save is written after.
+    "$game" --headless --autoplay --frames 3000 --save "$save" >/dev/null 2>&1 &
+    local pid=$!
+    sleep 1
+    (
+        echo "BEGIN EXCLUSIVE;"
+        sleep 2
+        echo "COMMIT;"
+    ) | sqlite3 "$save"
+    wait $pid
+    check "a lock mid-run ends cleanly" '[ $? -eq 0 ]'
+    check "a lock mid-run loses no money" \
+        '[ "$(sqlite3 "$save" "SELECT value >= 100000 FROM kv WHERE key = '"'Currency'"'")" = 1 ]'
+
+    if unshare -rm true 2>/dev/null; then
+        mkdir -p "$scratch/mnt"
+        out=$(unshare -rm --propagation private bash -c "$(declare -f make_save read_save disk_in_namespace)
+            root='$root' game='$game'
+            disk_in_namespace '$scratch/mnt' '$root/$game'" 2>&1)
+        local rc=$?
+        echo "$out" | grep -E 'FAILED|no tmpfs' || true
+        pass=$((pass + $(echo "$out" | sed -n 's/.*mounts: \([0-9]*\) passed.*/\1/p' || echo 0)))
+        [ $rc -ne 0 ] && fail=$((fail + 1))
+    else
+        note "disk: unshare cannot make a private mount namespace here: full-disk and read-only checks skipped"
+    fi
+    summary "disk: $pass passed, $fail failed"
+    [ $fail -eq 0 ]
+}
+
+# [SECTION] fuzz
+
+part_fuzz() {
+    if ! command -v clang++ >/dev/null; then
+        summary "fuzz: clang++ is missing (scripts/install-deps.sh installs it): skipped"
+        return 1
+    fi
+    CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORBFLING_SANITIZE=ON \
+        -DORBFLING_FUZZ=ON -DORBFLING_TESTS=OFF -DORBFLING_BENCH=OFF >/dev/null &&
+        cmake --build build/fuzz -j "$jobs" >"$scratch/fuzz-build.log" 2>&1 ||
+        { tail -20 "$scratch/fuzz-build.log"; return 1; }
+    local bad=0 target corpus
+    for target in SaveFile ContentFile InputScript; do
+        case $target in
+            SaveFile) corpus=save ;;
+            ContentFile) corpus=content ;;
+            InputScript) corpus=input ;;
+        esac
+        # A copy: what the fuzzer finds stays out of the committed corpus unless chosen.
+        mkdir -p "$scratch/corpus-$corpus"
+        cp fuzz/corpus/$corpus/* "$scratch/corpus-$corpus/"
+        local log=$scratch/fuzz-$target.log
+        (cd "$scratch" && "$root/build/fuzz/${target}Fuzz" -max_total_time="$fuzz_seconds" \
+            -max_len=65536 -rss_limit_mb=4096 -timeout=20 "corpus-$corpus") >"$log" 2>&1
+        local rc=$?
+        if [ $rc -ne 0 ]; then
+            bad=1
+            grep -E 'ERROR|broken rule|SUMMARY|Test unit written' "$log" | head -10
+        fi
+        summary "fuzz: $target: $(grep -E '^Done [0-9]+ runs' "$log" | tail -1 || echo "stopped (exit $rc)")"
+    done
+    [ $bad -eq 0 ]
+}
+
+# [SECTION] soak
+
+part_soak() {
+    debug_build || return 1
+    # Autoplay runs under the sanitizers, in as many processes as there are jobs. A run is a
+    # scene reload; about 500 frames each.
+    local per=$(((soak_runs + jobs - 1) / jobs)) i pids=() bad=0 loads=0
+    for ((i = 0; i < jobs; i++)); do
+        "$game" --headless --autoplay --seed $((i + 1)) --frames $((per * 520)) \
+            --save "$scratch/soak-$i.db" --dump-state "$scratch/soak-$i.json" \
+            >"$scratch/soak-$i.txt" 2>&1 &
+        pids+=($!)
+    done
+    for ((i = 0; i < jobs; i++)); do
+        wait "${pids[$i]}" || { bad=1; grep -E 'ERROR|runtime error|SUMMARY' "$scratch/soak-$i.txt" | head -5; }
+        loads=$((loads + $(sed -n 's/.*"scene_loads": \([0-9]*\).*/\1/p' "$scratch/soak-$i.json" || echo 0)))
+    done
+    summary "soak: $loads scene loads in $jobs sanitizer processes, $([ $bad -eq 0 ] && echo "no reports" || echo "FAILED")"
+
+    # Resident memory of the release build over a long session, sampled every second.
+    local release=
+    for dir in build/ci build/release; do
+        [ -x "$dir/orbfling" ] && release=$dir/orbfling && break
+    done
+    if [ -z "$release" ]; then
+        cmake --preset release >/dev/null && cmake --build --preset release -j "$jobs" --target orbfling >/dev/null &&
+            release=build/release/orbfling
+    fi
+    [ -z "$release" ] && { summary "soak: memory: no release build"; return 1; }
+    "$release" --headless --autoplay --frames "$rss_frames" --save "$scratch/rss.db" >/dev/null 2>&1 &
+    local pid=$! samples=()
+    while kill -0 $pid 2>/dev/null; do
+        local kb
+        kb=$(sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB/\1/p' /proc/$pid/status 2>/dev/null)
+        [ -n "$kb" ] && samples+=("$kb")
+        sleep 1
+    done
+    wait $pid || bad=1
+    # The first samples are the start-up (fonts, the sound bank filling); flat from then on.
+    local n=${#samples[@]} skip=$(( ${#samples[@]} / 5 )) lo hi
+    if [ "$n" -lt 3 ]; then
+        summary "soak: memory: too short to sample ($n samples)"
+        return $bad
+    fi
+    lo=$(printf '%s\n' "${samples[@]:$skip}" | sort -n | head -1)
+    hi=$(printf '%s\n' "${samples[@]:$skip}" | sort -n | tail -1)
+    local growth=$((hi - lo))
+    summary "soak: memory: $((n - skip)) samples after start-up, resident $((lo / 1024))-$((hi / 1024)) MB, spread $growth kB (limit 2048 kB)"
+    [ $growth -le 2048 ] || bad=1
+    return $bad
+}
+
+for part in "${parts[@]}"; do
+    note "$part: running"
+    start=$SECONDS
+    if ! "part_$part"; then failed+=("$part"); fi
+    note "$part: $((SECONDS - start)) s"
+done
+
+echo
+for line in "${summaries[@]}"; do echo "reliability: $line"; done
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "reliability: failed: ${failed[*]}"
+    exit 1
+fi
+echo "reliability: all passed"
