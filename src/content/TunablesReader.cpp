@@ -5,14 +5,25 @@
 #include "content/Content.h"
 #include "content/ContentEntry.h"
 #include "content/ReaderHelpers.h"
+#include "orbs/CollectableSpawnManager.h"
+#include "orbs/CreateCubeParticle.h"
 
 namespace {
 
+// What a field of play can sensibly hold, in world units, kilograms, seconds and dollars: a
+// value past these is a typing slip (an extra zero or three), and the game would not play.
+constexpr double kMaxLength = 1000.0;
+constexpr double kMaxRadius = 10.0;
+constexpr double kMaxMass = 1000.0;
+constexpr double kMaxDrag = 1000.0;
+constexpr double kMaxSpeed = 1000.0;
+constexpr double kMaxMoney = 1e6;
+
 void ReadParticle(ContentEntry e, ParticleTunables& p) {
-    p.size = e.Real("size", RealRange::Positive());
-    p.scale = e.Real("scale", RealRange::Positive());
-    p.mass = e.Real("mass", RealRange::Positive());
-    p.linearDrag = e.Real("linearDrag", RealRange::NonNegative());
+    p.size = e.Real("size", RealRange::AboveUpTo(0.0, kMaxLength));
+    p.scale = e.Real("scale", RealRange::AboveUpTo(0.0, kMaxLength));
+    p.mass = e.Real("mass", RealRange::AboveUpTo(0.0, kMaxMass));
+    p.linearDrag = e.Real("linearDrag", RealRange::Closed(0.0, kMaxDrag));
     e.Done();
 }
 
@@ -24,23 +35,23 @@ void TunablesReader::Read(ContentFile& f, Content& c) {
     {
         ContentEntry e = top.Object("ball");
         t.ball.position = e.Vec2("position");
-        t.ball.radius = e.Real("radius", RealRange::Positive());
-        t.ball.mass = e.Real("mass", RealRange::Positive());
-        t.ball.linearDrag = e.Real("linearDrag", RealRange::NonNegative());
-        t.ball.speed = e.Real("speed", RealRange::Positive());
+        t.ball.radius = e.Real("radius", RealRange::AboveUpTo(0.0, kMaxRadius));
+        t.ball.mass = e.Real("mass", RealRange::AboveUpTo(0.0, kMaxMass));
+        t.ball.linearDrag = e.Real("linearDrag", RealRange::Closed(0.0, kMaxDrag));
+        t.ball.speed = e.Real("speed", RealRange::AboveUpTo(0.0, kMaxSpeed));
         e.Done();
     }
     {
         ContentEntry e = top.Object("time");
         t.time.SlowdownFactor = e.Real("SlowdownFactor", RealRange::Closed(0.0, 1.0));
-        t.time.SlowdownLength = e.Real("SlowdownLength", RealRange::NonNegative());
+        t.time.SlowdownLength = e.Real("SlowdownLength", RealRange::Closed(0.0, 60.0));
         t.time.fixedDeltaTime = e.Real("fixedDeltaTime", RealRange::Closed(0.0001, 0.1));
         e.Done();
     }
     {
         ContentEntry e = top.Object("camera");
-        t.camera.halfHeight = e.Real("halfHeight", RealRange::Positive());
-        t.camera.ZoomLength = e.Real("ZoomLength", RealRange::Positive());
+        t.camera.halfHeight = e.Real("halfHeight", RealRange::AboveUpTo(0.0, kMaxLength));
+        t.camera.ZoomLength = e.Real("ZoomLength", RealRange::AboveUpTo(0.0, kMaxLength));
         t.camera.CamStartPoint = e.Vec2("CamStartPoint");
         if (!e.failed() && !(t.camera.ZoomLength > t.camera.halfHeight))
             e.Fail("ZoomLength",
@@ -51,8 +62,10 @@ void TunablesReader::Read(ContentFile& f, Content& c) {
     }
     {
         ContentEntry e = top.Object("burst");
-        t.burst.startAmount = e.Int("startAmount", IntRange::NonNegative());
-        t.burst.AddingAmount = e.Int("AddingAmount", IntRange::Positive());
+        t.burst.startAmount =
+            e.Int("startAmount", IntRange::Closed(0, CreateCubeParticle::kMaxAddingAmount));
+        t.burst.AddingAmount =
+            e.Int("AddingAmount", IntRange::Closed(1, CreateCubeParticle::kMaxAddingAmount));
         if (!e.failed() && t.burst.AddingAmount <= t.burst.startAmount)
             e.Fail("AddingAmount", fmt::format("expected an integer above burst.startAmount ({})",
                                                t.burst.startAmount));
@@ -60,16 +73,17 @@ void TunablesReader::Read(ContentFile& f, Content& c) {
     }
     {
         ContentEntry e = top.Object("orb");
-        t.orb.LowAmount = e.Real("LowAmount", RealRange::NonNegative());
-        t.orb.MinAmount = e.Real("MinAmount", RealRange::NonNegative());
-        t.orb.MaxAmount = e.Real("MaxAmount", RealRange::NonNegative());
-        t.orb.radius = e.Real("radius", RealRange::Positive());
+        t.orb.LowAmount = e.Real("LowAmount", RealRange::Closed(0.0, kMaxMoney));
+        t.orb.MinAmount = e.Real("MinAmount", RealRange::Closed(0.0, kMaxMoney));
+        t.orb.MaxAmount = e.Real("MaxAmount", RealRange::Closed(0.0, kMaxMoney));
+        t.orb.radius = e.Real("radius", RealRange::AboveUpTo(0.0, kMaxRadius));
         e.Done();
     }
     {
         ContentEntry e = top.Object("orbSpawner");
         t.orbSpawner.limits = ReaderHelpers::Limits(e, "limits");
-        t.orbSpawner.numCopies = e.Int("numCopies", IntRange::NonNegative());
+        t.orbSpawner.numCopies =
+            e.Int("numCopies", IntRange::Closed(0, CollectableSpawnManager::kMaxCopies));
         e.Done();
     }
     {
@@ -88,10 +102,10 @@ void TunablesReader::Read(ContentFile& f, Content& c) {
     }
     {
         ContentEntry e = top.Object("rewards");
-        t.rewards.RewardAmount_1 = e.Real("RewardAmount_1", RealRange::NonNegative());
-        t.rewards.RewardAmount_2 = e.Real("RewardAmount_2", RealRange::NonNegative());
-        t.rewards.RewardAmount_3 = e.Real("RewardAmount_3", RealRange::NonNegative());
-        t.rewards.RewardAmount_4 = e.Real("RewardAmount_4", RealRange::NonNegative());
+        t.rewards.RewardAmount_1 = e.Real("RewardAmount_1", RealRange::Closed(0.0, kMaxMoney));
+        t.rewards.RewardAmount_2 = e.Real("RewardAmount_2", RealRange::Closed(0.0, kMaxMoney));
+        t.rewards.RewardAmount_3 = e.Real("RewardAmount_3", RealRange::Closed(0.0, kMaxMoney));
+        t.rewards.RewardAmount_4 = e.Real("RewardAmount_4", RealRange::Closed(0.0, kMaxMoney));
         e.Done();
     }
     {

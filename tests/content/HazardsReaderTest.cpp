@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "content/ContentEntry.h"
 #include "support/BrokenContent.h"
 
 using nlohmann::json;
@@ -12,5 +13,11 @@ TEST(HazardsReader, BrokenHazardsAreNamedByFileAndField) {
          },
          "hazards.json: field \"deathBorders\": expected at least one \"Death\" area, or no run "
          "could end"},
+        {"a billion teleport pads",
+         [](auto& f) {
+             f.Edit("hazards.json", [](json& d) { d["teleportPads"]["numCopies"] = 1000000000; });
+         },
+         "hazards.json: field \"teleportPads.numCopies\": expected " +
+             IntRange::Closed(0, 1000).Words()},
     });
 }

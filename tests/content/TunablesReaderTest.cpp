@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "content/ContentEntry.h"
 #include "support/BrokenContent.h"
 
 using nlohmann::json;
@@ -16,5 +17,22 @@ TEST(TunablesReader, BrokenTunablesAreNamedByFileAndField) {
              f.Edit("tunables.json", [](json& d) { d["time"]["fixedDeltaTime"] = 0.00005; });
          },
          "tunables.json: field \"time.fixedDeltaTime\": expected a number from 0.0001 to 0.1"},
+        // Positive as a double, but 0 as the float the ball would fly at.
+        {"speed that narrows to zero",
+         [](auto& f) { f.Edit("tunables.json", [](json& d) { d["ball"]["speed"] = 1e-300; }); },
+         "tunables.json: field \"ball.speed\": expected " +
+             RealRange::AboveUpTo(0.0, 1000.0).Words()},
+        {"more orbs than a field takes",
+         [](auto& f) {
+             f.Edit("tunables.json", [](json& d) { d["orbSpawner"]["numCopies"] = 1000000; });
+         },
+         "tunables.json: field \"orbSpawner.numCopies\": expected " +
+             IntRange::Closed(0, 1000).Words()},
+        {"a burst of a billion",
+         [](auto& f) {
+             f.Edit("tunables.json", [](json& d) { d["burst"]["AddingAmount"] = 1000000000; });
+         },
+         "tunables.json: field \"burst.AddingAmount\": expected " +
+             IntRange::Closed(1, 500).Words()},
     });
 }
