@@ -123,21 +123,20 @@ void ContentFile(const uint8_t* data, size_t size) {
         out << original;
     }
     if (!loaded) {
-        Require(!loaded.error.empty(), "a failed load says why");
-        Require(loaded.error.rfind(dir.string(), 0) == 0, "the message names the folder's file");
+        Require(!loaded.error().empty(), "a failed load says why");
+        Require(loaded.error().rfind(dir.string(), 0) == 0, "the message names the folder's file");
     }
 }
 
 void InputScript(const uint8_t* data, size_t size) {
-    ::InputScript script;
-    std::string error;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    if (!::InputScript::Parse(text, "s.txt", script, error)) {
-        Require(error.find('\n') == std::string::npos, "an error is one line");
-        Require(error.size() < 400, "an error line stays short");
+    const Expected<::InputScript> script = ::InputScript::Parse(text, "s.txt");
+    if (!script) {
+        Require(script.error().find('\n') == std::string::npos, "an error is one line");
+        Require(script.error().size() < 400, "an error line stays short");
         return;
     }
-    const auto& events = script.events();
+    const auto& events = script->events();
     for (size_t i = 1; i < events.size(); ++i)
         Require(events[i - 1].frame <= events[i].frame, "events come in frame order");
 }
