@@ -34,9 +34,9 @@ done
 jobs=${ORBFLING_JOBS:-2}
 
 if [ $ci -eq 1 ]; then
-    soak_runs=200 fuzz_seconds=20 rss_frames=36000
+    soak_runs=200 fuzz_seconds=20 rss_frames=180000
 else
-    soak_runs=10000 fuzz_seconds=300 rss_frames=360000
+    soak_runs=10000 fuzz_seconds=300 rss_frames=3600000
 fi
 
 summaries=()
@@ -209,7 +209,8 @@ part_fuzz() {
     fi
     CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORBFLING_SANITIZE=ON \
         -DORBFLING_FUZZ=ON -DORBFLING_TESTS=OFF -DORBFLING_BENCH=OFF >/dev/null &&
-        cmake --build build/fuzz -j "$jobs" >"$scratch/fuzz-build.log" 2>&1 ||
+        cmake --build build/fuzz -j "$jobs" --target SaveFileFuzz ContentFileFuzz InputScriptFuzz \
+            >"$scratch/fuzz-build.log" 2>&1 ||
         { tail -20 "$scratch/fuzz-build.log"; return 1; }
     local bad=0 target corpus
     for target in SaveFile ContentFile InputScript; do
@@ -242,7 +243,7 @@ part_soak() {
     # scene reload; about 500 frames each.
     local per=$(((soak_runs + jobs - 1) / jobs)) i pids=() bad=0 loads=0
     for ((i = 0; i < jobs; i++)); do
-        "$game" --headless --autoplay --seed $((i + 1)) --frames $((per * 520)) \
+        "$game" --headless --autoplay --seed $((i + 1)) --frames $((per * 560)) \
             --save "$scratch/soak-$i.db" --dump-state "$scratch/soak-$i.json" \
             >"$scratch/soak-$i.txt" 2>&1 &
         pids+=($!)
@@ -253,7 +254,7 @@ part_soak() {
     done
     summary "soak: $loads scene loads in $jobs sanitizer processes, $([ $bad -eq 0 ] && echo "no reports" || echo "FAILED")"
 
-    # Resident memory of the release build over a long session, sampled every second.
+    # Resident memory of the release build over a long session, sampled five times a second.
     local release=
     for dir in build/ci build/release; do
         [ -x "$dir/orbfling" ] && release=$dir/orbfling && break
@@ -269,7 +270,7 @@ part_soak() {
         local kb
         kb=$(sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB/\1/p' /proc/$pid/status 2>/dev/null)
         [ -n "$kb" ] && samples+=("$kb")
-        sleep 1
+        sleep 0.2
     done
     wait $pid || bad=1
     # The first samples are the start-up (fonts, the sound bank filling); flat from then on.
