@@ -4,6 +4,12 @@
 
 Ref<AudioManager> AudioManager::instance;
 
+namespace {
+// A loop is a bed of music: stopped (a reload stops it and starts a new track a frame later),
+// it fades long enough for the two to cross rather than cut.
+constexpr float kLoopFadeOut = 0.35f;
+}  // namespace
+
 AudioManager::AudioManager(std::vector<Sounds> entries, ClipLibrary* library)
     : sounds(std::move(entries)), library_(library) {}
 
@@ -11,7 +17,11 @@ void AudioManager::Awake() {
     if (!SurvivorSingleton::Claim(instance, *this)) return;
     for (Sounds& s : sounds) {
         auto& source = gameObject().AddComponent<AudioSource>(
-            AudioSourceDef{.clip = s.clip, .volume = s.Volume, .pitch = s.pitch, .loop = s.loop});
+            AudioSourceDef{.clip = s.clip,
+                           .volume = s.Volume,
+                           .pitch = s.pitch,
+                           .loop = s.loop,
+                           .fadeOut = s.loop ? kLoopFadeOut : Mixer::kDefaultFadeOut});
         s.sorce = &source;
         if (!s.clip && library_) library_->Bind(source, s.name);
     }

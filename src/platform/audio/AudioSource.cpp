@@ -13,6 +13,10 @@ AudioSource::AudioSource(AudioSourceDef def) : mixer_(Mixer::Current()) {
     SetPitch(def.pitch);
     SetLoop(def.loop);
     SetClip(std::move(def.clip));
+    const float fade = std::isnan(def.fadeOut) ? Mixer::kDefaultFadeOut : def.fadeOut;
+    std::lock_guard lock(mixer_.mutex_);
+    // At least one sample, so a zero fade still ends.
+    voice_.fadeStep = 1.0f / std::max(1.0f, fade * static_cast<float>(mixer_.sampleRate()));
 }
 
 AudioSource::~AudioSource() {
@@ -24,7 +28,9 @@ void AudioSource::SetClip(std::shared_ptr<const AudioClip> clip) {
     std::shared_ptr<const AudioClip> old;  // released after the lock, once nothing points into it
     {
         std::lock_guard lock(mixer_.mutex_);
+        // The tail reads the clip being let go: it goes with it.
         voice_.playing = false;
+        voice_.tailing = false;
         voice_.position = 0.0;
         voice_.data = clip && clip->sampleCount() > 0 ? clip->samples().data() : nullptr;
         voice_.length = voice_.data ? static_cast<uint32_t>(clip->sampleCount()) : 0;
@@ -68,6 +74,7 @@ void AudioSource::Play() {
     if (!enabled() || !gameObject().activeInHierarchy()) return;
     std::lock_guard lock(mixer_.mutex_);
     if (!voice_.data) return;
+    voice_.CutShort();
     voice_.position = 0.0;
     voice_.currentGain = voice_.gain;
     voice_.playing = true;
@@ -75,7 +82,7 @@ void AudioSource::Play() {
 
 void AudioSource::Stop() {
     std::lock_guard lock(mixer_.mutex_);
-    voice_.playing = false;
+    voice_.CutShort();
 }
 
 bool AudioSource::isPlaying() const {

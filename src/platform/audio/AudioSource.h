@@ -13,6 +13,8 @@ struct AudioSourceDef {
     float volume = 1.0f;
     float pitch = 1.0f;
     bool loop = false;
+    /// Seconds a sound cut short by Stop, or by Play over itself, takes to fade out.
+    float fadeOut = Mixer::kDefaultFadeOut;
 };
 
 class AudioSource : public Component {
@@ -25,7 +27,8 @@ class AudioSource : public Component {
     ~AudioSource() override;
 
     const std::shared_ptr<const AudioClip>& clip() const { return clip_; }
-    /// A new clip stops the old one.
+    /// A new clip stops the old one at once (the stand-in clips the sound bank swaps are
+    /// silent).
     void SetClip(std::shared_ptr<const AudioClip> clip);
     float volume() const { return volume_; }
     /// Clamped to [0, 1]; changes already-playing sound within a few milliseconds.
@@ -36,9 +39,11 @@ class AudioSource : public Component {
     bool loop() const { return loop_; }
     void SetLoop(bool loop);
 
-    /// Starts the clip from its beginning, also when it is playing. Nothing plays without a
-    /// clip, or while the source is disabled or its object inactive.
+    /// Starts the clip from its beginning, also when it is playing (what was playing fades
+    /// out under the new start). Nothing plays without a clip, or while the source is disabled
+    /// or its object inactive.
     void Play();
+    /// Fades out over the source's fade-out time; isPlaying is false at once.
     void Stop();
     /// True from Play until Stop or the end of a clip that does not loop.
     bool isPlaying() const;

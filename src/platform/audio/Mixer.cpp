@@ -18,7 +18,10 @@ constexpr int kGlideChunk = 32;
 Mixer::Mixer(int sampleRate)
     : sampleRate_(sampleRate > 0 ? sampleRate : kDefaultSampleRate),
       glideStep_(1.0f - std::exp(-static_cast<float>(kGlideChunk) /
-                                 (kGlideSeconds * static_cast<float>(sampleRate_)))) {
+                                 (kGlideSeconds * static_cast<float>(sampleRate_)))),
+      filterFadeStep_(1.0f / (kFilterFadeSeconds * static_cast<float>(sampleRate_))),
+      limiter_(sampleRate_) {
+    static_assert(kGlideChunk == std::tuple_size_v<decltype(dry_)>);
     filter_.SetCutoff(cutoff_, sampleRate_);
 }
 
@@ -43,8 +46,9 @@ float Mixer::lowPassCutoff() const {
 
 void Mixer::SetLowPassEnabled(bool on) {
     std::lock_guard lock(mutex_);
-    if (on && !filterOn_) {
-        // Switched in fresh: no glide from a stale setting, no stale signal.
+    if (on && !filterOn_ && filterMix_ == 0.0f) {
+        // Switched in from silence: no glide from a stale setting, no stale signal. A filter
+        // still fading out keeps its state and glides on, so a swap does not step.
         glideCutoff_ = cutoff_;
         filter_.SetCutoff(cutoff_, sampleRate_);
         filter_.Reset();
@@ -55,6 +59,20 @@ void Mixer::SetLowPassEnabled(bool on) {
 bool Mixer::lowPassEnabled() const {
     std::lock_guard lock(mutex_);
     return filterOn_;
+}
+
+void Mixer::SetMasterGain(float gain) {
+    if (std::isnan(gain)) {
+        Debug::Log("Mixer: refused master gain nan");
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    masterGain_ = std::clamp(gain, 0.0f, 4.0f);
+}
+
+float Mixer::masterGain() const {
+    std::lock_guard lock(mutex_);
+    return masterGain_;
 }
 
 int Mixer::sourceCount() const {
@@ -77,12 +95,16 @@ void Mixer::Render(float* out, int frames) {
     std::fill(out, out + frames, 0.0f);
     {
         std::lock_guard lock(mutex_);
-        for (Voice* v : voices_)
+        for (Voice* v : voices_) {
+            if (v->tailing) MixTail(*v, out, frames);
             if (v->playing) Mix(*v, out, frames);
-        if (filterOn_) Filter(out, frames);
+        }
+        if (filterOn_ || filterMix_ > 0.0f) Filter(out, frames);
+        if (masterGain_ != 1.0f)
+            for (int i = 0; i < frames; ++i) out[i] *= masterGain_;
+        // Several loud sources can sum past full scale: pressed down, never clipped.
+        limiter_.Process(out, frames);
     }
-    // Several loud sources can sum past full scale: clip rather than wrap in the device.
-    for (int i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
     rendered_.fetch_add(static_cast<uint64_t>(frames), std::memory_order_relaxed);
 }
 
@@ -97,8 +119,45 @@ void Mixer::Filter(float* out, int frames) {
                                : glideCutoff_ * std::exp2(octaves * glideStep_);
             filter_.SetCutoff(glideCutoff_, sampleRate_);
         }
-        filter_.Process(out + start, n);
+        float* chunk = out + start;
+        const float target = filterOn_ ? 1.0f : 0.0f;
+        if (filterMix_ == target) {
+            filter_.Process(chunk, n);
+            continue;
+        }
+        // Fading: a blend of the dry chunk and the filtered one, moving a little each sample.
+        std::copy(chunk, chunk + n, dry_.begin());
+        filter_.Process(chunk, n);
+        for (int i = 0; i < n; ++i) {
+            const float d = target - filterMix_;
+            filterMix_ = std::abs(d) <= filterFadeStep_
+                             ? target
+                             : filterMix_ + std::copysign(filterFadeStep_, d);
+            const auto k = static_cast<size_t>(i);
+            chunk[i] = dry_[k] + (chunk[i] - dry_[k]) * filterMix_;
+        }
+        // Faded out: the rest of the block is dry.
+        if (filterMix_ == 0.0f && !filterOn_) return;
     }
+}
+
+void Mixer::MixTail(Voice& v, float* out, int frames) {
+    const double length = v.length;
+    for (int i = 0; i < frames; ++i) {
+        if (v.tailPosition >= length) {
+            if (!v.loop || length <= 0.0) break;
+            v.tailPosition = std::fmod(v.tailPosition, length);
+        }
+        v.tailGain -= v.fadeStep;
+        if (v.tailGain <= 0.0f) break;
+        const auto index = static_cast<uint32_t>(v.tailPosition);
+        const float frac = static_cast<float>(v.tailPosition - index);
+        const float a = v.data[index];
+        const float b = index + 1 < v.length ? v.data[index + 1] : (v.loop ? v.data[0] : a);
+        out[i] += (a + (b - a) * frac) * v.tailGain;
+        v.tailPosition += v.step;
+    }
+    if (v.tailGain <= 0.0f || v.tailPosition >= length) v.tailing = false;
 }
 
 void Mixer::Mix(Voice& v, float* out, int frames) {

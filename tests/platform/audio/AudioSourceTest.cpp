@@ -10,10 +10,11 @@
 
 namespace {
 
-// A clip whose sample i is i / 100: every rendered sample tells where playback was.
+// A clip whose sample i is i / 400: every rendered sample tells where playback was. It stays
+// under the master limiter's knee, where the mix passes bit for bit.
 std::shared_ptr<const AudioClip> Ramp(int sampleRate = 44100) {
     std::vector<float> s(100);
-    for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<float>(i) / 100.0f;
+    for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<float>(i) / 400.0f;
     return std::make_shared<AudioClip>("ramp", sampleRate, std::move(s));
 }
 
@@ -53,17 +54,17 @@ TEST(AudioSource, PitchAndLoopInRenderedSamples) {
     };
     const Case cases[] = {
         {"own pitch plays each sample once, then stops", 1.0f, false, 44100, 150,
-         [](int i) { return i < 100 ? static_cast<float>(i) / 100.0f : 0.0f; }, false},
+         [](int i) { return i < 100 ? static_cast<float>(i) / 400.0f : 0.0f; }, false},
         {"pitch 2 plays every other sample, in half the time", 2.0f, false, 44100, 80,
-         [](int i) { return i < 50 ? static_cast<float>(2 * i) / 100.0f : 0.0f; }, false},
+         [](int i) { return i < 50 ? static_cast<float>(2 * i) / 400.0f : 0.0f; }, false},
         {"pitch 0.5 plays between the samples, twice as long", 0.5f, false, 44100, 198,
-         [](int i) { return static_cast<float>(i) * 0.5f / 100.0f; }, true},
+         [](int i) { return static_cast<float>(i) * 0.5f / 400.0f; }, true},
         {"loop wraps to the start", 1.0f, true, 44100, 250,
-         [](int i) { return static_cast<float>(i % 100) / 100.0f; }, true},
+         [](int i) { return static_cast<float>(i % 100) / 400.0f; }, true},
         {"loop at pitch 2 wraps twice as often", 2.0f, true, 44100, 120,
-         [](int i) { return static_cast<float>((2 * i) % 100) / 100.0f; }, true},
+         [](int i) { return static_cast<float>((2 * i) % 100) / 400.0f; }, true},
         {"a clip at half the output rate is stretched to its own length", 1.0f, false, 22050, 198,
-         [](int i) { return static_cast<float>(i) * 0.5f / 100.0f; }, true},
+         [](int i) { return static_cast<float>(i) * 0.5f / 400.0f; }, true},
     };
     for (const Case& c : cases) {
         Listening l;
@@ -78,19 +79,54 @@ TEST(AudioSource, PitchAndLoopInRenderedSamples) {
     }
 }
 
-TEST(AudioSource, PlayRestartsFromTheStartAndStopSilences) {
+float BiggestStep(float from, const std::vector<float>& samples) {
+    float biggest = 0.0f;
+    for (float v : samples) {
+        biggest = std::max(biggest, std::abs(v - from));
+        from = v;
+    }
+    return biggest;
+}
+
+TEST(AudioSource, PlayRestartsFromTheStartWhileTheCutSoundFadesUnderIt) {
     Listening l;
     AudioSource& s = l.AddSource({.clip = Ramp(), .loop = true});
     s.Play();
     l.Render(60);
-    s.Play();  // a sound never overlaps itself: it starts again
-    EXPECT_FLOAT_EQ(l.Render(1)[0], 0.0f);
-    EXPECT_FLOAT_EQ(l.Render(1)[0], 0.01f);
-    s.Stop();
-    EXPECT_FALSE(s.isPlaying());
-    for (float v : l.Render(50)) EXPECT_EQ(v, 0.0f);
-    s.Stop();  // stopping a stopped source changes nothing
-    EXPECT_FALSE(s.isPlaying());
+    s.Play();  // a sound never overlaps itself for long: it starts again
+    const int fade = static_cast<int>(Mixer::kDefaultFadeOut * 44100.0f);
+    const std::vector<float> out = l.Render(fade + 200);
+    EXPECT_NEAR(out[0], 0.15f, 0.005f) << "the cut sound goes on from where it was, fading";
+    EXPECT_LT(out[100], out[0]) << "and fades";
+    for (int i = fade + 1; i < fade + 200; ++i)
+        ASSERT_NEAR(out[static_cast<size_t>(i)], static_cast<float>(i % 100) / 400.0f, 1e-5f)
+            << "then only the new start is heard, sample " << i;
+}
+
+TEST(AudioSource, StopFadesOutWithoutAJump) {
+    struct Case {
+        const char* what;
+        float fadeOut;
+    };
+    for (const Case c : {Case{"the default fade", Mixer::kDefaultFadeOut},
+                         Case{"a long fade, as the music's", 0.35f}, Case{"no fade asked", 0.0f}}) {
+        Listening l;
+        AudioSource& s =
+            l.AddSource({.clip = Constant(0.4f, 1000), .loop = true, .fadeOut = c.fadeOut});
+        s.Play();
+        l.Render(10);
+        s.Stop();
+        EXPECT_FALSE(s.isPlaying()) << c.what << ": stopped at once for the game";
+        const int fade = static_cast<int>(c.fadeOut * 44100.0f);
+        const std::vector<float> out = l.Render(fade + 10);
+        if (fade > 0) {
+            EXPECT_LT(BiggestStep(0.4f, out), 0.41f / static_cast<float>(fade)) << c.what;
+        }
+        EXPECT_EQ(out.back(), 0.0f) << c.what << ": silent once faded";
+        s.Stop();  // stopping a stopped source changes nothing
+        EXPECT_FALSE(s.isPlaying());
+        for (float v : l.Render(50)) EXPECT_EQ(v, 0.0f);
+    }
 }
 
 TEST(AudioSource, VolumeScalesAndChangesWithoutAClick) {
@@ -132,27 +168,31 @@ TEST(AudioSource, SettingsAreClampedAndNonsenseRefused) {
 
 TEST(AudioSource, SourcesMixAndLeaveTheMixerWithTheirObject) {
     Listening l;
-    AudioSource& a = l.AddSource({.clip = Constant(0.25f, 1000), .loop = true});
-    AudioSource& b = l.AddSource({.clip = Constant(0.5f, 1000), .loop = true});
-    AudioSource& c = l.AddSource({.clip = Constant(0.75f, 1000), .loop = true});
+    AudioSource& a = l.AddSource({.clip = Constant(0.1f, 1000), .loop = true});
+    AudioSource& b = l.AddSource({.clip = Constant(0.2f, 1000), .loop = true});
+    AudioSource& c = l.AddSource({.clip = Constant(0.9f, 1000), .loop = true});
     a.Play();
     b.Play();
-    EXPECT_FLOAT_EQ(l.Render(1)[0], 0.75f);
+    EXPECT_FLOAT_EQ(l.Render(1)[0], 0.3f);
     c.Play();
-    EXPECT_FLOAT_EQ(l.Render(1)[0], 1.0f) << "sums past full scale are clipped";
+    const float loud = l.Render(1)[0];
+    EXPECT_LE(loud, l.t.engine().mixer().limiter().ceiling() * 1.0001f)
+        << "sums past full scale are pressed under it";
+    EXPECT_GT(loud, 0.5f);
 
     const int before = l.t.engine().mixer().sourceCount();
     l.t.scene().Destroy(c.gameObject());
     l.t.Step();
     EXPECT_EQ(l.t.engine().mixer().sourceCount(), before - 1);
-    EXPECT_FLOAT_EQ(l.Render(1)[0], 0.75f);
+    // Once the limiter has let go.
+    EXPECT_FLOAT_EQ(l.Render(44100).back(), 0.3f);
 
     // An inactive object's source stops and plays nothing.
     b.gameObject().SetActive(false);
     EXPECT_FALSE(b.isPlaying());
     b.Play();
     EXPECT_FALSE(b.isPlaying());
-    EXPECT_FLOAT_EQ(l.Render(1)[0], 0.25f);
+    EXPECT_FLOAT_EQ(l.Render(1000).back(), 0.1f) << "once it has faded";
 }
 
 TEST(AudioSource, ClipWithoutSoundPlaysNothing) {
