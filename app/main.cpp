@@ -284,6 +284,17 @@ int RunWindow(Engine& engine, FrameLoop& loop, Drivers& drivers, const Options& 
         if (options.frames > 0 && loop.frame() >= static_cast<uint64_t>(options.frames)) break;
         // Minimised windows may not wait for vsync: do not spin.
         if (loop.paused()) SdlWindow::Delay(30);
+        // Nothing drawn while minimised would be seen: sleep until something happens (the
+        // window shown again, a quit). The paused loop counts no time meanwhile.
+        bool quit = false;
+        while (!g_stop && !quit && loop.paused() && window.hidden()) {
+            SdlWindow::WaitForEvent(250);
+            const WindowEvents waited = window.Pump(sdlInput);
+            quit = waited.quit;
+            if (waited.resumed) loop.Resume();
+            last = SdlWindow::Now();
+        }
+        if (quit) break;
     }
     engine.SetRenderer(nullptr);
     return Finish(engine, loop, options, 0);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/sdl/SdlInput.h"
 
@@ -29,6 +30,24 @@ void SkipUnreachableWayland() {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
 }
 
+// What the window's frame and the desktop's panels may take beyond the usable area that SDL
+// reports: the title bar must stay on screen.
+constexpr float kFitMargin = 0.92f;
+
+/// The asked-for size, shrunk (aspect kept) to fit the usable area of the display the window
+/// will open on, and the top left corner that centres it there.
+SDL_Rect FitToDisplay(int width, int height) {
+    SDL_Rect usable{0, 0, width, height};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+        return {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
+    const float scale =
+        std::min({1.0f, kFitMargin * static_cast<float>(usable.w) / static_cast<float>(width),
+                  kFitMargin * static_cast<float>(usable.h) / static_cast<float>(height)});
+    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+    return {usable.x + (usable.w - w) / 2, usable.y + (usable.h - h) / 2, w, h};
+}
+
 }  // namespace
 
 Expected<std::unique_ptr<SdlWindow>> SdlWindow::Open(const WindowDef& def) {
@@ -46,9 +65,11 @@ Expected<std::unique_ptr<SdlWindow>> SdlWindow::Open(const WindowDef& def) {
     // Smooth scaling of the shape textures, and the compositor left alone on Linux desktops.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    SDL_Window* window =
-        SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         def.width, def.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // A 960-point tall window on a 768-pixel screen would open with its title bar above the
+    // top edge: open smaller, portrait still, in the middle of what the desktop leaves free.
+    const SDL_Rect fit = FitToDisplay(def.width, def.height);
+    SDL_Window* window = SDL_CreateWindow(def.title.c_str(), fit.x, fit.y, fit.w, fit.h,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         Failure why{SDL_GetError()};
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -136,9 +157,57 @@ WindowEvents SdlWindow::Pump(SdlInput* input) {
     return seen;
 }
 
+bool SdlWindow::managedByWindowManager() const {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::string(driver) != "x11") return true;
+    // On X11 only a window manager frames a window (and says how, in _NET_FRAME_EXTENTS).
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return false;
+    return top != 0 || left != 0 || bottom != 0 || right != 0;
+}
+
 void SdlWindow::ToggleFullscreen() {
     fullscreen_ = !fullscreen_;
+    if (coversDisplay_ || (fullscreen_ && !managedByWindowManager())) {
+        // With no window manager, asking for full screen only sets a property nobody reads:
+        // SDL then believes in a size the window never takes and draws past its edges. Cover
+        // the display by moving and sizing the window, which the X server does on its own.
+        CoverDisplay(fullscreen_);
+        return;
+    }
     SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void SdlWindow::CoverDisplay(bool cover) {
+    if (cover) {
+        SDL_Rect display{};
+        const int index = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+        if (SDL_GetDisplayBounds(index, &display) != 0) {
+            fullscreen_ = false;
+            return;
+        }
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, display.x, display.y);
+        SDL_SetWindowSize(window_, display.w, display.h);
+        coversDisplay_ = true;
+    } else {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        coversDisplay_ = false;
+    }
+    SDL_RaiseWindow(window_);
+}
+
+bool SdlWindow::hidden() const {
+    return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
+void SdlWindow::WaitForEvent(int milliseconds) {
+    // Leaves the event queued for the next Pump.
+    SDL_WaitEventTimeout(nullptr, std::max(milliseconds, 0));
 }
 
 void SdlWindow::Present() { SDL_RenderPresent(renderer_); }

@@ -34,7 +34,9 @@ struct WindowEvents {
 
 class SdlWindow {
   public:
-    /// Opens the window. Fails, saying why, when there is no display (or no video driver).
+    /// Opens the window, at the asked-for size or, on a display too small for it, as large as
+    /// fits the desktop's usable area with the same aspect; centred there. Fails, saying why,
+    /// when there is no display (or no video driver).
     static Expected<std::unique_ptr<SdlWindow>> Open(const WindowDef& def);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
@@ -48,8 +50,14 @@ class SdlWindow {
 
     /// Handles every waiting event; input events go to `input` (may be null).
     WindowEvents Pump(SdlInput* input);
+    /// Full screen and back. Where no window manager runs (a bare X server), the window is
+    /// moved and sized over the display instead, since nothing would act on the request.
     void ToggleFullscreen();
     bool fullscreen() const { return fullscreen_; }
+    /// Minimised or hidden: nothing drawn would be seen.
+    bool hidden() const;
+    /// Sleeps until an event arrives or `milliseconds` pass; the event stays for Pump.
+    static void WaitForEvent(int milliseconds);
     void Present();
 
     /// Seconds on SDL's high-resolution counter.
@@ -60,7 +68,16 @@ class SdlWindow {
   private:
     SdlWindow(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
 
+    bool managedByWindowManager() const;
+    void CoverDisplay(bool cover);
+
+    struct Rect {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     bool fullscreen_ = false;
+    bool coversDisplay_ = false;  // full screen by hand, with no window manager
+    Rect windowed_;               // where the window was before it covered the display
 };
