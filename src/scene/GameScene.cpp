@@ -193,7 +193,8 @@ Animator& SlideAway(GameObject& panel, const char* state, glm::vec2 from, glm::v
 void BuildUi(Scene& scene, UiManager& ui, const StorePages& stores) {
     GameObject& canvas = scene.CreateObject("Canvas");
     canvas.AddComponent<RectTransform>(RectDef::Stretch());
-    canvas.AddComponent<Canvas>();
+    // The HUD keeps to the play area on screens wider than a phone.
+    canvas.AddComponent<Canvas>(CanvasDef{.column = true});
 
     // The heads-up texts stay up for the whole run.
     ui.LaunchText =

@@ -68,7 +68,7 @@ ObjectTemplate Particle(const ParticleTunables& p, const char* name, const char*
 void BuildXpBar(Scene& scene, const Content& content) {
     const auto& bar = content.tunables.xpBar;
     const float halfHeight = content.tunables.camera.halfHeight;
-    const CanvasDef canvasDef{.sortOrder = -1};
+    const CanvasDef canvasDef{.sortOrder = -1, .column = true};
     const glm::vec2 reference = canvasDef.referenceResolution;
     const float unitsPerWorld = reference.y / (2.0f * halfHeight);
     const glm::vec2 anchor{

@@ -38,8 +38,17 @@ float Canvas::scaleFactor() const {
 
 glm::vec2 Canvas::size() const {
     const UiSystem& ui = system_ ? *system_ : UiSystem::Current();
-    const float s = scaleFactor();
-    return s > 0.0f ? glm::vec2(ui.screenSize()) / s : glm::vec2(0.0f);
+    const glm::vec2 screen(ui.screenSize());
+    const float s = ScaleFactor(screen);
+    return s > 0.0f ? LayoutArea(screen).size() / s : glm::vec2(0.0f);
+}
+
+UiRect Canvas::LayoutArea(glm::vec2 screen) const {
+    const glm::vec2 ref = glm::max(def_.referenceResolution, glm::vec2(1.0f));
+    const float width = screen.y * ref.x / ref.y;
+    if (!def_.column || screen.x <= width) return {glm::vec2(0.0f), screen};
+    const float left = 0.5f * (screen.x - width);
+    return {{left, 0.0f}, {left + width, screen.y}};
 }
 
 void Canvas::Awake() {

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/scene/Component.h"
+#include "platform/ui/UiRect.h"
 
 class UiSystem;
 
@@ -26,6 +27,10 @@ struct CanvasDef {
     CanvasMatch match = CanvasMatch::Expand;
     /// Higher canvases draw later and take the pointer first.
     int sortOrder = 0;
+    /// On a screen wider than the reference aspect (3:4, landscape), lay the children out in
+    /// a column of the reference aspect, centred and as tall as the screen, rather than across
+    /// the whole screen: what is anchored to its edges stays over the play area.
+    bool column = false;
 };
 
 class Canvas : public Component {
@@ -40,8 +45,10 @@ class Canvas : public Component {
     float ScaleFactor(glm::vec2 screen) const;
     /// The same for the UI system's current screen size.
     float scaleFactor() const;
-    /// The screen measured in canvas units.
+    /// The area the children are laid out in, measured in canvas units.
     glm::vec2 size() const;
+    /// That area in screen pixels, on a screen of `screen` pixels.
+    UiRect LayoutArea(glm::vec2 screen) const;
 
     void Awake() override;
     void OnDestroy() override;

@@ -127,11 +127,12 @@ void UiSystem::Refresh() {
         if (s <= 0.0f) continue;
         GameObject& root = canvas->gameObject();
         RectTransform* rect = root.GetComponent<RectTransform>();
+        const UiRect area = canvas->LayoutArea(screen);
         if (rect) {
-            rect->screenRect_ = {glm::vec2(0.0f), screen};
+            rect->screenRect_ = area;
             rect->screenScale_ = glm::vec2(s);
         }
-        Visit(root, rect, {glm::vec2(0.0f), screen / s}, {glm::vec2(s), glm::vec2(0.0f)}, *canvas);
+        Visit(root, rect, {glm::vec2(0.0f), area.size() / s}, {glm::vec2(s), area.min}, *canvas);
     }
 }
 
@@ -173,9 +174,10 @@ RectTransform* UiSystem::ElementAt(glm::vec2 screenPixel) const {
         const float s = canvas->ScaleFactor(screen);
         if (s <= 0.0f) continue;
         GameObject& root = canvas->gameObject();
+        const UiRect area = canvas->LayoutArea(screen);
         if (RectTransform* hit =
-                Hit(root, root.GetComponent<RectTransform>(), {glm::vec2(0.0f), screen / s},
-                    {glm::vec2(s), glm::vec2(0.0f)}, screenPixel))
+                Hit(root, root.GetComponent<RectTransform>(), {glm::vec2(0.0f), area.size() / s},
+                    {glm::vec2(s), area.min}, screenPixel))
             return hit;
     }
     return nullptr;
