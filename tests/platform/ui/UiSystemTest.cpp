@@ -89,6 +89,8 @@ TEST(UiSystem, ReferenceResolutionScalesToTheScreen) {
         glm::ivec2 screen;
         CanvasMatch match;
         float scale;
+        bool column = false;
+        float left = 0.0f;  // the left edge of the area the canvas lays out in, in pixels
     };
     const Case cases[] = {
         {"half-size phone", {540, 960}, CanvasMatch::Expand, 0.5f},
@@ -99,12 +101,26 @@ TEST(UiSystem, ReferenceResolutionScalesToTheScreen) {
          CanvasMatch::Expand,
          1080.0f / 1920.0f},
         {"landscape window, match width", {1920, 1080}, CanvasMatch::Width, 1920.0f / 1080.0f},
+        {"3:4 screen, in the play column",
+         {1536, 2048},
+         CanvasMatch::Expand,
+         2048.0f / 1920.0f,
+         true,
+         (1536.0f - 1152.0f) / 2.0f},
+        {"landscape window, in the play column",
+         {1920, 1080},
+         CanvasMatch::Expand,
+         1080.0f / 1920.0f,
+         true,
+         (1920.0f - 607.5f) / 2.0f},
+        {"a phone is the column", {540, 960}, CanvasMatch::Expand, 0.5f, true, 0.0f},
+        {"a tall phone is wider than none", {1080, 2340}, CanvasMatch::Expand, 1.0f, true, 0.0f},
     };
     for (const Case& c : cases) {
         TestEngine t;
         t.Load([](Scene&) {});
         t.engine().screen().SetSize(c.screen.x, c.screen.y);
-        GameObject& canvas = AddCanvas(t.scene(), {.match = c.match});
+        GameObject& canvas = AddCanvas(t.scene(), {.match = c.match, .column = c.column});
         // A 200 x 100 button pinned to the top-left corner, 20 units in.
         GameObject& e = AddImage(t.scene(), canvas, "E",
                                  {.anchorMin = {0, 1},
@@ -119,11 +135,16 @@ TEST(UiSystem, ReferenceResolutionScalesToTheScreen) {
             EXPECT_FALSE(t.engine().ui().IsPointerOverUI({0, 0})) << c.what;
             continue;
         }
-        // It stays in the top-left corner of the screen whatever the aspect.
+        // It stays in the top-left corner of its area whatever the aspect.
         const float top = static_cast<float>(c.screen.y);
-        ExpectRect(e.GetComponent<RectTransform>()->screenRect(), {20 * s, top - 120 * s},
-                   {220 * s, top - 20 * s}, c.what);
-        EXPECT_TRUE(t.engine().ui().IsPointerOverUI({21 * s, top - 21 * s})) << c.what;
+        const float x = c.left;
+        ExpectRect(e.GetComponent<RectTransform>()->screenRect(), {x + 20 * s, top - 120 * s},
+                   {x + 220 * s, top - 20 * s}, c.what);
+        EXPECT_TRUE(t.engine().ui().IsPointerOverUI({x + 21 * s, top - 21 * s})) << c.what;
+        if (c.left > 0.0f) {
+            EXPECT_FALSE(t.engine().ui().IsPointerOverUI({19 * s, top - 21 * s}))
+                << c.what << ": nothing at the screen's own corner";
+        }
     }
 }
 
