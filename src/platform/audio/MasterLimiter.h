@@ -5,11 +5,11 @@
 
 struct MasterLimiterDef {
     /// No sample leaves louder than this (dBFS).
-    float ceilingDb = -1.5f;
+    float ceilingDb = -2.5f;
     /// Width of the soft knee, centred on the ceiling: limiting starts half of it below (dB).
     float kneeDb = 6.0f;
     /// Time constant of the gain's recovery after a peak.
-    float releaseSeconds = 0.12f;
+    float releaseSeconds = 0.1f;
 };
 
 class MasterLimiter {

@@ -29,7 +29,7 @@ class Mixer {
     /// source asks for another: long enough not to click, short enough to read as a cut.
     static constexpr float kDefaultFadeOut = 0.01f;
     /// Gain on the whole mix before the limiter: the game's overall loudness.
-    static constexpr float kDefaultMasterGain = 1.0f;
+    static constexpr float kDefaultMasterGain = 4.2f;
 
     explicit Mixer(int sampleRate = kDefaultSampleRate);
     Mixer(const Mixer&) = delete;
