@@ -129,10 +129,12 @@ WindowEvents SdlWindow::Pump(SdlInput* input) {
                 switch (event.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                     case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
                         seen.suspended = true;
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                     case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
                         seen.resumed = true;
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
