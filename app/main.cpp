@@ -401,6 +401,7 @@ int main(int argc, char** argv) {
 
     // The clips are made in the background; the first frames do not wait for the music.
     SoundBank bank(content.value()->sounds, engine.mixer().sampleRate());
+    engine.mixer().SetMasterGain(SoundBank::kMasterGain);
     SoundBank::SetCurrent(&bank);
     bank.Start();
     drivers.bank = &bank;

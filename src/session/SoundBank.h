@@ -29,6 +29,9 @@ class SoundBank : public ClipLibrary {
   public:
     /// Samples in the silent stand-in.
     static constexpr size_t kStandInSamples = 2048;
+    /// The mixer's master gain the clips' levels are set for: the mix plays at about -17 LUFS
+    /// with the effects some 3 dB over the music, the limiter catching their peaks.
+    static constexpr float kMasterGain = 4.2f;
 
     /// The entries of every sound, in authored order; nothing is made before Start. An entry
     /// whose name an earlier entry has is never played, so it is not made.

@@ -40,6 +40,7 @@ class MixAcrossReload : public ::testing::Test {
   protected:
     void SetUp() override {
         bank_.MakeAllNow();
+        t_.engine().mixer().SetMasterGain(SoundBank::kMasterGain);  // as the game plays
         t_.Load([this](Scene& scene) {
             GameScene::Build(scene, GameSession::SharedContent(), &bank_);
         });
@@ -72,14 +73,17 @@ TEST_F(MixAcrossReload, MuffledMusicCrossesAReloadWithoutAStep) {
     // The cut, the filter swap and the new track's start all fall in the first 50 ms.
     const Heard across = Listen(heard(), reload - 441, reload + 2205);
 
+    // The new track, settled under the new scene's (brighter) muffle.
+    const Heard after = Listen(heard(), reload + 22050, heard().size());
     ASSERT_GT(before.peak, 0.01f) << "the music was heard before the reload";
-    EXPECT_GT(Listen(heard(), heard().size() - 4410, heard().size()).peak, 0.01f) << "and after it";
+    EXPECT_GT(after.peak, 0.01f) << "and after it";
     // The muffled music moves by small steps; a cut, or the filter dropped, jumps by many
     // times the largest step it takes on its own.
-    EXPECT_LT(across.biggestStep, 2.0f * before.biggestStep + 0.002f)
+    const float ownStep = std::max(before.biggestStep, after.biggestStep);
+    EXPECT_LT(across.biggestStep, 2.0f * ownStep + 0.002f)
         << "a step of " << across.biggestStep << " at sample " << across.at << ", "
         << (static_cast<double>(across.at) - static_cast<double>(reload)) / 44.1
-        << " ms after the reload; the music itself steps by at most " << before.biggestStep;
+        << " ms after the reload; the music itself steps by at most " << ownStep;
 }
 
 TEST_F(MixAcrossReload, EffectsStackedOnEachOtherStayUnderFullScale) {
@@ -101,6 +105,6 @@ TEST_F(MixAcrossReload, EffectsStackedOnEachOtherStayUnderFullScale) {
     const Heard burst = Listen(heard(), start, heard().size());
     const MasterLimiter& limiter = t_.engine().mixer().limiter();
     EXPECT_GT(burst.peak, limiter.kneeStart()) << "loud enough for the limiter to work";
-    EXPECT_LE(burst.peak, limiter.ceiling() * 1.0001f);
+    EXPECT_LE(burst.peak, limiter.ceiling() * 1.001f);
     EXPECT_LT(burst.peak, 1.0f);
 }

@@ -36,7 +36,8 @@ void MasterLimiter::Process(float* samples, int count) {
         envelope = magnitude > envelope ? magnitude : envelope * release_;
         // Below the knee the gain is exactly 1, and the knee is where the curve reaches 1, so
         // switching the curve on and off makes no step; the log is paid only on loud passages.
-        gain = envelope > kneeStart_ ? GainFor(envelope) : 1.0f;
+        // The curve's float rounding is held to the ceiling too.
+        gain = envelope > kneeStart_ ? std::min(GainFor(envelope), ceiling_ / envelope) : 1.0f;
         samples[i] = x * gain;
     }
     // A decaying envelope would sink into denormals on a silent bus.

@@ -28,8 +28,8 @@ class Mixer {
     /// The fade of a sound cut short (stopped, or played again over itself), unless its
     /// source asks for another: long enough not to click, short enough to read as a cut.
     static constexpr float kDefaultFadeOut = 0.01f;
-    /// Gain on the whole mix before the limiter: the game's overall loudness.
-    static constexpr float kDefaultMasterGain = 4.2f;
+    /// Gain on the whole mix before the limiter (the game sets its own loudness).
+    static constexpr float kDefaultMasterGain = 1.0f;
 
     explicit Mixer(int sampleRate = kDefaultSampleRate);
     Mixer(const Mixer&) = delete;

@@ -129,12 +129,10 @@ WindowEvents SdlWindow::Pump(SdlInput* input) {
                 switch (event.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                     case SDL_WINDOWEVENT_MINIMIZED:
-                    case SDL_WINDOWEVENT_HIDDEN:
                         seen.suspended = true;
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                     case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_SHOWN:
                         seen.resumed = true;
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -203,9 +201,7 @@ void SdlWindow::CoverDisplay(bool cover) {
     SDL_RaiseWindow(window_);
 }
 
-bool SdlWindow::hidden() const {
-    return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
-}
+bool SdlWindow::hidden() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
 
 void SdlWindow::WaitForEvent(int milliseconds) {
     // Leaves the event queued for the next Pump.

@@ -54,7 +54,7 @@ class SdlWindow {
     /// moved and sized over the display instead, since nothing would act on the request.
     void ToggleFullscreen();
     bool fullscreen() const { return fullscreen_; }
-    /// Minimised or hidden: nothing drawn would be seen.
+    /// Minimised: nothing drawn would be seen.
     bool hidden() const;
     /// Sleeps until an event arrives or `milliseconds` pass; the event stays for Pump.
     static void WaitForEvent(int milliseconds);
