@@ -50,9 +50,18 @@ bool Number(std::string_view word, float& out) {
 
 // A word of the script as an error quotes it: whole when short, else its start.
 std::string Quoted(std::string_view word) {
-    if (word.size() <= InputScript::kMaxShownWord) return "'" + std::string(word) + "'";
-    return "'" + std::string(word.substr(0, InputScript::kMaxShownWord)) + "...' (" +
-           std::to_string(word.size()) + " characters)";
+    // Appended piece by piece: g++ 12 at -O3 sees a false overlap in the chain of operator+.
+    std::string quoted = "'";
+    if (word.size() <= InputScript::kMaxShownWord) {
+        quoted.append(word);
+        quoted.push_back('\'');
+        return quoted;
+    }
+    quoted.append(word.substr(0, InputScript::kMaxShownWord));
+    quoted.append("...' (");
+    quoted.append(std::to_string(word.size()));
+    quoted.append(" characters)");
+    return quoted;
 }
 
 }  // namespace
