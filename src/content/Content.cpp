@@ -76,5 +76,7 @@ ContentResult Content::Load(const std::string& dir) {
         return Failure{keys.error()};
     if (const Status limits = CrossFileChecks::Limits(*content, files); !limits)
         return Failure{limits.error()};
+    if (const Status start = CrossFileChecks::FairStart(*content, files); !start)
+        return Failure{start.error()};
     return std::shared_ptr<const Content>(std::move(content));
 }

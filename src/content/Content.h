@@ -56,7 +56,7 @@ struct Content {
     std::array<OrbColour, 5> orbColours;
     FieldPalette palette;
     HazardLayout hazards;
-    /// Every sound, in authored order; the six the game plays are among them.
+    /// Every sound, in authored order; the eight the game plays are among them.
     std::vector<SoundEntry> sounds;
 
     /// The first entry named `name`, or null. A linear search: start-up code only.

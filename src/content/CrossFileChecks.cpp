@@ -2,11 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <glm/geometric.hpp>
+
 #include "common/SaveKeys.h"
 #include "content/ChallengesReader.h"
 #include "content/ColoursReader.h"
 #include "content/Content.h"
 #include "content/GadgetsReader.h"
+#include "content/HazardsReader.h"
 #include "content/SavedKeySpace.h"
 #include "content/ShapesReader.h"
 #include "content/TunablesReader.h"
@@ -93,5 +96,37 @@ Status CrossFileChecks::Limits(const Content& c, ContentFiles& files) {
                            kXpBoundPerLevel));
         return Failure{f.error()};
     }
+    return {};
+}
+
+namespace {
+
+/// The first hazard of `list` whose reach comes within `clear` of `at`, as its index, or -1.
+template <class T>
+int TooClose(const std::vector<T>& list, glm::vec2 at, float clear) {
+    for (size_t i = 0; i < list.size(); ++i)
+        if (glm::length(list[i].position - at) < list[i].reach() + clear)
+            return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace
+
+Status CrossFileChecks::FairStart(const Content& c, ContentFiles& files) {
+    const HazardLayout& h = c.hazards;
+    const glm::vec2 start = c.tunables.ball.position;
+    const float clear = h.clearance + c.tunables.ball.radius;
+    auto fail = [&](const char* kind, int index) {
+        ContentFile& f = files.at(HazardsReader::kFile);
+        f.Fail(fmt::format("{} #{}", kind, index + 1), "position",
+               fmt::format("expected its reach to keep {} clear of the ball's start ({}, {}) in "
+                           "tunables.json",
+                           h.clearance, start.x, start.y));
+        return Failure{f.error()};
+    };
+    if (const int i = TooClose(h.blackHoles, start, clear); i >= 0) return fail("black hole", i);
+    if (const int i = TooClose(h.missileLaunchers, start, clear); i >= 0)
+        return fail("missile launcher", i);
+    if (const int i = TooClose(h.triangles, start, clear); i >= 0) return fail("triangle", i);
     return {};
 }

@@ -24,4 +24,7 @@ class CrossFileChecks {
     static Status SavedKeys(const Content& c, ContentFiles& files);
     /// Levels and bounds that meet a number of another file. Fails with the first problem.
     static Status Limits(const Content& c, ContentFiles& files);
+    /// No hazard reaches the ball's start (tunables.json) with less than the hazards'
+    /// clearance to spare: a run never begins caught. Fails with the first hazard too close.
+    static Status FairStart(const Content& c, ContentFiles& files);
 };

@@ -15,6 +15,10 @@ struct BlackholePlacement {
     glm::vec2 position{0.0f};
     float FastRadius = 20.0f;  // radius of the pull
     float coreRadius = 0.35f;  // the "Death" area at its centre
+
+    /// What no other hazard may overlap, and what the ball must start clear of: the pull.
+    float extent() const { return FastRadius; }
+    float reach() const { return FastRadius; }
 };
 
 struct MissileLauncherPlacement {
@@ -23,6 +27,11 @@ struct MissileLauncherPlacement {
     float Timer = 1.0f;                 // seconds of game time between shots
     float Radius = 1.0f;                // firing distance to the ball
     glm::vec2 spawnOffset{0.0f, 0.4f};  // MissleSpawnPos, relative to the launcher
+    float radius = 0.3f;                // the launcher's body, which no other hazard may touch
+
+    float extent() const { return radius; }
+    /// It fires at a ball this close.
+    float reach() const { return Radius; }
 };
 
 /// The missile every launcher fires.
@@ -39,6 +48,20 @@ struct TrianglePlacement {
     float XRotateSpeed = 0.0f;  // csRotate: degrees per frame about each own axis
     float YRotateSpeed = 0.0f;
     float ZRotateSpeed = 1.5f;
+    int deadlyEdges = 1;      // edges, from the first corner on, that are "Death" areas
+    float bounciness = 0.6f;  // of the solid sides the ball bounces off
+
+    /// The circle it sweeps as it spins: the circumradius of the equilateral triangle.
+    float extent() const { return size * 0.57735027f; }
+    float reach() const { return extent(); }
+};
+
+/// From `fromLevel` on, the first so many of each kind of hazard are in the field.
+struct HazardBand {
+    int fromLevel = 1;
+    int blackHoles = 0;
+    int missileLaunchers = 0;
+    int triangles = 0;
 };
 
 /// A gadget spawner (teleport pads, nebula launchers) and the size of what it lays out.
@@ -54,6 +77,11 @@ struct HazardLayout {
     std::vector<MissileLauncherPlacement> missileLaunchers;
     MissileTemplate missile;
     std::vector<TrianglePlacement> triangles;
+    /// Level 1 first, levels rising, counts never falling: a level-up only adds hazards.
+    std::vector<HazardBand> levelBands;
+    /// World units kept free between a hazard's reach and the ball: at its start, and when a
+    /// level-up brings the hazard in.
+    float clearance = 1.0f;
     GadgetSpawnerTunables teleportPads;
     GadgetSpawnerTunables nebulaLaunchers;
 };

@@ -1,5 +1,11 @@
 #include "content/HazardsReader.h"
 
+#include <fmt/format.h>
+
+#include <glm/geometric.hpp>
+#include <string>
+#include <vector>
+
 #include "content/Content.h"
 #include "content/ContentEntry.h"
 #include "content/ReaderHelpers.h"
@@ -18,6 +24,58 @@ GadgetSpawnerTunables ReadGadgetSpawner(ContentEntry e) {
     s.radius = e.Real("radius", RealRange::AboveUpTo(0.0, kMaxRadius));
     e.Done();
     return s;
+}
+
+// The field grows with the level: each band starts higher and keeps what the one before had.
+void ReadBands(ContentEntry& top, HazardLayout& h) {
+    for (ContentEntry& e : top.Entries("levelBands", "level band", "")) {
+        HazardBand b;
+        const HazardBand* before = h.levelBands.empty() ? nullptr : &h.levelBands.back();
+        b.fromLevel = before ? e.Int("fromLevel", IntRange::Closed(before->fromLevel + 1, 1 << 20))
+                             : e.Int("fromLevel", IntRange::Closed(1, 1));
+        auto count = [&](const char* field, size_t placed, int previous) {
+            return e.Int(field, IntRange::Closed(previous, static_cast<long long>(placed)));
+        };
+        b.blackHoles = count("blackHoles", h.blackHoles.size(), before ? before->blackHoles : 0);
+        b.missileLaunchers = count("missileLaunchers", h.missileLaunchers.size(),
+                                   before ? before->missileLaunchers : 0);
+        b.triangles = count("triangles", h.triangles.size(), before ? before->triangles : 0);
+        e.Done();
+        h.levelBands.push_back(b);
+    }
+    if (!top.failed() && h.levelBands.empty())
+        top.Fail("levelBands", "expected at least the band of level 1");
+}
+
+/// A hazard as the spacing rule sees it.
+struct Spot {
+    std::string label;
+    glm::vec2 position;
+    float extent;
+};
+
+// No two hazards on top of each other: a triangle in a launcher, a hole over a hole.
+void CheckSpacing(ContentEntry& top, const HazardLayout& h) {
+    if (top.failed()) return;
+    std::vector<Spot> spots;
+    for (size_t i = 0; i < h.blackHoles.size(); ++i)
+        spots.push_back({fmt::format("black hole #{}", i + 1), h.blackHoles[i].position,
+                         h.blackHoles[i].extent()});
+    for (size_t i = 0; i < h.missileLaunchers.size(); ++i)
+        spots.push_back({fmt::format("missile launcher #{}", i + 1), h.missileLaunchers[i].position,
+                         h.missileLaunchers[i].extent()});
+    for (size_t i = 0; i < h.triangles.size(); ++i)
+        spots.push_back(
+            {fmt::format("triangle #{}", i + 1), h.triangles[i].position, h.triangles[i].extent()});
+    for (size_t i = 0; i < spots.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (glm::length(spots[i].position - spots[j].position) <
+                spots[i].extent + spots[j].extent) {
+                top.file().Fail(spots[i].label, "position",
+                                fmt::format("overlaps {}: hazards may not stand on each other",
+                                            spots[j].label));
+                return;
+            }
 }
 
 }  // namespace
@@ -51,6 +109,7 @@ void HazardsReader::Read(ContentFile& f, Content& c) {
         m.Timer = e.Real("Timer", RealRange::Closed(0.01, 3600.0));
         m.Radius = e.Real("Radius", RealRange::AboveUpTo(0.0, kMaxReach));
         m.spawnOffset = e.Vec2("spawnOffset");
+        m.radius = e.Real("radius", RealRange::Positive());
         e.Done();
         h.missileLaunchers.push_back(m);
     }
@@ -69,9 +128,14 @@ void HazardsReader::Read(ContentFile& f, Content& c) {
         t.XRotateSpeed = e.Real("XRotateSpeed", RealRange::Closed(-90.0, 90.0));
         t.YRotateSpeed = e.Real("YRotateSpeed", RealRange::Closed(-90.0, 90.0));
         t.ZRotateSpeed = e.Real("ZRotateSpeed", RealRange::Closed(-90.0, 90.0));
+        t.deadlyEdges = e.Int("deadlyEdges", IntRange::Closed(0, 3));
+        t.bounciness = e.Real("bounciness", RealRange::Closed(0.0, 1.0));
         e.Done();
         h.triangles.push_back(t);
     }
+    h.clearance = top.Real("clearance", RealRange::NonNegative());
+    ReadBands(top, h);
+    CheckSpacing(top, h);
     h.teleportPads = ReadGadgetSpawner(top.Object("teleportPads"));
     h.nebulaLaunchers = ReadGadgetSpawner(top.Object("nebulaLaunchers"));
     top.Done();

@@ -1,4 +1,4 @@
-// sounds.json: every sound as a synthesis recipe (a one-shot or a music loop), the six the game
+// sounds.json: every sound as a synthesis recipe (a one-shot or a music loop), the eight the game
 // plays among them.
 #pragma once
 

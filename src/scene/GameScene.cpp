@@ -37,6 +37,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scene/GameOverBoardBuilder.h"
+#include "scene/HazardField.h"
 #include "scene/MenuBuilder.h"
 #include "scene/OrbField.h"
 #include "scene/UiKit.h"
@@ -258,6 +259,7 @@ void GameScene::Build(Scene& scene, const Content& content, ClipLibrary* clips) 
     GameObject& ball = BuildBall(scene, content);
     OrbField::Build(scene, content, ball, rig);
     BuildDeathBorders(scene, content);
+    HazardField::Build(scene, content);
 
     GameObject& uiObject = scene.CreateObject("UiManager");
     auto& ui = uiObject.AddComponent<UiManager>();

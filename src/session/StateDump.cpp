@@ -60,6 +60,13 @@ std::string StateDump::ToJson(uint64_t frame, int sceneLoads, const KeyValueStor
         texts[name] = text->text();
     }
     dump["texts"] = std::move(texts);
+    // Scripted sessions see the field through this: how many active objects carry each tag.
+    std::map<std::string, int> tags;
+    for (const auto& object : scene.objects())
+        if (!object->destroyed() && object->activeInHierarchy()) ++tags[object->tag()];
+    nlohmann::ordered_json objects = nlohmann::ordered_json::object();
+    for (const auto& [tag, count] : tags) objects[tag] = count;
+    dump["objects"] = std::move(objects);
     return dump.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 

@@ -1,7 +1,8 @@
 // The state of a session as JSON, written at exit so a scripted, seeded session can be checked
 // from outside: {"frame": N, "scene_loads": N, "store": {KEY: {"kind": "int"|"real"|"string",
-// "value": V}}, "texts": {OBJECT_NAME: TEXT}} with every saved key and the text of every active
-// text label (a second label with the same object name is listed as "NAME#2", and so on).
+// "value": V}}, "texts": {OBJECT_NAME: TEXT}, "objects": {TAG: N}} with every saved key, the text
+// of every active text label (a second label with the same object name is listed as "NAME#2",
+// and so on) and, for each tag, the number of active scene objects that carry it.
 #pragma once
 
 #include <cstdint>

@@ -11,7 +11,8 @@ TEST(Content, ShippedContentLoadsWithEveryRecordTheGameNames) {
     const Content& c = *loaded.value();
     EXPECT_EQ(c.upgrades.size(), 5u);
     EXPECT_EQ(c.gadgets.size(), 4u);
-    for (const char* name : {"Jump", "Destroy", "Menu", "GameTrack1", "GameTrack2", "GameTrack3"})
+    for (const char* name : {"Jump", "Destroy", "Menu", "GameTrack1", "GameTrack2", "GameTrack3",
+                             "MissleLaunch", "BlackholePull"})
         EXPECT_NE(c.FindSound(name), nullptr) << name;
     // The shape menu lists the default shape first, then every challenge's prize in order.
     ASSERT_EQ(c.shapes.size(), c.challenges.size() + 1);

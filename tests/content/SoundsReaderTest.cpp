@@ -10,11 +10,12 @@ TEST(SoundsReader, BrokenSoundsAreNamedByFileEntryAndField) {
          [](auto& f) {
              f.Edit("sounds.json", [](json& d) {
                  json& list = d["Sounds"];
-                 list.erase(list.begin() + 2);  // "Menu"
+                 list.erase(list.begin() + 4);  // "Menu"
              });
          },
          "sounds.json: field \"Sounds\": has no sound named \"Menu\"; the game plays \"Jump\", "
-         "\"Destroy\", \"Menu\", \"GameTrack1\", \"GameTrack2\", \"GameTrack3\""},
+         "\"Destroy\", \"Menu\", \"GameTrack1\", \"GameTrack2\", \"GameTrack3\", \"MissleLaunch\", "
+         "\"BlackholePull\""},
         {"envelope out of range",
          [](auto& f) {
              f.Edit("sounds.json", [](json& d) {
