@@ -10,8 +10,17 @@
 void Missle::Start() { rb = GetComponent<Rigidbody2D>(); }
 
 void Missle::Update() {
-    // First, so that after the ball's death nothing here touches what is left of it.
-    if (const GameManager* gm = GameManager::instance.get(); gm && gm->isGameover) return;
+    // First, so that after the ball's death nothing here touches what is left of it. Frozen
+    // means still: the body would otherwise coast on at its last velocity.
+    if (const GameManager* gm = GameManager::instance.get(); gm && gm->isGameover) {
+        if (!frozen_)
+            if (Rigidbody2D* body = rb.get()) {
+                body->SetVelocity(glm::vec2(0.0f));
+                body->SetKinematic(true);
+            }
+        frozen_ = true;
+        return;
+    }
     Player = HazardTarget::Ball(scene(), ball_);
     GameObject* player = Player.get();
     if (!player) return;

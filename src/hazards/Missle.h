@@ -39,4 +39,5 @@ class Missle : public Component {
 
   private:
     Ref<BallController> ball_;
+    bool frozen_ = false;
 };

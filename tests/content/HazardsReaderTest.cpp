@@ -6,11 +6,11 @@
 using nlohmann::json;
 
 TEST(HazardsReader, BrokenHazardsAreNamedByFileAndField) {
+    auto edit = [](std::function<void(json&)> fn) {
+        return [fn](const ContentFixture& f) { f.Edit("hazards.json", fn); };
+    };
     ExpectBrokenContent({
-        {"no way to die",
-         [](auto& f) {
-             f.Edit("hazards.json", [](json& d) { d["deathBorders"] = json::array(); });
-         },
+        {"no way to die", edit([](json& d) { d["deathBorders"] = json::array(); }),
          "hazards.json: field \"deathBorders\": expected at least one \"Death\" area, or no run "
          "could end"},
         {"a billion teleport pads",
@@ -19,5 +19,51 @@ TEST(HazardsReader, BrokenHazardsAreNamedByFileAndField) {
          },
          "hazards.json: field \"teleportPads.numCopies\": expected " +
              IntRange::Closed(0, 1000).Words()},
+        {"negative pull radius", edit([](json& d) { d["blackHoles"][1]["FastRadius"] = -1.6; }),
+         "hazards.json: black hole #2: field \"FastRadius\": expected a positive number"},
+        {"negative missile speed", edit([](json& d) { d["missile"]["speed"] = -4; }),
+         "hazards.json: field \"missile.speed\": expected a positive number"},
+        {"missile count not whole",
+         edit([](json& d) { d["missileLaunchers"][0]["MissleCounter"] = 2.5; }),
+         "hazards.json: missile launcher #1: field \"MissleCounter\": expected a "
+         "non-negative integer"},
+        // JSON has no infinity: what a tool writes for one is a string, or a number the
+        // parser refuses as too big.
+        {"spin rate not finite",
+         edit([](json& d) { d["triangles"][2]["ZRotateSpeed"] = "Infinity"; }),
+         "hazards.json: triangle #3: field \"ZRotateSpeed\": expected a number from -90 to 90"},
+        {"two hazards on each other",
+         edit([](json& d) { d["triangles"][1]["position"] = d["blackHoles"][0]["position"]; }),
+         "hazards.json: triangle #2: field \"position\": overlaps black hole #1: hazards may not "
+         "stand on each other"},
+        {"first band not at level 1", edit([](json& d) { d["levelBands"][0]["fromLevel"] = 2; }),
+         "hazards.json: level band #1: field \"fromLevel\": expected an integer from 1 to 1"},
+        {"a band that takes a hazard away",
+         edit([](json& d) { d["levelBands"][2]["blackHoles"] = 1; }),
+         "hazards.json: level band #3: field \"blackHoles\": expected an integer from 2 to 3"},
+        {"a band with more hazards than are placed",
+         edit([](json& d) { d["levelBands"][2]["triangles"] = 9; }),
+         "hazards.json: level band #3: field \"triangles\": expected an integer from 3 to 4"},
+    });
+}
+
+TEST(HazardsReader, NoHazardReachesTheBallsStart) {
+    ExpectBrokenContent({
+        {"launcher that would fire at once",
+         [](const ContentFixture& f) {
+             f.Edit("hazards.json", [](json& d) {
+                 d["missileLaunchers"][0]["position"] = json::array({0.0, -3.5});
+             });
+         },
+         "hazards.json: missile launcher #1: field \"position\": expected its reach to keep 1 "
+         "clear of the ball's start (0, 0) in tunables.json"},
+        {"ball started inside a pull",
+         [](const ContentFixture& f) {
+             f.Edit("tunables.json", [](json& d) {
+                 d["ball"]["position"] = json::array({1.1, -17.0});
+             });
+         },
+         "hazards.json: black hole #1: field \"position\": expected its reach to keep 1 clear "
+         "of the ball's start (1.1, -17) in tunables.json"},
     });
 }

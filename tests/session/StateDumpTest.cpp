@@ -68,3 +68,22 @@ TEST(StateDump, NeverWritesOverTheSaveOrWhatIsNotARegularFile) {
     ASSERT_TRUE(written) << written.error();
     EXPECT_NE(TempDir::Read(dump).find("\"frame\": 7"), std::string::npos);
 }
+
+TEST(StateDump, CountsTheActiveObjectsOfEveryTag) {
+    TestEngine t;
+    t.Load([](Scene& s) {
+        for (int i = 0; i < 3; ++i) s.CreateObject("Orb").SetTag("Collectable");
+        s.CreateObject("Asleep").SetTag("Collectable");
+        s.Find("Asleep")->SetActive(false);
+        GameObject& parent = s.CreateObject("Off");
+        s.CreateObject("Child", &parent).SetTag("Death");
+        parent.SetActive(false);
+        s.CreateObject("Border").SetTag("Death");
+        s.Destroy(s.CreateObject("Gone"));
+    });
+    GameObject& going = t.scene().CreateObject("Going");
+    going.SetTag("Death");
+    t.scene().Destroy(going);
+    const auto dump = nlohmann::json::parse(StateDump::ToJson(1, 1, t.store(), t.scene()));
+    EXPECT_EQ(dump["objects"], (nlohmann::json{{"Collectable", 3}, {"Death", 1}}));
+}
