@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ball/BallController.h"
+#include "hazards/Blackhole.h"
 #include "platform/camera/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/null/ScriptedInput.h"
@@ -15,10 +16,21 @@ namespace {
 // Steps of the path check, in world units: smaller than any border is thick.
 constexpr float kPathStep = 0.25f;
 constexpr float kPathRadius = 0.2f;
+// Kept between a path and a black hole's pull: the ball is wider than a point.
+constexpr float kPullMargin = 0.35f;
+
+/// Distance from `p` to the segment from `a` to `b`.
+float SegmentDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
+    const glm::vec2 ab = b - a;
+    const float len2 = glm::dot(ab, ab);
+    const float t = len2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    return glm::length(p - (a + t * ab));
+}
 }  // namespace
 
 AutoPlayer::AutoPlayer(ScriptedInput& input, AutoPlayerDef def) : input_(input), def_(def) {
     candidates_.reserve(256);
+    holes_.reserve(8);
     hits_.reserve(16);
 }
 
@@ -77,7 +89,7 @@ void AutoPlayer::BeforeFrame(Engine& engine) {
         // than drift into a border.
         const glm::vec3 here = ball->transform().position();
         const glm::vec2 down(0.0f, here.y - 3.0f);
-        if (!PathIsClear(engine, glm::vec2(here), down)) {
+        if (!PathIsClear(engine, glm::vec2(here), down, true)) {
             wait_ = 0.25f;
             return;
         }
@@ -96,35 +108,50 @@ GameObject* AutoPlayer::ChooseTarget(Engine& engine, GameObject& ball) {
     const auto h = static_cast<float>(engine.screen().height());
     candidates_.clear();
     engine.scene().FindGameObjectsWithTag("Collectable", candidates_);
+    holes_.clear();
+    engine.scene().FindObjectsOfType<Blackhole>(holes_);
     // Nearest first; a target is only taken once its path is known to be clear.
     std::sort(candidates_.begin(), candidates_.end(), [&](GameObject* a, GameObject* b) {
         return glm::length(glm::vec2(a->transform().position()) - from) <
                glm::length(glm::vec2(b->transform().position()) - from);
     });
-    for (GameObject* orb : candidates_) {
-        if (orb->destroyed() || !orb->activeInHierarchy()) continue;
-        const glm::vec2 at(orb->transform().position());
-        const glm::vec2 p(camera->WorldToScreenPoint({at, 0.0f}));
-        // On screen, where a thumb can press, and not under a button or panel.
-        if (p.x < def_.edgeMargin || p.x > w - def_.edgeMargin || p.y < def_.edgeMargin ||
-            p.y > h - def_.edgeMargin)
-            continue;
-        if (engine.ui().IsPointerOverUI(p)) continue;
-        if (glm::length(at - from) < 1e-3f || !PathIsClear(engine, from, at)) continue;
-        return orb;
+    // First an orb whose path keeps out of every pull and off every triangle; only when none
+    // is in reach, one whose path merely misses the "Death" areas.
+    for (const bool avoidHazards : {true, false}) {
+        for (GameObject* orb : candidates_) {
+            if (orb->destroyed() || !orb->activeInHierarchy()) continue;
+            const glm::vec2 at(orb->transform().position());
+            const glm::vec2 p(camera->WorldToScreenPoint({at, 0.0f}));
+            // On screen, where a thumb can press, and not under a button or panel.
+            if (p.x < def_.edgeMargin || p.x > w - def_.edgeMargin || p.y < def_.edgeMargin ||
+                p.y > h - def_.edgeMargin)
+                continue;
+            if (engine.ui().IsPointerOverUI(p)) continue;
+            if (glm::length(at - from) < 1e-3f || !PathIsClear(engine, from, at, avoidHazards))
+                continue;
+            return orb;
+        }
     }
     return nullptr;
 }
 
-bool AutoPlayer::PathIsClear(Engine& engine, glm::vec2 from, glm::vec2 to) {
+bool AutoPlayer::PathIsClear(Engine& engine, glm::vec2 from, glm::vec2 to, bool avoidHazards) {
+    if (avoidHazards)
+        for (const Blackhole* hole : holes_)
+            if (SegmentDistance(glm::vec2(hole->transform().position()), from, to) <
+                hole->FastRadius + kPullMargin)
+                return false;
     const float length = glm::length(to - from);
     const int steps = std::max(1, static_cast<int>(std::ceil(length / kPathStep)));
     for (int i = 1; i < steps; ++i) {
         const glm::vec2 p =
             from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps));
         engine.physics().OverlapCircleAll(p, kPathRadius, PhysicsWorld::kAllLayers, hits_);
-        for (const Collider2D* c : hits_)
-            if (c->gameObject().CompareTag("Death")) return false;
+        for (const Collider2D* c : hits_) {
+            const GameObject& o = c->gameObject();
+            if (o.CompareTag("Death") || (avoidHazards && o.CompareTag("TriCollider")))
+                return false;
+        }
     }
     return true;
 }

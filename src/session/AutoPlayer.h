@@ -1,7 +1,8 @@
 // The bot behind --autoplay: plays like a thumb on the screen. It aims at the nearest orb (an
 // object tagged "Collectable") that the ball (the object named "Ball") can reach, presses on it,
 // holds the aim a moment, releases, and waits before the next launch; at game over it presses
-// the board's "ContinueButton" once the board shows it. With no ball or no orb in reach it
+// the board's "ContinueButton" once the board shows it. It keeps its aim out of black holes' pull
+// and off spinning triangles while another orb is in reach. With no ball or no orb in reach it
 // idles. It drives the engine's scripted input backend, so the game cannot tell it from a
 // script or a person, and it is as reproducible as the seed.
 #pragma once
@@ -42,7 +43,9 @@ class AutoPlayer {
 
   private:
     GameObject* ChooseTarget(Engine& engine, GameObject& ball);
-    bool PathIsClear(Engine& engine, glm::vec2 from, glm::vec2 to);
+    /// No "Death" area on the way; with `avoidHazards`, no triangle and no black hole's pull
+    /// either.
+    bool PathIsClear(Engine& engine, glm::vec2 from, glm::vec2 to, bool avoidHazards);
     bool ClickContinue(Engine& engine);
 
     ScriptedInput& input_;
@@ -58,4 +61,5 @@ class AutoPlayer {
     int continues_ = 0;
     std::vector<GameObject*> candidates_;
     std::vector<class Collider2D*> hits_;
+    std::vector<class Blackhole*> holes_;
 };

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/camera/Camera.h"
+#include "scene/HazardField.h"
 #include "session/AutoPlayer.h"
 #include "support/DemoField.h"
+#include "support/GameSession.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -132,4 +134,43 @@ TEST(AutoPlayer, OnTheTouchPathItPlaysWithTouches) {
     }
     EXPECT_TRUE(touched);
     EXPECT_FALSE(t.engine().input().GetMouseButton(0));
+}
+
+TEST(AutoPlayer, KeepsOutOfAPullAndOffATriangleWhileAnotherOrbIsInReach) {
+    const Content& content = GameSession::SharedContent();
+    struct Case {
+        const char* what;
+        bool open;  // an orb in the open, farther than the two behind hazards
+    };
+    for (const Case& c : {Case{"another orb in reach", true}, Case{"no other orb", false}}) {
+        TestEngine t;
+        GameObject* behindHole = nullptr;
+        GameObject* behindTriangle = nullptr;
+        GameObject* open = nullptr;
+        t.Load([&](Scene& s) {
+            demo::Build(s, {.ui = false, .hazards = false});
+            std::vector<GameObject*> orbs;
+            s.FindGameObjectsWithTag("Collectable", orbs);
+            for (GameObject* o : orbs) s.Destroy(*o);
+            // The ball is at (0, -4.5).
+            HazardField::BlackHole(
+                s, content, {.position = {0.0f, -3.0f}, .FastRadius = 0.8f, .coreRadius = 0.2f});
+            behindHole = &demo::AddOrb(s, {0.0f, -1.5f}, 0, true);
+            // No deadly edge: only its solid sides are in the way.
+            HazardField::Triangle(s, content,
+                                  {.position = {0.8f, -4.5f}, .size = 0.6f, .deadlyEdges = 0});
+            behindTriangle = &demo::AddOrb(s, {1.7f, -4.5f}, 1, true);
+            if (c.open) open = &demo::AddOrb(s, {-2.8f, -4.0f}, 2, true);
+        });
+        t.Step();
+        AutoPlayer bot(t.input());
+        glm::vec2 pressed;
+        ASSERT_TRUE(NextPress(t, bot, pressed)) << c.what;
+        // With nothing else in reach, the nearest orb whose path misses the "Death" areas (the
+        // hole's core lies on the way to the other).
+        GameObject* expected = c.open ? open : behindTriangle;
+        EXPECT_LT(glm::length(pressed - glm::vec2(expected->transform().position())), 0.05f)
+            << c.what;
+        EXPECT_GT(glm::length(pressed - glm::vec2(behindHole->transform().position())), 1.0f);
+    }
 }
