@@ -1,12 +1,16 @@
 #include "art/GameShapes.h"
 
 #include "art/DiamondShape.h"
+#include "art/FlameShape.h"
 #include "art/HeartShape.h"
 #include "art/HexagonShape.h"
+#include "art/LauncherShape.h"
 #include "art/MissileShape.h"
+#include "art/PullHintShape.h"
 #include "art/RingShape.h"
 #include "art/StarShape.h"
 #include "art/TriangleShape.h"
+#include "art/VortexShape.h"
 #include "platform/render/ShapeLibrary.h"
 
 const GameShapes& GameShapes::Get() {
@@ -23,6 +27,10 @@ GameShapes::GameShapes() {
     Heart = library.Register(HeartShape::Def());
     Ring = library.Register(RingShape::Def());
     Missile = library.Register(MissileShape::Def());
+    Vortex = library.Register(VortexShape::Def());
+    PullHint = library.Register(PullHintShape::Def());
+    Flame = library.Register(FlameShape::Def());
+    Launcher = library.Register(LauncherShape::Def());
     named_ = {{"Circle", BuiltinShapes::kCircle},
               {"Square", BuiltinShapes::kSquare},
               {"Triangle", Triangle},

@@ -21,6 +21,11 @@ class GameShapes {
     ShapeId Heart;
     ShapeId Ring;
     ShapeId Missile;
+    // The hazards' looks, which content does not name.
+    ShapeId Vortex;
+    ShapeId PullHint;
+    ShapeId Flame;
+    ShapeId Launcher;
 
     /// Every shape a content file may name, in the order its messages list them.
     const std::vector<std::pair<std::string_view, ShapeId>>& named() const { return named_; }

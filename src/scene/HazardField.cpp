@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 
+#include "art/FaceVelocity.h"
 #include "art/GameShapes.h"
 #include "content/Content.h"
 #include "hazards/Blackhole.h"
@@ -48,38 +49,40 @@ SpriteRenderer& Draw(GameObject& o, ShapeId shape, glm::vec4 colour, glm::vec2 s
 GameObject& HazardField::BlackHole(Scene& scene, const Content& content,
                                    const BlackholePlacement& b) {
     const FieldPalette& palette = content.palette;
+    const GameShapes& shapes = GameShapes::Get();
     GameObject& hole = scene.CreateObject("Blackhole");
     hole.SetTag("Death");
     hole.SetLayer(content.tunables.layers.hazards);
     hole.transform().SetPosition({b.position, 0.0f});
-    // The lensing halo is the hole's own sprite: hidden for good once off screen, while the
+    // The hole's own sprite is the glow around it: hidden for good once off screen, while the
     // children come back whenever the object finder sees the core.
-    Draw(hole, BuiltinShapes::kGlow, Faded(palette.blackHole, 0.55f),
-         glm::vec2(2.2f * b.coreRadius * 2.0f));
+    Draw(hole, BuiltinShapes::kGlow, Faded(palette.blackHole, 0.7f),
+         glm::vec2(7.0f * b.coreRadius));
     // No body of its own: its pull would find it and destroy it.
     hole.AddComponent<CircleCollider2D>(ColliderDef{.isTrigger = true, .radius = b.coreRadius});
     auto& pull = hole.AddComponent<Blackhole>();
     pull.FastRadius = b.FastRadius;
     pull.skippedLayer = content.tunables.layers.particles;
 
+    // How far it pulls, shown: a dashed rim turning slowly, and dust drawn in from it.
     GameObject& hint = scene.CreateObject("PullHint", &hole);
-    Draw(hint, GameShapes::Get().Ring, Faded(palette.blackHole, 0.22f),
-         glm::vec2(2.0f * b.FastRadius), kHintOrder);
+    Draw(hint, shapes.PullHint, Faded(palette.blackHole, 0.55f), glm::vec2(2.0f * b.FastRadius),
+         kHintOrder);
+    hint.AddComponent<csRotate>().ZRotateSpeed = 0.4f;
+    GameObject& dust = scene.CreateObject("Dust", &hole);
+    dust.AddComponent<ParticleEffect>(ParticleEffectDef{.startColor = palette.blackHole,
+                                                        .rate = 18.0f,
+                                                        .lifetime = 1.2f,
+                                                        .speed = -0.85f * b.FastRadius / 1.2f,
+                                                        .size = 0.1f,
+                                                        .radius = b.FastRadius,
+                                                        .order = kHintOrder + 1});
     GameObject& swirl = scene.CreateObject("Swirl", &hole);
-    Draw(swirl, GameShapes::Get().Ring, Faded(palette.blackHole, 0.9f),
-         glm::vec2(2.0f * b.coreRadius * 1.9f));
-    swirl.AddComponent<csRotate>().ZRotateSpeed = 4.0f;
+    Draw(swirl, shapes.Vortex, palette.blackHole, glm::vec2(6.0f * b.coreRadius), kHazardOrder);
+    swirl.AddComponent<csRotate>().ZRotateSpeed = 5.0f;
     GameObject& core = scene.CreateObject("Core", &hole);
     Draw(core, BuiltinShapes::kCircle, palette.blackHoleCore, glm::vec2(2.0f * b.coreRadius),
          kHazardOrder + 1);
-    GameObject& dust = scene.CreateObject("Dust", &hole);
-    dust.AddComponent<ParticleEffect>(ParticleEffectDef{.startColor = palette.blackHole,
-                                                        .rate = 14.0f,
-                                                        .lifetime = 1.2f,
-                                                        .speed = -0.9f * b.FastRadius / 1.2f,
-                                                        .size = 0.09f,
-                                                        .radius = b.FastRadius,
-                                                        .order = kHintOrder + 1});
     return hole;
 }
 
@@ -89,21 +92,28 @@ ObjectTemplate HazardField::Missile(const Content& content) {
     const MissileTemplate m = content.hazards.missile;
     const glm::vec4 colour = content.palette.missile;
     const int layer = content.tunables.layers.hazards;
-    return [m, colour, layer](GameObject& o) {
+    const GameShapes& shapes = GameShapes::Get();
+    return [m, colour, layer, body = shapes.Missile, exhaust = shapes.Flame](GameObject& o) {
         o.SetName("Missle");
         o.SetTag("Death");
         o.SetLayer(layer);
         o.AddComponent<Rigidbody2D>(BodyDef{.gravityScale = 0.0f, .allowSleep = false});
         o.AddComponent<CircleCollider2D>(ColliderDef{.isTrigger = true, .radius = m.radius});
-        Draw(o, GameShapes::Get().Missile, colour, glm::vec2(5.0f * m.radius), kHazardOrder + 1);
+        const float length = 5.0f * m.radius;
+        Draw(o, body, colour, glm::vec2(length), kHazardOrder + 1);
+        // The trail streams from the tail; the missile turns nose first, so it trails behind.
         GameObject& flame = o.scene().CreateObject("Flame", &o);
-        flame.AddComponent<ParticleEffect>(ParticleEffectDef{.startColor = {1.0f, 0.8f, 0.3f, 1.0f},
-                                                             .rate = 40.0f,
-                                                             .lifetime = 0.35f,
-                                                             .speed = 0.4f,
-                                                             .size = 1.1f * m.radius,
-                                                             .radius = 0.3f * m.radius,
+        flame.transform().SetLocalPosition({0.0f, -0.95f * length, 0.0f});
+        Draw(flame, exhaust, {1.0f, 0.72f, 0.3f, 1.0f}, {0.55f * length, 1.4f * length},
+             kHazardOrder);
+        flame.AddComponent<ParticleEffect>(ParticleEffectDef{.startColor = colour,
+                                                             .rate = 30.0f,
+                                                             .lifetime = 0.3f,
+                                                             .speed = 0.5f,
+                                                             .size = 0.8f * m.radius,
+                                                             .radius = 0.2f * length,
                                                              .order = kHazardOrder});
+        o.AddComponent<FaceVelocity>();
         auto& missile = o.AddComponent<Missle>();
         missile.TrackPlayer = m.TrackPlayer;
         missile.Radius = m.Radius;
@@ -116,15 +126,15 @@ GameObject& HazardField::Launcher(Scene& scene, const Content& content,
     GameObject& launcher = scene.CreateObject("MissleLaunch");
     launcher.SetLayer(content.tunables.layers.hazards);
     launcher.transform().SetPosition({l.position, 0.0f});
-    Draw(launcher, GameShapes::Get().Hexagon, content.palette.missileLauncher,
-         glm::vec2(2.0f * l.radius));
+    const GameShapes& shapes = GameShapes::Get();
+    Draw(launcher, shapes.Launcher, content.palette.missileLauncher, glm::vec2(2.0f * l.radius));
     // Untagged: the ball flies over it; the trigger is what the object finder sees.
     launcher.AddComponent<CircleCollider2D>(ColliderDef{.isTrigger = true, .radius = l.radius});
     GameObject& spawn = scene.CreateObject("MissleSpawnPos", &launcher);
     spawn.transform().SetLocalPosition({l.spawnOffset, 0.0f});
     GameObject& range = scene.CreateObject("RangeHint", &launcher);
-    Draw(range, GameShapes::Get().Ring, Faded(content.palette.missile, 0.16f),
-         glm::vec2(2.0f * l.Radius), kHintOrder);
+    Draw(range, shapes.PullHint, Faded(content.palette.missile, 0.35f), glm::vec2(2.0f * l.Radius),
+         kHintOrder);
     GameObject& muzzle = scene.CreateObject("Muzzle", &launcher);
     muzzle.transform().SetLocalPosition({l.spawnOffset, 0.0f});
     Draw(muzzle, BuiltinShapes::kGlow, Faded(content.palette.missile, 0.8f),
@@ -154,8 +164,8 @@ GameObject& HazardField::Triangle(Scene& scene, const Content& content,
     tri.SetTag("TriCollider");
     tri.SetLayer(content.tunables.layers.hazards);
     tri.transform().SetPosition({t.position, 0.0f});
-    Draw(tri, GameShapes::Get().Triangle, Faded(content.palette.triangle, 0.85f),
-         glm::vec2(2.0f * r));
+    const GameShapes& shapes = GameShapes::Get();
+    Draw(tri, shapes.Triangle, Faded(content.palette.triangle, 0.85f), glm::vec2(2.0f * r));
     tri.AddComponent<PolygonCollider2D>(
         ColliderDef{.points = {corners.begin(), corners.end()}, .bounciness = t.bounciness});
     for (int i = 0; i < t.deadlyEdges; ++i) {

@@ -86,7 +86,9 @@ TEST(Blackhole, AnyOtherBodyIsDestroyedHalfASecondAfterItFirstComesIn) {
         while (ref && frames < 60) {
             h.Put(*body, {0.0f, 28.5f});
             h.t.Step();
-            if (++frames == 1) EXPECT_FALSE(h.body(*body).isKinematic()) << kinematic;
+            if (++frames == 1) {
+                EXPECT_FALSE(h.body(*body).isKinematic()) << kinematic;
+            }
         }
         // 30 frames of 1/60 s are half a second: gone at the end of the 30th or the next.
         EXPECT_GE(frames, 30) << kinematic;

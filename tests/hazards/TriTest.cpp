@@ -76,6 +76,8 @@ TEST(Tri, TheBallDiesOnTheDeadlyEdgeAndBouncesOffTheSolidSides) {
         h.body(*h.ball).SetVelocity(-4.0f * from);
         h.t.Step(40);
         EXPECT_EQ(!ball, c.dies) << c.what;
-        if (!c.dies) EXPECT_GT(glm::dot(h.body(*h.ball).velocity(), from), 0.5f) << c.what;
+        if (!c.dies) {
+            EXPECT_GT(glm::dot(h.body(*h.ball).velocity(), from), 0.5f) << c.what;
+        }
     }
 }
