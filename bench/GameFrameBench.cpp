@@ -1,7 +1,13 @@
 // What one frame of a run costs through the whole game scene, headless: the ball in flight
 // across the shipped orb field at the game's 0.001 s physics step, with heap allocations per
-// frame counted (steady-state allocation shows as a number above zero).
+// frame counted (steady-state allocation shows as a number above zero), frames per second and
+// the worst frame. Three fields in one run: no hazards, the shipped field's first level band,
+// and a busy one (a black hole pulling a cluster of orbs and the missiles flying through it,
+// three launchers firing ten a second each).
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
 
 #include "BenchSize.h"
 #include "support/AllocationCounter.h"
@@ -9,25 +15,71 @@
 
 namespace {
 
+const Content& NoHazards() {
+    static const Content content = [] {
+        Content c = GameSession::SharedContent();
+        c.hazards.blackHoles.clear();
+        c.hazards.missileLaunchers.clear();
+        c.hazards.triangles.clear();
+        return c;
+    }();
+    return content;
+}
+
+const Content& BusyHazards() {
+    static const Content content = [] {
+        Content c = GameSession::SharedContent();
+        // Orbs dense enough that the pull holds a dozen or more at once.
+        c.tunables.orbSpawner.numCopies = 200;
+        c.hazards.blackHoles = {
+            {.position = {0.0f, -6.0f}, .FastRadius = 2.5f, .coreRadius = 0.4f}};
+        c.hazards.missileLaunchers.clear();
+        for (const glm::vec2 at : {glm::vec2(-2.0f, -11.0f), {2.0f, -11.0f}, {0.0f, -13.0f}})
+            c.hazards.missileLaunchers.push_back(
+                {.position = at, .MissleCounter = 1000.0f, .Timer = 0.1f, .Radius = 50.0f});
+        c.hazards.levelBands = {{.fromLevel = 1,
+                                 .blackHoles = 1,
+                                 .missileLaunchers = 3,
+                                 .triangles = static_cast<int>(c.hazards.triangles.size())}};
+        return c;
+    }();
+    return content;
+}
+
 void BM_GameFrameInFlight(benchmark::State& state) {
-    GameSession g(nullptr, 7);
+    const Content* fields[] = {&NoHazards(), &GameSession::SharedContent(), &BusyHazards()};
+    GameSession g(nullptr, 7, *fields[state.range(0)]);
     g.Step();
     // One launch up the field; the run is then in flight, time at normal speed, and the start
     // screen (whose closing starts a routine a frame for its first 0.3 s) is gone.
     g.Fling({270.0f, 940.0f}, 2);
     g.Step(40);
     long frames = 0;
+    double worst = 0.0, total = 0.0;
     const long before = g_allocations.load();
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         g.Step();
+        const double took =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        worst = std::max(worst, took);
+        total += took;
         ++frames;
     }
     state.counters["allocs/frame"] = benchmark::Counter(
         static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames));
     state.counters["steps/frame"] = g.t.engine().lastFrameSteps();
+    state.counters["fps"] = static_cast<double>(frames) / total;
+    state.counters["worstMs"] = 1000.0 * worst;
+    state.counters["objects"] = static_cast<double>(g.t.scene().objectCount());
 }
-// Half a second of flight: the ball stays inside the field for the whole measurement.
-BENCHMARK(BM_GameFrameInFlight)->Iterations(bench::Size(30, 1))->Repetitions(bench::Size(5, 1));
+// Half a second of flight: the ball stays inside the field for the whole measurement. The
+// argument: 0 no hazards, 1 the shipped field, 2 the busy one.
+BENCHMARK(BM_GameFrameInFlight)
+    ->ArgName("hazards")
+    ->DenseRange(0, 2)
+    ->Iterations(bench::Size(30, 1))
+    ->Repetitions(bench::Size(5, 1));
 
 }  // namespace
 

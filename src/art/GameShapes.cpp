@@ -9,6 +9,7 @@
 #include "art/PullHintShape.h"
 #include "art/RingShape.h"
 #include "art/StarShape.h"
+#include "art/TriangleRimShape.h"
 #include "art/TriangleShape.h"
 #include "art/VortexShape.h"
 #include "platform/render/ShapeLibrary.h"
@@ -31,6 +32,7 @@ GameShapes::GameShapes() {
     PullHint = library.Register(PullHintShape::Def());
     Flame = library.Register(FlameShape::Def());
     Launcher = library.Register(LauncherShape::Def());
+    TriangleRim = library.Register(TriangleRimShape::Def());
     named_ = {{"Circle", BuiltinShapes::kCircle},
               {"Square", BuiltinShapes::kSquare},
               {"Triangle", Triangle},

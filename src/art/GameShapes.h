@@ -26,6 +26,7 @@ class GameShapes {
     ShapeId PullHint;
     ShapeId Flame;
     ShapeId Launcher;
+    ShapeId TriangleRim;
 
     /// Every shape a content file may name, in the order its messages list them.
     const std::vector<std::pair<std::string_view, ShapeId>>& named() const { return named_; }

@@ -168,6 +168,11 @@ GameObject& HazardField::Triangle(Scene& scene, const Content& content,
     Draw(tri, shapes.Triangle, Faded(content.palette.triangle, 0.85f), glm::vec2(2.0f * r));
     tri.AddComponent<PolygonCollider2D>(
         ColliderDef{.points = {corners.begin(), corners.end()}, .bounciness = t.bounciness});
+    // The rim is a child: the triangle hides its own sprite off screen for good, not this.
+    GameObject& rim = scene.CreateObject("Rim", &tri);
+    // The rim's outline sits inside its box by the glow's reach (0.12 of the half-size).
+    Draw(rim, shapes.TriangleRim, content.palette.triangle, glm::vec2(2.0f * r / 0.88f),
+         kHazardOrder);
     for (int i = 0; i < t.deadlyEdges; ++i) {
         const glm::vec2 a = corners[static_cast<size_t>(i)];
         const glm::vec2 b = corners[static_cast<size_t>((i + 1) % 3)];
