@@ -21,20 +21,23 @@ int FrameCap() { return bench::Size(60 * 60 * 5, 600); }
 
 enum class Cause { Border, Blackhole, Missile, Triangle, Other, None };
 
-/// Notes the first "Death" area the ball touches: what the run died of.
+/// Notes the first "Death" area the ball touches in `*cause`, which outlives the ball.
 class DeathWitness : public Component {
   public:
-    Cause cause = Cause::None;
+    explicit DeathWitness(Cause* cause) : cause_(cause) {}
     void OnTriggerEnter2D(Collider2D& other) override {
         const GameObject& o = other.gameObject();
-        if (cause != Cause::None || !o.CompareTag("Death")) return;
+        if (*cause_ != Cause::None || !o.CompareTag("Death")) return;
         const std::string& name = o.name();
-        cause = name == "DeathBorder" ? Cause::Border
-                : name == "Blackhole" ? Cause::Blackhole
-                : name == "Missle"    ? Cause::Missile
-                : name == "TriEdge"   ? Cause::Triangle
-                                      : Cause::Other;
+        *cause_ = name == "DeathBorder" ? Cause::Border
+                  : name == "Blackhole" ? Cause::Blackhole
+                  : name == "Missle"    ? Cause::Missile
+                  : name == "TriEdge"   ? Cause::Triangle
+                                        : Cause::Other;
     }
+
+  private:
+    Cause* cause_;
 };
 
 const Content& NoHazards() {
@@ -65,7 +68,8 @@ void BM_AutoplayRuns(benchmark::State& state) {
         for (int seed = 1; seed <= runs; ++seed) {
             GameSession g(nullptr, static_cast<uint64_t>(seed), content);
             g.Step();
-            auto& witness = g.t.scene().Find("Ball")->AddComponent<DeathWitness>();
+            Cause cause = Cause::None;
+            g.t.scene().Find("Ball")->AddComponent<DeathWitness>(&cause);
             AutoPlayer bot(g.t.input());
             int frame = 1;
             while (frame < FrameCap() && !GameManager::instance->isGameover) {
@@ -74,7 +78,7 @@ void BM_AutoplayRuns(benchmark::State& state) {
                 ++frame;
             }
             const bool over = GameManager::instance->isGameover;
-            ++deaths[static_cast<int>(over ? witness.cause : Cause::None)];
+            ++deaths[static_cast<int>(over ? cause : Cause::None)];
             seconds.push_back(static_cast<double>(frame) / 60.0);
             levels.push_back(GameManager::instance->LevelCount);
         }
