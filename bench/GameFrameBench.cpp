@@ -1,9 +1,9 @@
 // What one frame of a run costs through the whole game scene, headless: the ball in flight
 // across the shipped orb field at the game's 0.001 s physics step, with heap allocations per
 // frame counted (steady-state allocation shows as a number above zero), frames per second and
-// the worst frame. Three fields in one run: no hazards, the shipped field's first level band,
-// and a busy one (a black hole pulling a cluster of orbs and the missiles flying through it,
-// three launchers firing ten a second each).
+// the worst frame. Each field with hazards against the same field without, in one run: the
+// shipped one (its first level band), and a busy one of 200 orbs (a black hole pulling a
+// cluster of them and the missiles flying through it, three launchers firing ten a second each).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,11 +26,22 @@ const Content& NoHazards() {
     return content;
 }
 
+// Orbs dense enough that a pull holds a dozen or more at once.
+constexpr int kDenseOrbs = 200;
+
+const Content& DenseNoHazards() {
+    static const Content content = [] {
+        Content c = NoHazards();
+        c.tunables.orbSpawner.numCopies = kDenseOrbs;
+        return c;
+    }();
+    return content;
+}
+
 const Content& BusyHazards() {
     static const Content content = [] {
         Content c = GameSession::SharedContent();
-        // Orbs dense enough that the pull holds a dozen or more at once.
-        c.tunables.orbSpawner.numCopies = 200;
+        c.tunables.orbSpawner.numCopies = kDenseOrbs;
         c.hazards.blackHoles = {
             {.position = {0.0f, -6.0f}, .FastRadius = 2.5f, .coreRadius = 0.4f}};
         c.hazards.missileLaunchers.clear();
@@ -47,7 +58,8 @@ const Content& BusyHazards() {
 }
 
 void BM_GameFrameInFlight(benchmark::State& state) {
-    const Content* fields[] = {&NoHazards(), &GameSession::SharedContent(), &BusyHazards()};
+    const Content* fields[] = {&NoHazards(), &GameSession::SharedContent(), &DenseNoHazards(),
+                               &BusyHazards()};
     GameSession g(nullptr, 7, *fields[state.range(0)]);
     g.Step();
     // One launch up the field; the run is then in flight, time at normal speed, and the start
@@ -74,10 +86,11 @@ void BM_GameFrameInFlight(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(g.t.scene().objectCount());
 }
 // Half a second of flight: the ball stays inside the field for the whole measurement. The
-// argument: 0 no hazards, 1 the shipped field, 2 the busy one.
+// argument: the shipped orbs without hazards (0) and with the shipped field's (1); 200 orbs
+// without hazards (2) and with the busy ones (3).
 BENCHMARK(BM_GameFrameInFlight)
     ->ArgName("hazards")
-    ->DenseRange(0, 2)
+    ->DenseRange(0, 3)
     ->Iterations(bench::Size(30, 1))
     ->Repetitions(bench::Size(5, 1));
 

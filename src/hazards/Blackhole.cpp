@@ -28,6 +28,8 @@ void Blackhole::Update() {
         Rigidbody2D* body = c->attachedRigidbody();
         GameObject& o = c->gameObject();
         if (!body || &body->gameObject() != &o) continue;
+        // A ball that died this frame (or anything else on its way out) is left alone.
+        if (o.destroyed()) continue;
         if (o.CompareTag("Player")) {
             body->SetVelocity(direction(o.transform().position()) * kPullSpeed);
             ballInside = true;
