@@ -20,6 +20,7 @@
 #include "hazards/csRotate.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/PolygonCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/ParticleEffect.h"
@@ -202,6 +203,11 @@ GameObject& HazardField::Triangle(Scene& scene, const Content& content,
 
 void HazardField::Build(Scene& scene, const Content& content) {
     const HazardLayout& h = content.hazards;
+    // Hazards do nothing to each other: a missile through a core, a launcher or another
+    // missile would only cost contacts. They still meet the ball and the orbs (whose own rule
+    // makes them vanish on "Death" and "TriCollider"); the pull's query takes its own mask.
+    const int layer = content.tunables.layers.hazards;
+    PhysicsWorld::Current().SetLayersCollide(layer, layer, false);
     auto& levels = scene.CreateObject("HazardLevels").AddComponent<HazardLevels>();
     levels.clearance = h.clearance + content.tunables.ball.radius;
     // The band that first counts the i-th hazard of a kind lets it in.
