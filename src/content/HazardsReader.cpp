@@ -109,7 +109,7 @@ void HazardsReader::Read(ContentFile& f, Content& c) {
         m.Timer = e.Real("Timer", RealRange::Closed(0.01, 3600.0));
         m.Radius = e.Real("Radius", RealRange::AboveUpTo(0.0, kMaxReach));
         m.spawnOffset = e.Vec2("spawnOffset");
-        m.radius = e.Real("radius", RealRange::Positive());
+        m.radius = e.Real("radius", RealRange::AboveUpTo(0.0, kMaxRadius));
         e.Done();
         h.missileLaunchers.push_back(m);
     }
@@ -133,7 +133,7 @@ void HazardsReader::Read(ContentFile& f, Content& c) {
         e.Done();
         h.triangles.push_back(t);
     }
-    h.clearance = top.Real("clearance", RealRange::NonNegative());
+    h.clearance = top.Real("clearance", RealRange::Closed(0.0, kMaxReach));
     ReadBands(top, h);
     CheckSpacing(top, h);
     h.teleportPads = ReadGadgetSpawner(top.Object("teleportPads"));

@@ -20,13 +20,14 @@ TEST(HazardsReader, BrokenHazardsAreNamedByFileAndField) {
          "hazards.json: field \"teleportPads.numCopies\": expected " +
              IntRange::Closed(0, 1000).Words()},
         {"negative pull radius", edit([](json& d) { d["blackHoles"][1]["FastRadius"] = -1.6; }),
-         "hazards.json: black hole #2: field \"FastRadius\": expected a positive number"},
+         "hazards.json: black hole #2: field \"FastRadius\": expected a number above 0 and at most "
+         "100"},
         {"negative missile speed", edit([](json& d) { d["missile"]["speed"] = -4; }),
-         "hazards.json: field \"missile.speed\": expected a positive number"},
+         "hazards.json: field \"missile.speed\": expected a number above 0 and at most 1000"},
         {"missile count not whole",
          edit([](json& d) { d["missileLaunchers"][0]["MissleCounter"] = 2.5; }),
-         "hazards.json: missile launcher #1: field \"MissleCounter\": expected a "
-         "non-negative integer"},
+         "hazards.json: missile launcher #1: field \"MissleCounter\": expected an integer from 0 "
+         "to 1000"},
         // JSON has no infinity: what a tool writes for one is a string, or a number the
         // parser refuses as too big.
         {"spin rate not finite",
