@@ -47,6 +47,7 @@
 #include "stores/UpgradeHandler.h"
 #include "stores/UpgradeManager.h"
 #include "ui/AudioManager.h"
+#include "ui/SettingsManager.h"
 #include "ui/UiManager.h"
 
 namespace {
@@ -74,7 +75,8 @@ StorePages BuildStores(Scene& scene, const Content& content) {
     return {colours, upgrades, gadgets};
 }
 
-void BuildManagers(Scene& scene, const Content& content, ClipLibrary* clips) {
+/// Returns the post-processing volume's object, which the settings drive.
+GameObject& BuildManagers(Scene& scene, const Content& content, ClipLibrary* clips) {
     std::vector<Sounds> sounds;
     sounds.reserve(content.sounds.size());
     for (const SoundEntry& e : content.sounds)
@@ -100,7 +102,9 @@ void BuildManagers(Scene& scene, const Content& content, ClipLibrary* clips) {
     scene.CreateObject("Ads").AddComponent<Ads>();
 
     scene.CreateObject("LowPassFilter").AddComponent<AudioLowPassFilter>();
-    scene.CreateObject("PostProcessVolume").AddComponent<PostVolume>(content.tunables.postWeight);
+    GameObject& volume = scene.CreateObject("PostProcessVolume");
+    volume.AddComponent<PostVolume>(content.tunables.postWeight);
+    return volume;
 }
 
 // [SECTION] Camera rig
@@ -191,7 +195,7 @@ Animator& SlideAway(GameObject& panel, const char* state, glm::vec2 from, glm::v
     return animator;
 }
 
-void BuildUi(Scene& scene, UiManager& ui, const StorePages& stores) {
+void BuildUi(Scene& scene, UiManager& ui, const StorePages& stores, SettingsManager& settings) {
     GameObject& canvas = scene.CreateObject("Canvas");
     canvas.AddComponent<RectTransform>(RectDef::Stretch());
     // The HUD keeps to the play area on screens wider than a phone.
@@ -212,7 +216,7 @@ void BuildUi(Scene& scene, UiManager& ui, const StorePages& stores) {
                  170);
     UiKit::Label(scene, start, "Tagline", UiKit::At({0.5f, 0.5f}, {1000, 80}, {0, 280}),
                  "fling the ball, burst the orbs", 46, UiKit::kDimText);
-    UiKit::Label(scene, start, "TapHint", UiKit::At({0.5f, 0.5f}, {1000, 80}, {0, -450}),
+    UiKit::Label(scene, start, "TapHint", UiKit::At({0.5f, 0.5f}, {1000, 80}, {0, -370}),
                  "press anywhere to aim, release to fling", 42, UiKit::kDimText);
     ui.GameStartPanel = &start;
     MenuBuilder::BuildStartMenu(scene, start, ui);
@@ -220,11 +224,11 @@ void BuildUi(Scene& scene, UiManager& ui, const StorePages& stores) {
     // A save that could not be read or written is said once on the first start screen.
     const std::string_view notice = KeyValueStore::Current().startupNotice();
     if (!notice.empty() && SceneManager::Current().loadCount() <= 1)
-        UiKit::Label(scene, start, "SaveNotice", UiKit::At({0.5f, 0.5f}, {980, 150}, {0, -320}),
+        UiKit::Label(scene, start, "SaveNotice", UiKit::At({0.5f, 0.5f}, {980, 150}, {0, -260}),
                      std::string(notice), 34, {1.0f, 0.72f, 0.45f, 1.0f});
 
     // The menus' panels, under the balance, so it shows while the store is open.
-    MenuBuilder::BuildPanels(scene, canvas, ui, stores);
+    MenuBuilder::BuildPanels(scene, canvas, ui, stores, settings);
 
     // Information at the bottom of the start screen: the balance.
     GameObject& info = UiKit::Element(scene, canvas, "Gameinfo",
@@ -253,7 +257,9 @@ void BuildUi(Scene& scene, UiManager& ui, const StorePages& stores) {
 
 void GameScene::Build(Scene& scene, const Content& content, ClipLibrary* clips) {
     if (SceneManager::Current().loadCount() <= 1) ApplySessionTunables(content);
-    BuildManagers(scene, content, clips);
+    GameObject& postVolume = BuildManagers(scene, content, clips);
+    auto& settings = scene.CreateObject("SettingsManager").AddComponent<SettingsManager>();
+    settings.GV = &postVolume;
     const StorePages stores = BuildStores(scene, content);
     GameObject& rig = BuildCameraRig(scene, content);
     GameObject& ball = BuildBall(scene, content);
@@ -263,7 +269,7 @@ void GameScene::Build(Scene& scene, const Content& content, ClipLibrary* clips) 
 
     GameObject& uiObject = scene.CreateObject("UiManager");
     auto& ui = uiObject.AddComponent<UiManager>();
-    BuildUi(scene, ui, stores);
+    BuildUi(scene, ui, stores, settings);
 
     scene.CreateObject("GameManager").AddComponent<GameManager>().cv = &rig;
 }

@@ -27,6 +27,7 @@
 #include "stores/Shop.h"
 #include "stores/Test.h"
 #include "stores/UpgradeManager.h"
+#include "ui/SettingsManager.h"
 #include "ui/UiManager.h"
 
 namespace {
@@ -301,16 +302,83 @@ void BuildWarning(Scene& scene, GameObject& canvas, UiManager& ui) {
 
 // [SECTION] Settings
 
-void BuildSettings(Scene& scene, GameObject& canvas, UiManager& ui) {
-    const Ref<UiManager> manager(&ui);
+/// A control of the settings panel: its own operation, then the press that lets Apply save.
+std::function<void()> Control(Ref<SettingsManager> settings, void (SettingsManager::*operation)()) {
+    return [settings, operation] {
+        if (!settings) return;
+        if (operation) (settings.get()->*operation)();
+        settings->bottonPressed();
+    };
+}
+
+void BuildSettings(Scene& scene, GameObject& canvas, UiManager& ui, SettingsManager& settings) {
+    const Ref<SettingsManager> manager(&settings);
     GameObject* card = nullptr;
-    GameObject& settings = Sheet(scene, canvas, "SettingsPanel", {900, 420}, {0, 60}, &card);
-    UiKit::Label(scene, *card, "SettingsTitle", At({800, 110}, {0, 90}), "Settings", 76);
-    LabelledButton(scene, *card, "SettingsCloseButton", At({420, 120}, {0, -100}), kAccent, "Done",
-                   56, [manager] {
-                       if (manager) manager->SettingsOpenClose(false);
-                   });
-    ui.SettingsPanel = &settings;
+    GameObject& panel = Sheet(scene, canvas, "SettingsPanel", {900, 900}, {0, 60}, &card);
+    UiKit::Label(scene, *card, "SettingsTitle", At({800, 110}, {0, 350}), "Settings", 76);
+
+    UiKit::Label(scene, *card, "VolumeTitle", At({800, 60}, {0, 245}), "Volume", 44, kDim);
+    LabelledButton(scene, *card, "VolumeDownButton", At({140, 120}, {-320, 150}), kArrow, "-", 72,
+                   Control(manager, &SettingsManager::VolumeDown));
+    LabelledButton(scene, *card, "VolumeUpButton", At({140, 120}, {320, 150}), kArrow, "+", 72,
+                   Control(manager, &SettingsManager::VolumeUp));
+    // Three bars rising left to right, over dim slots that show the level's full range.
+    Ref<GameObject>* rockers[] = {&settings.rocker1, &settings.rocker2, &settings.rocker3};
+    for (int i = 0; i < 3; ++i) {
+        const glm::vec2 size{110, 50.0f + 30.0f * static_cast<float>(i)};
+        const glm::vec2 at{-140.0f + 140.0f * static_cast<float>(i), 110.0f + size.y / 2.0f};
+        const std::string n = std::to_string(i + 1);
+        UiKit::Element(scene, *card, "rockerSlot" + n, At(size, at))
+            .AddComponent<Image>(ImageDef{.colour = kTick,
+                                          .sprite = {BuiltinShapes::kRoundedSquare, nullptr},
+                                          .raycastTarget = false});
+        GameObject& bar = UiKit::Element(scene, *card, "rocker" + n, At(size, at));
+        bar.AddComponent<Image>(ImageDef{.colour = kAccent,
+                                         .sprite = {BuiltinShapes::kRoundedSquare, nullptr},
+                                         .raycastTarget = false});
+        *rockers[i] = &bar;
+    }
+
+    UiKit::Label(scene, *card, "GraphicsTitle", At({800, 60}, {0, 30}), "Graphics", 44, kDim);
+    LabelledButton(scene, *card, "LowEndButton", At({380, 120}, {-210, -60}), kItem, "Low end", 52,
+                   Control(manager, &SettingsManager::LowEnd));
+    LabelledButton(scene, *card, "HighEndButton", At({380, 120}, {210, -60}), kItem, "High end", 52,
+                   Control(manager, &SettingsManager::HighEnd));
+
+    // Its toggle is the one run-time handler the settings set; the press itself only counts.
+    settings.CloseToolTip =
+        &LabelledButton(scene, *card, "CloseToolTip", At({800, 120}, {0, -200}), kItem,
+                        "Close The Tool Tips", 48, Control(manager, nullptr));
+    settings.CloseButton =
+        &LabelledButton(scene, *card, "SettingsCloseButton", At({420, 120}, {0, -350}), kAccent,
+                        "Done", 56, [manager] {
+                            if (manager) manager->Apply();
+                        });
+    ui.SettingsPanel = &panel;
+}
+
+/// Short hints over the start menu's buttons, one per button, shown while the tool tips are on.
+void BuildToolTips(Scene& scene, GameObject& startPanel, UiManager& ui) {
+    GameObject& tips = UiKit::Element(scene, startPanel, "ObjectList", At({1000, 90}, {0, -480}));
+    struct Tip {
+        const char* name;
+        float x;
+        const char* text;
+    };
+    const Tip list[] = {{"StoreTip", -404, "spend\nyour money"},
+                        {"CustomizeTip", -202, "dress\nthe ball"},
+                        {"StatsTip", 0, "all-time\ntotals"},
+                        {"SettingsTip", 202, "sound and\ngraphics"},
+                        {"LeaderBoardTip", 404, "your best\nlevels"}};
+    for (const Tip& t : list) {
+        GameObject& bubble = UiKit::Element(scene, tips, t.name, At({186, 86}, {t.x, 0}));
+        bubble.AddComponent<Image>(ImageDef{.colour = {0.16f, 0.20f, 0.40f, 0.92f},
+                                            .sprite = {BuiltinShapes::kRoundedSquare, nullptr},
+                                            .raycastTarget = false});
+        UiKit::Label(scene, bubble, std::string(t.name) + "Text", RectDef::Stretch(), t.text, 28,
+                     kText);
+    }
+    ui.ObjectList = &tips;
 }
 
 }  // namespace
@@ -332,13 +400,14 @@ void MenuBuilder::BuildStartMenu(Scene& scene, GameObject& startPanel, UiManager
     });
     MenuButton(scene, menu, "LeaderBoardButton", 404, shapes.Star, "Ranks", nullptr);
     ui.MainStartObject = &menu;
+    BuildToolTips(scene, startPanel, ui);
 }
 
 void MenuBuilder::BuildPanels(Scene& scene, GameObject& canvas, UiManager& ui,
-                              const StorePages& stores) {
+                              const StorePages& stores, SettingsManager& settings) {
     BuildStore(scene, canvas, ui, stores);
     BuildStatBoard(scene, canvas, ui);
     // Over the board it is opened from.
     BuildWarning(scene, canvas, ui);
-    BuildSettings(scene, canvas, ui);
+    BuildSettings(scene, canvas, ui, settings);
 }

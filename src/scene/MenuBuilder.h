@@ -6,6 +6,7 @@
 class GameObject;
 class MoreFunItemManager;
 class Scene;
+class SettingsManager;
 class Shop;
 class UiManager;
 class UpgradeManager;
@@ -20,12 +21,14 @@ struct StorePages {
 class MenuBuilder {
   public:
     MenuBuilder() = delete;
-    /// The menu buttons (`ui.MainStartObject`) under the start panel, so they leave with it.
+    /// The menu buttons (`ui.MainStartObject`) and the tool tips over them (`ui.ObjectList`)
+    /// under the start panel, so they leave with it.
     static void BuildStartMenu(Scene& scene, GameObject& startPanel, UiManager& ui);
     /// The store, the statistics board, the erase warning and the settings panel under
     /// `canvas` (1080 × 1920 reference), all inactive; each a full sheet that keeps presses
     /// off the field. Sets the matching fields of `ui` and of the stores (containers, item
     /// templates, the shared Buy button, the tick mark); scene object names are the field names.
+    /// The settings panel's bars and buttons go to `settings`.
     static void BuildPanels(Scene& scene, GameObject& canvas, UiManager& ui,
-                            const StorePages& stores);
+                            const StorePages& stores, SettingsManager& settings);
 };

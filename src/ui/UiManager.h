@@ -59,6 +59,9 @@ class UiManager : public Component {
     std::array<Ref<GameObject>, 3> shopContainers;
     Ref<Text> informationText;
     Ref<GameObject> SettingsPanel;
+    /// The tool tips: short hints over the start screen's buttons, shown and hidden by the
+    /// settings.
+    Ref<GameObject> ObjectList;
     Ref<GameObject> Fader;
     Ref<GameObject> Pointer;
     Ref<Text> challenge_Value;

@@ -36,10 +36,11 @@ class GameSession {
         return empty;
     }
 
+    /// `clips` (not owned, may be null: a silent game) gives the sounds their clips.
     explicit GameSession(std::unique_ptr<KeyValueStore> store = nullptr, uint64_t seed = 1,
-                         const Content& content = SharedContent())
-        : t(std::move(store), seed), content_(&content) {
-        t.Load([this](Scene& scene) { GameScene::Build(scene, *content_); });
+                         const Content& content = SharedContent(), ClipLibrary* clips = nullptr)
+        : t(std::move(store), seed), content_(&content), clips_(clips) {
+        t.Load([this](Scene& scene) { GameScene::Build(scene, *content_, clips_); });
     }
 
     void Step(int frames = 1) { t.Step(frames); }
@@ -84,4 +85,5 @@ class GameSession {
 
   private:
     const Content* content_;
+    ClipLibrary* clips_;
 };

@@ -1,0 +1,118 @@
+#include "ui/SettingsManager.h"
+
+#include "common/SaveKeys.h"
+#include "common/SaveManager.h"
+#include "platform/render/PostVolume.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "ui/AudioManager.h"
+#include "ui/UiManager.h"
+
+namespace {
+
+// The volume every sound gets at each level, from 0 up.
+constexpr float kVolumes[] = {0.0f, 0.2f, 0.5f, 1.0f};
+
+constexpr std::string_view kToolTipHandler = "ToolTip";
+
+void Show(GameObject* object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+}  // namespace
+
+void SettingsManager::Start() {
+    if (GameObject* gv = GV.get()) volume_ = gv->GetComponent<PostVolume>();
+    KeyValueStore& store = KeyValueStore::Current();
+    if (!store.HasKey(SaveKeys::Tools) || SaveManager::GetInt(SaveKeys::Tools) == 1)
+        OpenObjectList();
+    else if (SaveManager::GetInt(SaveKeys::Tools) == 2)
+        CloseObjectList();
+    if (store.HasKey(SaveKeys::volumeRocker))
+        volumeRocker = SaveManager::GetInt(SaveKeys::volumeRocker);
+    if (store.HasKey(SaveKeys::preference)) prefrence = SaveManager::GetInt(SaveKeys::preference);
+}
+
+void SettingsManager::Update() {
+    if (volumeRocker >= 0 && volumeRocker <= 3) {
+        Show(rocker3.get(), volumeRocker >= 3);
+        Show(rocker2.get(), volumeRocker >= 2);
+        Show(rocker1.get(), volumeRocker >= 1);
+        if (AudioManager* audio = AudioManager::instance.get())
+            audio->VolumeControl(kVolumes[volumeRocker]);
+    }
+    if (prefrence == 1)
+        LowEnd();
+    else if (prefrence == 2)
+        HighEnd();
+}
+
+void SettingsManager::bottonPressed() {
+    if (UiManager* ui = UiManager::instance.get()) ui->PlayMenuSound();
+    SetLabel(CloseButton.get(), "Apply");
+    isabuttonpressed = true;
+}
+
+void SettingsManager::VolumeDown() {
+    if (volumeRocker != 0) volumeRocker -= 1;
+}
+
+void SettingsManager::VolumeUp() {
+    if (volumeRocker != 3) volumeRocker += 1;
+}
+
+void SettingsManager::LowEnd() {
+    prefrence = 1;
+    SetWeight(0.1f);
+}
+
+void SettingsManager::HighEnd() {
+    prefrence = 2;
+    SetWeight(0.5f);
+}
+
+void SettingsManager::OpenObjectList() {
+    Tool = 1;
+    UiManager* ui = UiManager::instance.get();
+    if (ui) {
+        ui->PlayMenuSound();
+        Show(ui->ObjectList.get(), true);
+    }
+    if (Button* toggle = CloseToolTip.get())
+        toggle->SetHandler(kToolTipHandler, [self = Ref<SettingsManager>(this)] {
+            if (self) self->CloseObjectList();
+        });
+    SetLabel(CloseToolTip.get(), "Close The Tool Tips");
+}
+
+void SettingsManager::CloseObjectList() {
+    Tool = 2;
+    if (UiManager* ui = UiManager::instance.get()) Show(ui->ObjectList.get(), false);
+    if (Button* toggle = CloseToolTip.get())
+        toggle->SetHandler(kToolTipHandler, [self = Ref<SettingsManager>(this)] {
+            if (self) self->OpenObjectList();
+        });
+    SetLabel(CloseToolTip.get(), "Open The Tool Tips");
+}
+
+void SettingsManager::Apply() {
+    if (isabuttonpressed) {
+        SaveManager::SaveInt(SaveKeys::volumeRocker, volumeRocker);
+        SaveManager::SaveInt(SaveKeys::preference, prefrence);
+        SaveManager::SaveInt(SaveKeys::Tools, Tool);
+    }
+    if (UiManager* ui = UiManager::instance.get()) ui->SettingsOpenClose(false);
+}
+
+void SettingsManager::SetWeight(float weight) {
+    // Found in Start, since the weight is set every frame; a press before Start looks it up.
+    if (!volume_)
+        if (GameObject* gv = GV.get()) volume_ = gv->GetComponent<PostVolume>();
+    if (PostVolume* volume = volume_.get()) volume->SetWeight(weight);
+}
+
+void SettingsManager::SetLabel(Button* button, std::string_view text) {
+    if (!button) return;
+    if (Text* label = button->GetComponentInChildren<Text>(true)) label->SetText(text);
+}
