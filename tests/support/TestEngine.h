@@ -14,8 +14,15 @@ class TestEngine {
   public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
+    /// The service clients; each defaults to the local one with its defaults.
+    struct Clients {
+        std::unique_ptr<AdClient> ads;
+        std::unique_ptr<GamesClient> games;
+    };
+
     /// `store` defaults to a fresh memory store.
-    explicit TestEngine(std::unique_ptr<KeyValueStore> store = nullptr, uint64_t seed = 1) {
+    explicit TestEngine(std::unique_ptr<KeyValueStore> store = nullptr, uint64_t seed = 1,
+                        Clients clients = {}) {
         auto random = std::make_unique<ScriptedRandom>(seed);
         random_ = random.get();
         auto input = std::make_unique<ScriptedInput>();
@@ -24,6 +31,8 @@ class TestEngine {
         config.input = std::move(input);
         config.store = store ? std::move(store) : std::make_unique<MemoryStore>();
         config.random = std::move(random);
+        config.ads = std::move(clients.ads);
+        config.games = std::move(clients.games);
         engine_ = std::make_unique<Engine>(std::move(config));
     }
 

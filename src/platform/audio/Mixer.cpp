@@ -102,10 +102,33 @@ void Mixer::Render(float* out, int frames) {
         if (filterOn_ || filterMix_ > 0.0f) Filter(out, frames);
         if (masterGain_ != 1.0f)
             for (int i = 0; i < frames; ++i) out[i] *= masterGain_;
+        if (currentDuck_ != 1.0f || duck_ != 1.0f) Duck(out, frames);
         // Several loud sources can sum past full scale: pressed down, never clipped.
         limiter_.Process(out, frames);
     }
     rendered_.fetch_add(static_cast<uint64_t>(frames), std::memory_order_relaxed);
+}
+
+void Mixer::SetDuckGain(float gain) {
+    if (!std::isfinite(gain)) return;
+    std::lock_guard lock(mutex_);
+    duck_ = std::clamp(gain, 0.0f, 1.0f);
+}
+
+float Mixer::duckGain() const {
+    std::lock_guard lock(mutex_);
+    return duck_;
+}
+
+void Mixer::Duck(float* out, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        if (currentDuck_ != duck_) {
+            const float d = duck_ - currentDuck_;
+            currentDuck_ =
+                std::abs(d) <= kGainStep ? duck_ : currentDuck_ + std::copysign(kGainStep, d);
+        }
+        out[i] *= currentDuck_;
+    }
 }
 
 void Mixer::Filter(float* out, int frames) {

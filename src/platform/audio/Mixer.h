@@ -57,6 +57,11 @@ class Mixer {
     /// The master limiter's settings, as the mixer was made with them.
     const MasterLimiter& limiter() const { return limiter_; }
 
+    /// A second gain on the whole mix, clamped to [0, 1]: the engine ducks the sound with it
+    /// while a full-screen advertisement shows. Ramps like a volume, so it does not click.
+    void SetDuckGain(float gain);
+    float duckGain() const;
+
     /// Writes `frames` mono samples, never past the limiter's ceiling, advancing every playing
     /// source. Called by the
     /// audio device (any thread); holds the lock while it mixes and never allocates.
@@ -103,6 +108,7 @@ class Mixer {
     static void Mix(Voice& voice, float* out, int frames);
     static void MixTail(Voice& voice, float* out, int frames);
     void Filter(float* out, int frames);
+    void Duck(float* out, int frames);
 
     const int sampleRate_;
     mutable std::mutex mutex_;
@@ -117,5 +123,7 @@ class Mixer {
     std::array<float, 32> dry_{};     // one glide chunk of the unfiltered mix, while fading
     float masterGain_ = kDefaultMasterGain;
     MasterLimiter limiter_;
+    float duck_ = 1.0f;         // where the engine wants it
+    float currentDuck_ = 1.0f;  // where the ramp is now
     std::atomic<uint64_t> rendered_{0};
 };

@@ -3,6 +3,8 @@
 #include "platform/core/ServiceSlot.h"
 #include "platform/null/NullAudioDevice.h"
 #include "platform/null/ScriptedInput.h"
+#include "platform/services/LocalAdClient.h"
+#include "platform/services/LocalGamesClient.h"
 #include "platform/storage/MemoryStore.h"
 
 namespace {
@@ -15,7 +17,9 @@ Engine::Engine(EngineConfig config)
     : store_(config.store ? std::move(config.store) : std::make_unique<MemoryStore>()),
       random_(config.random ? std::move(config.random)
                             : std::make_unique<SeededRandom>(config.seed)),
-      input_(config.input ? std::move(config.input) : std::make_unique<ScriptedInput>()) {
+      input_(config.input ? std::move(config.input) : std::make_unique<ScriptedInput>()),
+      ads_(config.ads ? std::move(config.ads) : std::make_unique<LocalAdClient>()),
+      games_(config.games ? std::move(config.games) : std::make_unique<LocalGamesClient>()) {
     g_current.Set(this);
     DebugLog::SetCurrent(&log_);
     Time::SetCurrent(&time_);
@@ -36,6 +40,8 @@ Engine::Engine(EngineConfig config)
     Screen::SetCurrent(&screen_);
     Input::SetCurrent(&input_);
     PhysicsWorld::SetCurrent(&physics_);
+    AdClient::SetCurrent(ads_.get());
+    GamesClient::SetCurrent(games_.get());
     // The pointer is over the UI exactly where the UI's own hit test says so.
     input_.SetPointerOverUiHook([this](glm::vec2 p) { return ui_.IsPointerOverUI(p); });
     scene_ = std::make_unique<Scene>();
@@ -47,6 +53,8 @@ Engine::~Engine() {
     // OnDestroy may have written; keep those writes too.
     store_->Commit();
     audioDevice_->Close();
+    GamesClient::SetCurrent(nullptr);
+    AdClient::SetCurrent(nullptr);
     Vibration::SetCurrent(nullptr);
     UiSystem::SetCurrent(nullptr);
     Mixer::SetCurrent(nullptr);
@@ -70,13 +78,20 @@ void Engine::FeedUiPointer() {
 }
 
 void Engine::RunFrame(float realDelta) {
-    input_.BeginFrame();       // edges (press, release) belong to this frame only
-    FeedUiPointer();           // the UI sees the same edges as the game
+    input_.BeginFrame();  // edges (press, release) belong to this frame only
+    FeedUiPointer();      // the UI sees the same edges as the game
+    // A full-screen advertisement holds game time and ducks the sound while it shows.
+    time_.SetHeld(ads_->isShowing());
+    mixer_.SetDuckGain(ads_->isShowing() ? kAdDuckGain : 1.0f);
     time_.Advance(realDelta);  // every later step reads the same delta
     scene_->StartPending();    // Start runs before a component's first Update
     // Fixed steps; each step delivers its trigger contacts before the next one.
     lastSteps_ = fixedClock_.Advance(time_.deltaTime(), time_.fixedDeltaTime(), stepper_);
     ui_.DispatchPointerEvents();  // clicks run as the frame's first game logic
+    // Service results arrive on the main thread, after this frame's clicks (a skip) and
+    // before the game's Update.
+    ads_->Tick(time_.unscaledDeltaTime());
+    games_->Tick();
     scene_->Update();
     scene_->routines().Resume(time_);  // waits count scaled game time
     scene_->LateUpdate();              // cameras follow what moved this frame

@@ -14,6 +14,8 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/services/AdClient.h"
+#include "platform/services/GamesClient.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/time/FixedStepClock.h"
 #include "platform/time/Time.h"
@@ -33,6 +35,9 @@ struct EngineConfig {
     std::unique_ptr<Haptics> haptics;
     /// Where input comes from; defaults to a scripted backend with nothing queued.
     std::unique_ptr<InputBackend> input;
+    /// Default to the local clients with their defaults (scores kept in memory).
+    std::unique_ptr<AdClient> ads;
+    std::unique_ptr<GamesClient> games;
 };
 
 /// Draws a frame of the scene; the headless loop has none.
@@ -44,6 +49,9 @@ class FrameRenderer {
 
 class Engine {
   public:
+    /// The sound's gain while a full-screen advertisement shows.
+    static constexpr float kAdDuckGain = 0.2f;
+
     explicit Engine(EngineConfig config = {});
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -74,6 +82,8 @@ class Engine {
     Input& input() { return input_; }
     PhysicsWorld& physics() { return physics_; }
     Screen& screen() { return screen_; }
+    AdClient& ads() { return *ads_; }
+    GamesClient& games() { return *games_; }
 
     /// What the fixed steps advance: the physics world unless replaced; nullptr steps nothing.
     void SetFixedStepper(FixedStepper* stepper) { stepper_ = stepper; }
@@ -101,6 +111,9 @@ class Engine {
     Status audioStatus_;
     UiSystem ui_;
     Vibration vibration_;
+    // Their pending handlers hold only references that test for liveness.
+    std::unique_ptr<AdClient> ads_;
+    std::unique_ptr<GamesClient> games_;
     FixedStepper* stepper_ = &physics_;
     FrameRenderer* renderer_ = nullptr;
     int lastSteps_ = 0;

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "platform/device/DebugLog.h"
+#include "platform/storage/SqliteScoreTable.h"
 
 namespace fs = std::filesystem;
 
@@ -547,6 +548,8 @@ SqliteStore::OpenResult SqliteStore::CheckSchema(std::string& reason) {
     bool ourTable = false;
     const bool read = each("SELECT type, name, tbl_name, sql FROM sqlite_master",
                            [&](sqlite3_stmt* q) {
+                               // The leaderboard's scores keep their own table in the save.
+                               if (ColumnText(q, 2) == SqliteScoreTable::kTableName) return;
                                ++objects;
                                ourTable = ColumnText(q, 0) == "table" && ColumnText(q, 1) == "kv" &&
                                           ColumnText(q, 2) == "kv" && ColumnText(q, 3) == kTableSql;

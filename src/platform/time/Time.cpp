@@ -17,7 +17,7 @@ void Time::SetCurrent(Time* time) { g_current.Set(time); }
 void Time::Advance(float realDelta) {
     if (!std::isfinite(realDelta) || realDelta < 0.0f) realDelta = 0.0f;
     unscaledDeltaTime_ = std::min(realDelta, kMaximumDeltaTime);
-    deltaTime_ = unscaledDeltaTime_ * timeScale_;
+    deltaTime_ = held_ ? 0.0f : unscaledDeltaTime_ * timeScale_;
     time_ += static_cast<double>(deltaTime_);
     unscaledTime_ += static_cast<double>(unscaledDeltaTime_);
     ++frameCount_;

@@ -34,12 +34,17 @@ class Time {
     /// Sets the time scale from the next frame on. Negative or non-finite values are refused;
     /// values above kMaximumTimeScale are taken as kMaximumTimeScale, with a log line.
     void SetTimeScale(float scale);
+    /// Held, from the next frame on, game time stands still (deltaTime is 0, so no physics step
+    /// and no wait runs) while real time goes on; the time scale is kept for afterwards.
+    void SetHeld(bool held) { held_ = held; }
+    bool held() const { return held_; }
     float fixedDeltaTime() const { return fixedDeltaTime_; }
     /// Sets the physics step. Values outside [0.0001, 1] s are refused.
     void SetFixedDeltaTime(float step);
 
   private:
     float timeScale_ = 1.0f;
+    bool held_ = false;
     float fixedDeltaTime_ = 0.02f;
     float deltaTime_ = 0.0f;
     float unscaledDeltaTime_ = 0.0f;

@@ -1,0 +1,91 @@
+#include "platform/services/LocalGamesClient.h"
+
+#include <chrono>
+#include <cstdlib>
+
+#include "platform/core/ServiceSlot.h"
+#include "platform/device/DebugLog.h"
+#include "platform/storage/MemoryScoreTable.h"
+
+namespace {
+
+ServiceSlot<GamesClient, LocalGamesClient> g_current;
+
+std::string DevicePlayer() {
+    for (const char* name : {"USER", "USERNAME", "LOGNAME"})
+        if (const char* value = std::getenv(name); value && *value) return value;
+    return "Player";
+}
+
+int64_t Now() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+GamesClient& GamesClient::Current() { return g_current.Get(); }
+void GamesClient::SetCurrent(GamesClient* client) { g_current.Set(client); }
+
+LocalGamesClient::LocalGamesClient(LocalGamesClientDef def)
+    : scores_(def.scores ? std::move(def.scores) : std::make_unique<MemoryScoreTable>()),
+      player_(def.player.empty() ? DevicePlayer() : std::move(def.player)),
+      failReports_(def.failReports),
+      now_(def.now ? std::move(def.now) : std::function<int64_t()>(Now)) {}
+
+void LocalGamesClient::Initialize(const GamesClientConfig& config) {
+    (void)config;
+    initialized_ = true;
+}
+
+void LocalGamesClient::Activate() { active_ = true; }
+
+void LocalGamesClient::Authenticate(Completion done, bool silent) {
+    if (!silent) ++interactiveSignIns_;
+    // The device's player needs no password: signing in always works once the client is set up.
+    const bool ok = initialized_;
+    if (ok) signedIn_ = true;
+    Log(ok ? "GamesClient: signed in as " + player_ : "GamesClient: sign-in before Initialize");
+    Complete(std::move(done), ok);
+}
+
+void LocalGamesClient::SignOut() {
+    signedIn_ = false;
+    screenOpen_ = false;
+    Log("GamesClient: signed out");
+}
+
+void LocalGamesClient::ReportScore(int64_t score, std::string_view leaderboardId, Completion done) {
+    if (failReports_) {
+        Log("GamesClient: report failed (no network)");
+        Complete(std::move(done), false);
+        return;
+    }
+    const Status kept = scores_->Report(leaderboardId, {player_, score, now_()});
+    Log(kept ? "GamesClient: reported " + std::to_string(score) : "GamesClient: " + kept.error());
+    Complete(std::move(done), kept.ok());
+}
+
+void LocalGamesClient::ShowLeaderboardUI() {
+    if (signedIn_) screenOpen_ = true;
+}
+
+std::vector<ScoreRow> LocalGamesClient::Top(std::string_view leaderboardId, int count) const {
+    return scores_->Top(leaderboardId, count);
+}
+
+void LocalGamesClient::Tick() {
+    if (completions_.empty()) return;
+    auto due = std::move(completions_);
+    completions_.clear();
+    for (auto& [done, success] : due) done(success);
+}
+
+void LocalGamesClient::Log(const std::string& line) const {
+    if (debugLogging_) Debug::Log(line);
+}
+
+void LocalGamesClient::Complete(Completion done, bool success) {
+    if (done) completions_.emplace_back(std::move(done), success);
+}
