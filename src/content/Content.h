@@ -11,6 +11,7 @@
 
 #include "content/FieldPalette.h"
 #include "content/HazardLayout.h"
+#include "content/ServiceSettings.h"
 #include "content/SoundEntry.h"
 #include "content/Tunables.h"
 #include "economy/Challenge.h"
@@ -58,6 +59,8 @@ struct Content {
     HazardLayout hazards;
     /// Every sound, in authored order; the eight the game plays are among them.
     std::vector<SoundEntry> sounds;
+    /// The service identifiers and the local advertising client's timings.
+    ServiceSettings services;
 
     /// The first entry named `name`, or null. A linear search: start-up code only.
     const SoundEntry* FindSound(std::string_view name) const;

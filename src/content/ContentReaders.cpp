@@ -4,6 +4,7 @@
 #include "content/ColoursReader.h"
 #include "content/GadgetsReader.h"
 #include "content/HazardsReader.h"
+#include "content/ServicesReader.h"
 #include "content/ShapesReader.h"
 #include "content/SoundsReader.h"
 #include "content/TunablesReader.h"
@@ -21,6 +22,7 @@ constexpr ContentReaderRow kTable[] = {
     {GadgetsReader::kFile, &GadgetsReader::Read},
     {HazardsReader::kFile, &HazardsReader::Read},
     {SoundsReader::kFile, &SoundsReader::Read},
+    {ServicesReader::kFile, &ServicesReader::Read},
 };
 
 }  // namespace

@@ -45,8 +45,8 @@ TEST(Content, BrokenContentGivesOneMessageNamingFileEntryAndField) {
         {"missing file", [](auto& f) { f.Remove("sounds.json"); }, "sounds.json: missing"},
         {"unknown file", [](auto& f) { f.Write("colors.json", "{}"); },
          "colors.json: unknown content file; the content files are challenges.json, "
-         "colours.json, gadgets.json, hazards.json, shapes.json, sounds.json, tunables.json, "
-         "upgrades.json"},
+         "colours.json, gadgets.json, hazards.json, services.json, shapes.json, sounds.json, "
+         "tunables.json, upgrades.json"},
     });
 }
 
