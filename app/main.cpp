@@ -22,7 +22,10 @@
 #include "platform/sdl/SdlOffscreen.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/services/LocalAdClient.h"
+#include "platform/services/LocalGamesClient.h"
 #include "platform/storage/SavePath.h"
+#include "platform/storage/SqliteScoreTable.h"
 #include "platform/storage/SqliteStore.h"
 #include "scene/GameScene.h"
 #include "session/AutoPlayer.h"
@@ -59,6 +62,10 @@ struct Options {
     bool autoplay = false;
     std::string input;
     std::string dumpState;
+    // The local service clients acting as a failing network, for testing.
+    bool adsNeverReady = false;
+    bool adsFail = false;
+    bool scoresFail = false;
     bool help = false;     // asked for the help text, and nothing else
     bool version = false;  // asked for the version, and nothing else
 };
@@ -119,6 +126,14 @@ void DescribeOptions(CLI::App& app, Options& options) {
                    "At exit, write the frame, scene loads, saved keys and labels as JSON")
         ->type_name("FILE")
         ->check(kNonEmpty);
+    app.add_flag("--ads-never-ready", options.adsNeverReady,
+                 "Testing: no advertisement placement ever becomes ready")
+        ->disable_flag_override();
+    app.add_flag("--ads-fail", options.adsFail, "Testing: every advertisement show fails at once")
+        ->disable_flag_override();
+    app.add_flag("--scores-fail", options.scoresFail,
+                 "Testing: every leaderboard score report fails")
+        ->disable_flag_override();
 }
 
 // Reads the command line into `options`. Fails with the parser's message on one line; a call
@@ -369,7 +384,23 @@ int main(int argc, char** argv) {
 
     EngineConfig config;
     config.seed = options.seed;
-    config.store = std::make_unique<SqliteStore>(options.save);
+    auto store = std::make_unique<SqliteStore>(options.save);
+    const std::string savePath = store->path();
+    config.store = std::move(store);
+    const ServiceSettings& services = content.value()->services;
+    config.ads = std::make_unique<LocalAdClient>(LocalAdClientDef{
+        .readyDelay = services.adReadyDelay,
+        .showSeconds = services.adShowSeconds,
+        // The interstitial can be skipped; the rewarded video pays only when watched.
+        .skippable = {services.regularPlacementid},
+        .neverReady = options.adsNeverReady,
+        .failShows = options.adsFail,
+    });
+    // After the store: it makes the file a save, and the score table lives in saves only.
+    config.games = std::make_unique<LocalGamesClient>(LocalGamesClientDef{
+        .scores = std::make_unique<SqliteScoreTable>(savePath),
+        .failReports = options.scoresFail,
+    });
     SdlInput* sdlInput = nullptr;
     if (options.autoplay || drivers.hasScript || !window) {
         auto scripted = std::make_unique<ScriptedInput>();

@@ -22,6 +22,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/storage/KeyValueStore.h"
 #include "services/Ads.h"
+#include "services/LeaderBoardManager.h"
 #include "ui/AudioManager.h"
 #include "ui/UiManager.h"
 
@@ -126,8 +127,11 @@ void GameManager::SaveLevelCount() {
         SaveManager::SaveInt(SaveKeys::Level, LevelCount);
         return;
     }
-    if (SaveManager::GetInt(SaveKeys::Level) < LevelCount)
+    if (SaveManager::GetInt(SaveKeys::Level) < LevelCount) {
         SaveManager::SaveInt(SaveKeys::Level, LevelCount);
+        if (LeaderBoardManager* leaderBoard = LeaderBoardManager::instance.get())
+            leaderBoard->AddHighLevelToLeaderBoard();
+    }
 }
 
 void GameManager::AddMoney() {

@@ -40,8 +40,10 @@
 #include "scene/HazardField.h"
 #include "scene/MenuBuilder.h"
 #include "scene/OrbField.h"
+#include "scene/ServicesBuilder.h"
 #include "scene/UiKit.h"
 #include "services/Ads.h"
+#include "services/LeaderBoardScreen.h"
 #include "stores/MoreFunItemManager.h"
 #include "stores/Shop.h"
 #include "stores/UpgradeHandler.h"
@@ -195,7 +197,8 @@ Animator& SlideAway(GameObject& panel, const char* state, glm::vec2 from, glm::v
     return animator;
 }
 
-void BuildUi(Scene& scene, UiManager& ui, const StorePages& stores, SettingsManager& settings) {
+void BuildUi(Scene& scene, const Content& content, UiManager& ui, const StorePages& stores,
+             SettingsManager& settings, LeaderBoardScreen& games) {
     GameObject& canvas = scene.CreateObject("Canvas");
     canvas.AddComponent<RectTransform>(RectDef::Stretch());
     // The HUD keeps to the play area on screens wider than a phone.
@@ -228,7 +231,7 @@ void BuildUi(Scene& scene, UiManager& ui, const StorePages& stores, SettingsMana
                      std::string(notice), 34, {1.0f, 0.72f, 0.45f, 1.0f});
 
     // The menus' panels, under the balance, so it shows while the store is open.
-    MenuBuilder::BuildPanels(scene, canvas, ui, stores, settings);
+    MenuBuilder::BuildPanels(scene, canvas, ui, stores, settings, games);
 
     // Information at the bottom of the start screen: the balance.
     GameObject& info = UiKit::Element(scene, canvas, "Gameinfo",
@@ -251,6 +254,9 @@ void BuildUi(Scene& scene, UiManager& ui, const StorePages& stores, SettingsMana
 
     // The game-over board, the challenge display and the fader.
     GameOverBoardBuilder::Build(scene, canvas, ui);
+
+    // The leaderboard screen, the banner and the advertisement's card, over everything.
+    ServicesBuilder::Screens(scene, canvas, content, games);
 }
 
 }  // namespace
@@ -260,6 +266,7 @@ void GameScene::Build(Scene& scene, const Content& content, ClipLibrary* clips) 
     GameObject& postVolume = BuildManagers(scene, content, clips);
     auto& settings = scene.CreateObject("SettingsManager").AddComponent<SettingsManager>();
     settings.GV = &postVolume;
+    LeaderBoardScreen& games = ServicesBuilder::Managers(scene, content);
     const StorePages stores = BuildStores(scene, content);
     GameObject& rig = BuildCameraRig(scene, content);
     GameObject& ball = BuildBall(scene, content);
@@ -269,7 +276,7 @@ void GameScene::Build(Scene& scene, const Content& content, ClipLibrary* clips) 
 
     GameObject& uiObject = scene.CreateObject("UiManager");
     auto& ui = uiObject.AddComponent<UiManager>();
-    BuildUi(scene, ui, stores, settings);
+    BuildUi(scene, content, ui, stores, settings, games);
 
     scene.CreateObject("GameManager").AddComponent<GameManager>().cv = &rig;
 }

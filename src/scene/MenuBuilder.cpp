@@ -23,6 +23,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scene/UiKit.h"
+#include "services/LeaderBoardManager.h"
+#include "services/LeaderBoardScreen.h"
 #include "stores/MoreFunItemManager.h"
 #include "stores/Shop.h"
 #include "stores/Test.h"
@@ -311,22 +313,23 @@ std::function<void()> Control(Ref<SettingsManager> settings, void (SettingsManag
     };
 }
 
-void BuildSettings(Scene& scene, GameObject& canvas, UiManager& ui, SettingsManager& settings) {
+void BuildSettings(Scene& scene, GameObject& canvas, UiManager& ui, SettingsManager& settings,
+                   LeaderBoardScreen& games) {
     const Ref<SettingsManager> manager(&settings);
     GameObject* card = nullptr;
-    GameObject& panel = Sheet(scene, canvas, "SettingsPanel", {900, 900}, {0, 60}, &card);
-    UiKit::Label(scene, *card, "SettingsTitle", At({800, 110}, {0, 350}), "Settings", 76);
+    GameObject& panel = Sheet(scene, canvas, "SettingsPanel", {900, 1040}, {0, 60}, &card);
+    UiKit::Label(scene, *card, "SettingsTitle", At({800, 110}, {0, 440}), "Settings", 76);
 
-    UiKit::Label(scene, *card, "VolumeTitle", At({800, 60}, {0, 245}), "Volume", 44, kDim);
-    LabelledButton(scene, *card, "VolumeDownButton", At({140, 120}, {-320, 150}), kArrow, "-", 72,
+    UiKit::Label(scene, *card, "VolumeTitle", At({800, 60}, {0, 335}), "Volume", 44, kDim);
+    LabelledButton(scene, *card, "VolumeDownButton", At({140, 120}, {-320, 240}), kArrow, "-", 72,
                    Control(manager, &SettingsManager::VolumeDown));
-    LabelledButton(scene, *card, "VolumeUpButton", At({140, 120}, {320, 150}), kArrow, "+", 72,
+    LabelledButton(scene, *card, "VolumeUpButton", At({140, 120}, {320, 240}), kArrow, "+", 72,
                    Control(manager, &SettingsManager::VolumeUp));
     // Three bars rising left to right, over dim slots that show the level's full range.
     Ref<GameObject>* rockers[] = {&settings.rocker1, &settings.rocker2, &settings.rocker3};
     for (int i = 0; i < 3; ++i) {
         const glm::vec2 size{110, 50.0f + 30.0f * static_cast<float>(i)};
-        const glm::vec2 at{-140.0f + 140.0f * static_cast<float>(i), 110.0f + size.y / 2.0f};
+        const glm::vec2 at{-140.0f + 140.0f * static_cast<float>(i), 200.0f + size.y / 2.0f};
         const std::string n = std::to_string(i + 1);
         UiKit::Element(scene, *card, "rockerSlot" + n, At(size, at))
             .AddComponent<Image>(ImageDef{.colour = kTick,
@@ -339,18 +342,27 @@ void BuildSettings(Scene& scene, GameObject& canvas, UiManager& ui, SettingsMana
         *rockers[i] = &bar;
     }
 
-    UiKit::Label(scene, *card, "GraphicsTitle", At({800, 60}, {0, 30}), "Graphics", 44, kDim);
-    LabelledButton(scene, *card, "LowEndButton", At({380, 120}, {-210, -60}), kItem, "Low end", 52,
+    UiKit::Label(scene, *card, "GraphicsTitle", At({800, 60}, {0, 120}), "Graphics", 44, kDim);
+    LabelledButton(scene, *card, "LowEndButton", At({380, 120}, {-210, 30}), kItem, "Low end", 52,
                    Control(manager, &SettingsManager::LowEnd));
-    LabelledButton(scene, *card, "HighEndButton", At({380, 120}, {210, -60}), kItem, "High end", 52,
+    LabelledButton(scene, *card, "HighEndButton", At({380, 120}, {210, 30}), kItem, "High end", 52,
                    Control(manager, &SettingsManager::HighEnd));
 
     // Its toggle is the one run-time handler the settings set; the press itself only counts.
     settings.CloseToolTip =
-        &LabelledButton(scene, *card, "CloseToolTip", At({800, 120}, {0, -200}), kItem,
+        &LabelledButton(scene, *card, "CloseToolTip", At({800, 120}, {0, -110}), kItem,
                         "Close The Tool Tips", 48, Control(manager, nullptr));
+
+    // The games service's sign-in toggle; its label follows the service's state.
+    Button& login = LabelledButton(
+        scene, *card, "LoginButton", At({800, 120}, {0, -250}), kItem, "Sign in", 48, [] {
+            if (UiManager* u = UiManager::instance.get()) u->PlayMenuSound();
+            if (LeaderBoardManager* m = LeaderBoardManager::instance.get()) m->Login();
+        });
+    games.LoginLabel = login.GetComponentInChildren<Text>(true);
+
     settings.CloseButton =
-        &LabelledButton(scene, *card, "SettingsCloseButton", At({420, 120}, {0, -350}), kAccent,
+        &LabelledButton(scene, *card, "SettingsCloseButton", At({420, 120}, {0, -410}), kAccent,
                         "Done", 56, [manager] {
                             if (manager) manager->Apply();
                         });
@@ -398,16 +410,19 @@ void MenuBuilder::BuildStartMenu(Scene& scene, GameObject& startPanel, UiManager
     MenuButton(scene, menu, "SettingsButton", 202, shapes.Ring, "Settings", [manager] {
         if (manager) manager->SettingsOpenClose(true);
     });
-    MenuButton(scene, menu, "LeaderBoardButton", 404, shapes.Star, "Ranks", nullptr);
+    MenuButton(scene, menu, "LeaderBoardButton", 404, shapes.Star, "Ranks", [manager] {
+        if (manager) manager->ShowLeaderBoard();
+    });
     ui.MainStartObject = &menu;
     BuildToolTips(scene, startPanel, ui);
 }
 
 void MenuBuilder::BuildPanels(Scene& scene, GameObject& canvas, UiManager& ui,
-                              const StorePages& stores, SettingsManager& settings) {
+                              const StorePages& stores, SettingsManager& settings,
+                              LeaderBoardScreen& games) {
     BuildStore(scene, canvas, ui, stores);
     BuildStatBoard(scene, canvas, ui);
     // Over the board it is opened from.
     BuildWarning(scene, canvas, ui);
-    BuildSettings(scene, canvas, ui, settings);
+    BuildSettings(scene, canvas, ui, settings, games);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 class GameObject;
+class LeaderBoardScreen;
 class MoreFunItemManager;
 class Scene;
 class SettingsManager;
@@ -28,7 +29,9 @@ class MenuBuilder {
     /// `canvas` (1080 × 1920 reference), all inactive; each a full sheet that keeps presses
     /// off the field. Sets the matching fields of `ui` and of the stores (containers, item
     /// templates, the shared Buy button, the tick mark); scene object names are the field names.
-    /// The settings panel's bars and buttons go to `settings`.
+    /// The settings panel's bars and buttons go to `settings`, the label of its games-service
+    /// sign-in toggle to `games`.
     static void BuildPanels(Scene& scene, GameObject& canvas, UiManager& ui,
-                            const StorePages& stores, SettingsManager& settings);
+                            const StorePages& stores, SettingsManager& settings,
+                            LeaderBoardScreen& games);
 };

@@ -4,14 +4,36 @@
 #include "common/SaveManager.h"
 #include "game/GameManager.h"
 #include "platform/device/DebugLog.h"
+#include "platform/services/AdClient.h"
 #include "platform/storage/KeyValueStore.h"
+#include "services/AdNetworkManager.h"
 #include "ui/UiManager.h"
 
-// No advertising client is wired into the game yet, so no placement is ever ready: both shows
-// end where a placement that is not ready ends them.
-void Ads::PlayAd() { Debug::Log("Ad is not ready"); }
+// The handlers hold this component only weakly: a show that closes after its scene was
+// reloaded finds it gone and changes nothing; a reward not paid stays saved for the next board.
+void Ads::PlayAd() {
+    AdNetworkManager* network = AdNetworkManager::Instance.get();
+    if (!network) return;
+    network->ShowRegularAd([self = Ref<Ads>(this)](ShowResult result) {
+        if (Ads* ads = self.get()) ads->OnAdClose(result);
+    });
+}
 
-void Ads::PlayRewardAd() { Debug::Log("Ad is not ready"); }
+void Ads::PlayRewardAd() {
+    AdNetworkManager* network = AdNetworkManager::Instance.get();
+    if (!network) return;
+    network->ShowRewardAd([self = Ref<Ads>(this)](ShowResult result) {
+        if (Ads* ads = self.get()) ads->OnRewardedAdClosed(result);
+    });
+}
+
+void Ads::PlayBanner() {
+    if (AdNetworkManager* network = AdNetworkManager::Instance.get())
+        StartRoutine(network->ShowBannerAd());
+    AdClient::Current().BannerSetPosition(BannerPosition::TopCenter);
+}
+
+void Ads::CloseBanner() { AdClient::Current().BannerHide(); }
 
 void Ads::OnAdClose(ShowResult result) { (void)result; }
 

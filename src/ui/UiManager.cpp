@@ -17,6 +17,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "services/LeaderBoardManager.h"
 #include "stores/MoreFunItemManager.h"
 #include "stores/Shop.h"
 #include "stores/UpgradeManager.h"
@@ -273,6 +274,12 @@ void UiManager::OpenCloseMainStart(bool OPCL) { SetActive(MainStartObject.get(),
 void UiManager::SettingsOpenClose(bool OPCL) {
     SetActive(SettingsPanel.get(), OPCL);
     PlayMenuSound();
+}
+
+void UiManager::ShowLeaderBoard() {
+    PlayMenuSound();
+    if (LeaderBoardManager* leaderBoard = LeaderBoardManager::instance.get())
+        leaderBoard->ShowLeaderBoard();
 }
 
 // [SECTION] Store

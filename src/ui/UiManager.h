@@ -141,6 +141,8 @@ class UiManager : public Component {
     void OpenCloseMainStart(bool OPCL);
     /// Shows or hides the settings panel, with the menu sound.
     void SettingsOpenClose(bool OPCL);
+    /// The menu sound, then the leaderboard screen if the player is signed in.
+    void ShowLeaderBoard();
     /// The stores' information line.
     void Shop_Information(std::string_view info);
     /// Opens the store on page SearchIndex (the colours after any close), or closes it: back to

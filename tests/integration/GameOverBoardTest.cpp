@@ -9,6 +9,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/camera/FollowCamera.h"
 #include "platform/physics/CircleCollider2D.h"
+#include "platform/services/LocalAdClient.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -20,9 +21,12 @@
 namespace {
 
 /// The whole scene with no orb in the field, so a run hits only what a test puts there.
+// No placement is ever ready: the boards here are about the board, not the videos.
 struct BoardSession : GameSession {
     explicit BoardSession(std::unique_ptr<KeyValueStore> store = nullptr)
-        : GameSession(std::move(store), 1, GameSession::EmptyField()) {}
+        : GameSession(std::move(store), 1, GameSession::EmptyField(), nullptr,
+                      {.ads = std::make_unique<LocalAdClient>(LocalAdClientDef{.neverReady = true}),
+                       .games = nullptr}) {}
 };
 
 std::unique_ptr<MemoryStore> StoreWith(const std::function<void(MemoryStore&)>& fill) {

@@ -157,7 +157,7 @@ TEST(Menus, SettingsOpenAndCloseFromTheirButtons) {
     ASSERT_TRUE(g.Tap("SettingsCloseButton"));
     EXPECT_FALSE(g.ui().SettingsPanel->activeSelf());
     // Menus that come later are shown but take no tap.
-    for (const char* later : {"CustomizeButton", "LeaderBoardButton"}) {
+    for (const char* later : {"CustomizeButton"}) {
         Button* b = g.t.engine().ui().FindButton(later);
         ASSERT_NE(b, nullptr) << later;
         EXPECT_FALSE(b->interactable()) << later;

@@ -38,8 +38,9 @@ class GameSession {
 
     /// `clips` (not owned, may be null: a silent game) gives the sounds their clips.
     explicit GameSession(std::unique_ptr<KeyValueStore> store = nullptr, uint64_t seed = 1,
-                         const Content& content = SharedContent(), ClipLibrary* clips = nullptr)
-        : t(std::move(store), seed), content_(&content), clips_(clips) {
+                         const Content& content = SharedContent(), ClipLibrary* clips = nullptr,
+                         TestEngine::Clients clients = {})
+        : t(std::move(store), seed, std::move(clients)), content_(&content), clips_(clips) {
         t.Load([this](Scene& scene) { GameScene::Build(scene, *content_, clips_); });
     }
 

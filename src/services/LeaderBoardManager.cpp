@@ -1,0 +1,54 @@
+#include "services/LeaderBoardManager.h"
+
+#include "common/SaveKeys.h"
+#include "common/SaveManager.h"
+#include "platform/device/DebugLog.h"
+#include "platform/scene/SurvivorSingleton.h"
+#include "platform/services/GamesClient.h"
+#include "services/LeaderBoard.h"
+
+Ref<LeaderBoardManager> LeaderBoardManager::instance;
+
+void LeaderBoardManager::Awake() { SurvivorSingleton::Claim(instance, *this); }
+
+void LeaderBoardManager::Start() {
+    const GamesClientConfig config{};
+    GamesClient& client = GamesClient::Current();
+    client.Initialize(config);
+    client.Activate();
+    client.SetDebugLogging(true);
+    client.Authenticate(
+        [self = Ref<LeaderBoardManager>(this)](bool success) {
+            if (self) self->SignInCallback(success);
+        },
+        true);
+}
+
+void LeaderBoardManager::Login() {
+    GamesClient& client = GamesClient::Current();
+    if (client.IsAuthenticated()) {
+        client.SignOut();
+        return;
+    }
+    client.Authenticate(
+        [self = Ref<LeaderBoardManager>(this)](bool success) {
+            if (self) self->SignInCallback(success);
+        },
+        false);
+}
+
+void LeaderBoardManager::SignInCallback(bool success) { (void)success; }
+
+void LeaderBoardManager::AddHighLevelToLeaderBoard() {
+    const int level = SaveManager::GetInt(SaveKeys::Level);
+    // Only a log line follows, so the handler needs nothing of this component.
+    GamesClient::Current().ReportScore(static_cast<int64_t>(level),
+                                       LeaderBoard::leaderboard_highest_level, [](bool success) {
+                                           if (!success) Debug::Log("Faliure");
+                                       });
+}
+
+void LeaderBoardManager::ShowLeaderBoard() {
+    GamesClient& client = GamesClient::Current();
+    if (client.IsAuthenticated()) client.ShowLeaderboardUI();
+}

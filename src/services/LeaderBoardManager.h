@@ -1,0 +1,25 @@
+// Connects the game to the games service: a silent sign-in at start, the sign-in/sign-out
+// toggle, the highest level's submission and the leaderboard screen. One per process: the first
+// survives every reload, and the copy a reloaded scene brings removes itself.
+#pragma once
+
+#include "platform/scene/Component.h"
+
+class LeaderBoardManager : public Component {
+  public:
+    static Ref<LeaderBoardManager> instance;
+
+    void Awake() override;
+    /// Sets the client up with its defaults and signs in silently.
+    void Start() override;
+
+    /// Signs out when signed in; otherwise starts an interactive sign-in.
+    void Login();
+    /// Completion of both sign-ins; the client's state is all that counts.
+    void SignInCallback(bool success);
+    /// Reports the saved "Level" to the highest-level leaderboard, signed in or not; a failed
+    /// report logs "Faliure", with no retry.
+    void AddHighLevelToLeaderBoard();
+    /// Opens the leaderboard screen while signed in; otherwise does nothing.
+    void ShowLeaderBoard();
+};
