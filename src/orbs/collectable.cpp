@@ -4,6 +4,7 @@
 #include "common/SaveManager.h"
 #include "game/GameManager.h"
 #include "orbs/CreateCubeParticle.h"
+#include "orbs/OrbPop.h"
 #include "platform/camera/Camera.h"
 #include "platform/device/Random.h"
 #include "platform/device/Screen.h"
@@ -42,8 +43,11 @@ void collectable::OnTriggerEnter2D(Collider2D& other) {
     GameObject& hit = other.gameObject();
     if (hit.CompareTag("Player")) {
         const SpriteRenderer* sr = SR.get();
-        CreateCubeParticle::CreateCubeP(particleTemplate, gameObject(),
-                                        sr ? sr->color() : Colours[4].sprite);
+        // The burst takes the orb's colour as drawn, whatever its look fades.
+        glm::vec4 colour = sr ? sr->color() : Colours[4].sprite;
+        colour.a = 1.0f;
+        CreateCubeParticle::CreateCubeP(particleTemplate, gameObject(), colour);
+        OrbPop::Spawn(scene(), transform().position(), colour, sr ? 0.5f * sr->size().x : 0.25f);
         if (GameManager* gm = GameManager::instance.get()) gm->MoneyMutiplyer += amount();
         scene().Destroy(gameObject());
     }

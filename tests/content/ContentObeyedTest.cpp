@@ -78,8 +78,11 @@ void ParticleRows(std::vector<Row>& rows, const char* key, GameObject& (*copy)(G
     const std::string k = key;
     rows.push_back({"tunables.json", key, [k](json& d) { d[k]["size"] = 2.5; },
                     [copy](GameSession& g) {
-                        return Near(On<SpriteRenderer>(copy(g)).size(), glm::vec2(2.5f)) &&
-                               Near(On<BoxCollider2D>(copy(g)).size(), glm::vec2(2.5f));
+                        // The spark is the particle as drawn; its halo and streak grow with it.
+                        GameObject& particle = copy(g);
+                        GameObject* spark = particle.FindChild("Spark");
+                        return spark && Near(On<SpriteRenderer>(*spark).size(), glm::vec2(2.5f)) &&
+                               Near(On<BoxCollider2D>(particle).size(), glm::vec2(2.5f));
                     }});
     rows.push_back(
         {"tunables.json", key, [k](json& d) { d[k]["scale"] = 0.03125; },
