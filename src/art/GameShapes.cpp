@@ -7,6 +7,7 @@
 #include "art/LauncherShape.h"
 #include "art/MissileShape.h"
 #include "art/PullHintShape.h"
+#include "art/OrbShape.h"
 #include "art/RingShape.h"
 #include "art/StarShape.h"
 #include "art/TriangleRimShape.h"
@@ -33,6 +34,7 @@ GameShapes::GameShapes() {
     Flame = library.Register(FlameShape::Def());
     Launcher = library.Register(LauncherShape::Def());
     TriangleRim = library.Register(TriangleRimShape::Def());
+    Orb = library.Register(OrbShape::Def());
     named_ = {{"Circle", BuiltinShapes::kCircle},
               {"Square", BuiltinShapes::kSquare},
               {"Triangle", Triangle},
@@ -42,5 +44,6 @@ GameShapes::GameShapes() {
               {"Heart", Heart},
               {"Ring", Ring},
               {"Glow", BuiltinShapes::kGlow},
-              {"Missile", Missile}};
+              {"Missile", Missile},
+              {"Orb", Orb}};
 }

@@ -27,6 +27,7 @@ class GameShapes {
     ShapeId Flame;
     ShapeId Launcher;
     ShapeId TriangleRim;
+    ShapeId Orb;
 
     /// Every shape a content file may name, in the order its messages list them.
     const std::vector<std::pair<std::string_view, ShapeId>>& named() const { return named_; }
