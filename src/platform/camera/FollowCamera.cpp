@@ -21,6 +21,8 @@ Transform* FollowCamera::follow() const {
 
 void FollowCamera::SetFollow(Transform* target) {
     target_ = target ? &target->gameObject() : nullptr;
+    holding_ = target != nullptr;
+    if (target) lastSeen_ = target->position();
 }
 
 void FollowCamera::SetOrthographicSize(float size) {
@@ -40,6 +42,9 @@ void FollowCamera::SetDamping(float seconds) {
 }
 
 glm::vec3 FollowCamera::ViewPoint() const {
-    if (Transform* t = follow()) return t->position();
-    return transform().position();
+    if (Transform* t = follow()) {
+        lastSeen_ = t->position();
+        return lastSeen_;
+    }
+    return holding_ ? lastSeen_ : transform().position();
 }

@@ -19,7 +19,8 @@ class FollowCamera : public Component {
 
     /// The followed transform, or nullptr (also once its object is destroyed).
     Transform* follow() const;
-    /// nullptr: the view holds at this camera's own position.
+    /// nullptr: the view holds at this camera's own position. A target that is destroyed
+    /// later leaves the view where it last saw the target, until the next SetFollow.
     void SetFollow(Transform* target);
 
     /// Half the view's height in world units. Refused unless positive and finite.
@@ -31,11 +32,16 @@ class FollowCamera : public Component {
     float damping() const { return damping_; }
     void SetDamping(float seconds);
 
-    /// Where the view should be centred: the target's position, else this object's.
+    /// Where the view should be centred: the target's position; where it last was, once the
+    /// target is gone; else this object's.
     glm::vec3 ViewPoint() const;
 
   private:
     Ref<GameObject> target_;
+    // Where the target was when last asked for: a view that lost its target holds there
+    // instead of racing back to the rig.
+    mutable glm::vec3 lastSeen_{0.0f};
+    mutable bool holding_ = false;
     float orthographicSize_;
     float damping_ = 0.5f;
 };

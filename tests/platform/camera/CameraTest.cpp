@@ -84,11 +84,16 @@ TEST(Camera, MainCameraFollowsTheLiveFollowCameraInLateUpdate) {
     EXPECT_EQ(cam->orthographicSize(), 6.5f);
     EXPECT_NEAR(cam->transform().angleZ(), 4.0f, 1e-4f);  // the rig's roll rolls the view
 
-    // A dead target leaves the view at the follow camera's own place; a newer follow camera
-    // takes over at once.
+    // A dead target leaves the view where it last was (the ball's death is seen where it
+    // happened); only a new follow order moves it, here to the rig's own place. A newer follow
+    // camera takes over at once.
     t.scene().Destroy(*ball);
-    t.Step(1);
+    t.Step(60);
     EXPECT_EQ(follow->follow(), nullptr);
+    ExpectNear(cam->transform().position(), {12, 3, -10}, 1e-2f, "held where the target died");
+    follow->SetFollow(nullptr);
+    t.Step(60);
+    ExpectNear(cam->transform().position(), {0, 0, -10}, 1e-2f, "released to the rig");
     auto& other = t.scene().CreateObject("Other").AddComponent<FollowCamera>(4.0f);
     other.transform().SetPosition({-8, -8, 0});
     t.Step(1);
