@@ -80,25 +80,28 @@ SpriteTexture SpaceBackdrop::Paint(int width, int height) const {
 void SpaceBackdrop::Decorate(const ComposerView& view, std::vector<DrawCommand>& out) const {
     const glm::vec2 screen(view.screen);
     const float ppu = view.PixelsPerUnit();
-    // Stars drift a little with the camera, in depths from far to near.
+    // Stars in three depths that slide with the camera at their own pace, far ones slowly and
+    // near ones fast: the field's speed reads from the sky as well as from the orbs.
     const auto stars = static_cast<uint32_t>(screen.x * screen.y / 1.0e6f * kStarDensity);
     const float scale = screen.y / 960.0f;
     for (uint32_t i = 0; i < stars; ++i) {
-        const float depth = Unit(i, 11);
-        const float parallax = 0.03f + 0.09f * depth;
+        const float pick = Unit(i, 11);
+        const int layer = pick < 0.6f ? 0 : (pick < 0.88f ? 1 : 2);
+        const float depth = static_cast<float>(layer) * 0.5f;
+        const float parallax = kParallax[layer];
         DrawCommand s;
         s.blend = DrawBlend::Additive;
         s.shape = BuiltinShapes::kGlow;
         s.centre = {Wrap(Unit(i, 12) * screen.x - view.eye.x * ppu * parallax, screen.x),
                     Wrap(Unit(i, 13) * screen.y + view.eye.y * ppu * parallax, screen.y)};
         const float big = std::pow(Unit(i, 14), 6.0f);
-        s.size = glm::vec2((2.8f + 7.0f * big + 2.2f * depth) * scale);
+        s.size = glm::vec2((2.6f + 6.0f * big + 3.4f * depth) * scale);
         const float twinkle =
             0.7f + 0.3f * std::sin(static_cast<float>(view.realTime) * (0.6f + 1.8f * Unit(i, 15)) +
                                    6.2831853f * Unit(i, 16));
         const float warm = Unit(i, 17);
         s.colour = {0.72f + 0.28f * warm, 0.80f, 1.0f - 0.25f * warm,
-                    (0.35f + 0.65f * depth) * twinkle};
+                    (0.3f + 0.7f * depth) * twinkle};
         out.push_back(s);
     }
 }
