@@ -50,12 +50,20 @@
 #include "stores/UpgradeManager.h"
 #include "ui/AudioManager.h"
 #include "ui/SettingsManager.h"
+#include "ui/LevelUpBeat.h"
+#include "ui/StartTitle.h"
 #include "ui/UiManager.h"
 
 namespace {
 
 // The start screen's information panel: a dark sheet over the field (text colours: UiKit).
 constexpr glm::vec4 kPanelColour{0.05f, 0.06f, 0.14f, 0.82f};
+// The icons beside the launch count and the balance, and the no-launch toast.
+constexpr glm::vec4 kStockColour{0.36f, 0.6f, 1.0f, 1.0f};
+constexpr glm::vec4 kCoinColour{1.0f, 0.78f, 0.2f, 1.0f};
+constexpr glm::vec4 kCoinMarkColour{0.45f, 0.28f, 0.0f, 1.0f};
+constexpr glm::vec4 kToastColour{0.12f, 0.07f, 0.09f, 0.94f};
+constexpr glm::vec4 kToastEdge{1.0f, 0.55f, 0.35f, 0.9f};
 
 // [SECTION] Managers and audio
 
@@ -205,8 +213,14 @@ void BuildUi(Scene& scene, const Content& content, UiManager& ui, const StorePag
     canvas.AddComponent<Canvas>(CanvasDef{.column = true});
 
     // The heads-up texts stay up for the whole run.
+    // The launch stock: a small ball beside its count.
+    GameObject& stock = UiKit::Element(scene, canvas, "LaunchIcon",
+                                       UiKit::At({0, 1}, {44, 44}, {40, -173}, {0, 1}));
+    stock.AddComponent<Image>(ImageDef{.colour = kStockColour,
+                                       .sprite = {BuiltinShapes::kCircle, nullptr},
+                                       .raycastTarget = false});
     ui.LaunchText =
-        &UiKit::Label(scene, canvas, "LaunchText", UiKit::At({0, 1}, {300, 90}, {40, -150}, {0, 1}),
+        &UiKit::Label(scene, canvas, "LaunchText", UiKit::At({0, 1}, {300, 90}, {96, -150}, {0, 1}),
                       "X3", 64, UiKit::kText, Alignment::MiddleLeft);
     ui.LevelText =
         &UiKit::Label(scene, canvas, "LevelText", UiKit::At({1, 1}, {360, 90}, {-40, -150}, {1, 1}),
@@ -215,12 +229,15 @@ void BuildUi(Scene& scene, const Content& content, UiManager& ui, const StorePag
     // The start screen: the title and the hint, closed when the run begins.
     GameObject& start = UiKit::Element(scene, canvas, "GameStartPanel", RectDef::Stretch());
     SlideAway(start, "GameStartClose", {0, 0}, {0, 240});
-    UiKit::Label(scene, start, "Title", UiKit::At({0.5f, 0.5f}, {1000, 220}, {0, 420}), "orbfling",
-                 170);
-    UiKit::Label(scene, start, "Tagline", UiKit::At({0.5f, 0.5f}, {1000, 80}, {0, 280}),
-                 "fling the ball, burst the orbs", 46, UiKit::kDimText);
-    UiKit::Label(scene, start, "TapHint", UiKit::At({0.5f, 0.5f}, {1000, 80}, {0, -370}),
-                 "press anywhere to aim, release to fling", 42, UiKit::kDimText);
+    auto& fade = start.AddComponent<StartTitle>();
+    fade.Labels.push_back(&UiKit::Label(
+        scene, start, "Title", UiKit::At({0.5f, 0.5f}, {1000, 220}, {0, 420}), "orbfling", 170));
+    fade.Labels.push_back(&UiKit::Label(scene, start, "Tagline",
+                                        UiKit::At({0.5f, 0.5f}, {1000, 80}, {0, 280}),
+                                        "fling the ball, burst the orbs", 46, UiKit::kDimText));
+    fade.Labels.push_back(
+        &UiKit::Label(scene, start, "TapHint", UiKit::At({0.5f, 0.5f}, {1000, 80}, {0, -370}),
+                      "press anywhere to aim, release to fling", 42, UiKit::kDimText));
     ui.GameStartPanel = &start;
     MenuBuilder::BuildStartMenu(scene, start, ui);
 
@@ -240,17 +257,42 @@ void BuildUi(Scene& scene, const Content& content, UiManager& ui, const StorePag
     info.AddComponent<Image>(ImageDef{.colour = kPanelColour,
                                       .sprite = {BuiltinShapes::kRoundedSquare, nullptr},
                                       .raycastTarget = false});
-    ui.CurrencyText = &UiKit::Label(scene, info, "CurrencyText", RectDef::Stretch(), "$0.00", 72);
+    // A coin beside the balance, the two centred together.
+    GameObject& coin =
+        UiKit::Element(scene, info, "Coin", UiKit::At({0.5f, 0.5f}, {76, 76}, {-150, 0}));
+    coin.AddComponent<Image>(ImageDef{.colour = kCoinColour,
+                                      .sprite = {BuiltinShapes::kCircle, nullptr},
+                                      .raycastTarget = false});
+    UiKit::Label(scene, coin, "CoinMark", RectDef::Stretch(), "$", 54, kCoinMarkColour);
+    ui.CurrencyText = &UiKit::Label(scene, info, "CurrencyText",
+                                    UiKit::At({0.5f, 0.5f}, {400, 200}, {50, 0}), "$0.00", 72);
     ui.Gameinfo = &info;
 
     // Shown when a press finds no launch left.
+    // A toast: a dark pill with a warm edge, the message inside.
     GameObject& pointer =
-        UiKit::Element(scene, canvas, "Pointer", UiKit::At({0.5f, 0.5f}, {1000, 100}, {0, -300}));
-    pointer.AddComponent<Text>(TextDef{.text = "no launches left: hit an orb to earn one",
-                                       .fontSize = 44,
-                                       .colour = {1.0f, 0.55f, 0.4f, 1.0f}});
+        UiKit::Element(scene, canvas, "Pointer", UiKit::At({0.5f, 0.5f}, {900, 120}, {0, -300}));
+    pointer.AddComponent<Image>(ImageDef{.colour = kToastEdge,
+                                         .sprite = {BuiltinShapes::kRoundedSquare, nullptr},
+                                         .raycastTarget = false});
+    GameObject& pill = UiKit::Element(scene, pointer, "Toast", UiKit::At({0.5f, 0.5f}, {892, 112}));
+    pill.AddComponent<Image>(ImageDef{.colour = kToastColour,
+                                      .sprite = {BuiltinShapes::kRoundedSquare, nullptr},
+                                      .raycastTarget = false});
+    UiKit::Label(scene, pill, "ToastText", RectDef::Stretch(),
+                 "no launches left: hit an orb to earn one", 40, {1.0f, 0.86f, 0.7f, 1.0f});
     pointer.SetActive(false);
     ui.Pointer = &pointer;
+
+    // The level-up banner, over the field's upper middle, clear until a level is reached.
+    GameObject& beat = UiKit::Element(scene, canvas, "LevelUpBeat",
+                                      UiKit::At({0.5f, 0.5f}, {1000, 200}, {0, 330}));
+    auto& banner = beat.AddComponent<Text>(
+        TextDef{.text = "", .fontSize = 120, .colour = {1.0f, 0.9f, 0.35f, 0.0f}});
+    auto& levelBeat = beat.AddComponent<LevelUpBeat>();
+    levelBeat.Banner = &banner;
+    if (GameObject* flash = scene.Find("BarFlash"))
+        levelBeat.BarFlash = flash->GetComponent<Image>();
 
     // The game-over board, the challenge display and the fader.
     GameOverBoardBuilder::Build(scene, canvas, ui);

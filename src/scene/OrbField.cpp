@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "art/GameShapes.h"
 #include "ball/BallController.h"
 #include "ball/Combo.h"
 #include "ball/ObjectFinder.h"
@@ -17,6 +18,8 @@
 #include "orbs/CollectableController.h"
 #include "orbs/CollectableSpawnManager.h"
 #include "orbs/DespawnParticle.h"
+#include "orbs/OrbLook.h"
+#include "orbs/ParticleLook.h"
 #include "orbs/XpBar.h"
 #include "orbs/XpHitBox.h"
 #include "orbs/collectable.h"
@@ -48,9 +51,20 @@ ObjectTemplate Particle(const ParticleTunables& p, const char* name, const char*
         o.SetLayer(layer);
         // The burst eases the scale from this value up to 0.04.
         o.transform().SetLocalScale(glm::vec3(p.scale));
-        o.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {BuiltinShapes::kSquare, nullptr},
-                                                 .size = glm::vec2(p.size),
+        // The sprite the burst colours is the particle's halo; the spinning spark and the
+        // streak behind it are children that take their colour from it.
+        o.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {BuiltinShapes::kGlow, nullptr},
+                                                 .size = glm::vec2(2.6f * p.size),
                                                  .order = kParticleOrder});
+        GameObject& streak = o.scene().CreateObject("Streak", &o);
+        streak.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {BuiltinShapes::kGlow, nullptr},
+                                                      .color = glm::vec4(0.0f),
+                                                      .order = kParticleOrder - 1});
+        GameObject& spark = o.scene().CreateObject("Spark", &o);
+        spark.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {GameShapes::Get().Diamond, nullptr},
+                                                     .color = glm::vec4(0.0f),
+                                                     .size = glm::vec2(p.size),
+                                                     .order = kParticleOrder + 1});
         // A particle body: a burst of hundreds stays out of the physics library's broadphase.
         o.AddComponent<Rigidbody2D>(BodyDef{
             .mass = p.mass, .gravityScale = 0.0f, .linearDrag = p.linearDrag, .particle = true});
@@ -58,6 +72,9 @@ ObjectTemplate Particle(const ParticleTunables& p, const char* name, const char*
         // the hit box's trigger still sees it.
         o.AddComponent<BoxCollider2D>(ColliderDef{.isTrigger = true, .size = glm::vec2(p.size)});
         o.AddComponent<DespawnParticle>();
+        auto& look = o.AddComponent<ParticleLook>();
+        look.spark = &spark;
+        look.streak = &streak;
     };
 }
 
@@ -115,6 +132,13 @@ void BuildXpBar(Scene& scene, const Content& content) {
                                       .fillMethod = FillMethod::Horizontal,
                                       .fillAmount = 0.0f,
                                       .raycastTarget = false});
+
+    // Over the fill: the bar's flash at a level-up (the level-up beat drives its alpha).
+    GameObject& flash = scene.CreateObject("BarFlash", &holder);
+    flash.AddComponent<RectTransform>(RectDef::Stretch());
+    flash.AddComponent<Image>(ImageDef{.colour = {1.0f, 1.0f, 0.92f, 0.0f},
+                                       .sprite = {BuiltinShapes::kRoundedSquare, nullptr},
+                                       .raycastTarget = false});
 }
 
 /// The trigger the homing particles fly to, kept at the bar's place in the view.
@@ -163,7 +187,10 @@ ObjectTemplate OrbField::Orb(const Content& content) {
         o.SetName("Orb");
         o.SetTag("Collectable");
         o.SetLayer(layer);
-        o.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {BuiltinShapes::kCircle, nullptr},
+        // Clear until the orb has drawn its colour: a batch laid out mid-frame must not show
+        // white for the frame before its first Start.
+        o.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {GameShapes::Get().Orb, nullptr},
+                                                 .color = glm::vec4(0.0f),
                                                  .size = glm::vec2(2.0f * orb.radius),
                                                  .order = kOrbOrder});
         // Dynamic without gravity: the physics reports orb-on-orb contacts only for bodies
@@ -173,6 +200,20 @@ ObjectTemplate OrbField::Orb(const Content& content) {
         GameObject& sparkle = o.scene().CreateObject("Sparkle", &o);
         sparkle.AddComponent<ParticleEffect>(
             ParticleEffectDef{.size = 0.5f * orb.radius, .radius = orb.radius});
+        GameObject& glow = o.scene().CreateObject("Glow", &o);
+        glow.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {BuiltinShapes::kGlow, nullptr},
+                                                    .color = glm::vec4(0.0f),
+                                                    .size = glm::vec2(7.0f * orb.radius),
+                                                    .order = kOrbOrder - 1});
+        GameObject& shine = o.scene().CreateObject("Shine", &o);
+        shine.transform().SetLocalPosition({-0.36f * orb.radius, 0.4f * orb.radius, 0.0f});
+        shine.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {BuiltinShapes::kGlow, nullptr},
+                                                     .color = glm::vec4(0.0f),
+                                                     .size = glm::vec2(0.9f * orb.radius),
+                                                     .order = kOrbOrder + 1});
+        auto& look = o.AddComponent<OrbLook>();
+        look.glow = &glow;
+        look.shine = &shine;
         auto& c = o.AddComponent<collectable>();
         c.particleTemplate = particle;
         c.LowAmount = orb.LowAmount;
