@@ -9,6 +9,7 @@
 
 #include "art/SpaceBackdrop.h"
 #include "ball/BallController.h"
+#include "ball/BallTrail.h"
 #include "content/Content.h"
 #include "economy/CurrencyManager.h"
 #include "economy/Rewards.h"
@@ -174,6 +175,7 @@ GameObject& BuildBall(Scene& scene, const Content& content) {
                                                 .size = glm::vec2(2.0f * b.radius),
                                                 .order = 10});
     ball.AddComponent<BallController>().speed = b.speed;
+    ball.AddComponent<BallTrail>();
     return ball;
 }
 
