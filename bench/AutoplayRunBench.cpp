@@ -36,7 +36,7 @@ RunFigures PlayOne(uint64_t seed) {
         if (!b) break;
         started = started || (gm && gm->isGameStarted);
         if (!started) continue;
-        const float dt = 1.0f / 60.0f;
+        const double dt = 1.0 / 60.0;
         run.seconds += dt;
         const BallController* controller = b->GetComponent<BallController>();
         if (controller && controller->Launch == 0 && !bot.aiming()) run.drifting += dt;
