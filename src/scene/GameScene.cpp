@@ -50,8 +50,8 @@
 #include "stores/UpgradeHandler.h"
 #include "stores/UpgradeManager.h"
 #include "ui/AudioManager.h"
-#include "ui/SettingsManager.h"
 #include "ui/LevelUpBeat.h"
+#include "ui/SettingsManager.h"
 #include "ui/StartTitle.h"
 #include "ui/UiManager.h"
 
