@@ -258,11 +258,13 @@ void UiSystem::Queue(glm::vec2 position, bool down) {
 }
 
 void UiSystem::DispatchPointerEvents() {
+    caughtPress_.reset();
     // A handler may queue a scripted press or release; it is handled in this same pass.
     for (int i = 0; i < eventCount_; ++i) {
         const PointerEvent e = events_[static_cast<size_t>(i)];
         Button* over = ButtonAt(e.position);
         if (e.down) {
+            if (ElementAt(e.position)) caughtPress_ = e.position;
             if (Button* old = pressed_.get()) old->pressed_ = false;
             pressed_ = over && over->interactable() ? over : nullptr;
             if (Button* b = pressed_.get()) b->pressed_ = true;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -55,8 +56,12 @@ class UiSystem {
     void DispatchPointerEvents();
 
     /// Whether a screen pixel lies over a pointer-catching element of an active canvas: a
-    /// graphic with raycastTarget, or a button. Answers from the current placements.
-    bool IsPointerOverUI(glm::vec2 screenPixel) const { return ElementAt(screenPixel) != nullptr; }
+    /// graphic with raycastTarget, or a button. Answers from the current placements, and yes
+    /// for the pixel of this frame's press that the UI took: a tap pressed and released in one
+    /// frame whose click hides its button is still a tap on the UI, not on what lay below.
+    bool IsPointerOverUI(glm::vec2 screenPixel) const {
+        return (caughtPress_ && *caughtPress_ == screenPixel) || ElementAt(screenPixel) != nullptr;
+    }
     /// The topmost pointer-catching element at a screen pixel, or nullptr.
     RectTransform* ElementAt(glm::vec2 screenPixel) const;
     /// The button a press at this pixel goes to: the first enabled button on the topmost
@@ -99,6 +104,8 @@ class UiSystem {
     uint64_t serial_ = 0;
     std::array<PointerEvent, kMaxQueuedPointerEvents> events_{};
     int eventCount_ = 0;
+    /// Where this frame's last press that landed on the UI was, if one did.
+    std::optional<glm::vec2> caughtPress_;
     bool overflowLogged_ = false;
     Ref<Button> pressed_;
 };

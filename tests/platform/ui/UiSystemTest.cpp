@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/input/Input.h"
 #include "platform/ui/UiSystem.h"
 #include "support/TestEngine.h"
 #include "support/UiBuilder.h"
@@ -254,4 +255,30 @@ TEST(UiSystem, ClicksRunBeforeUpdateAndRectanglesAreFreshAfterTheFrame) {
     EXPECT_TRUE(watcher.sawClickInUpdate);
     EXPECT_TRUE(panel.GetComponent<RectTransform>()->visible());
     ExpectRect(panel.GetComponent<RectTransform>()->screenRect(), {0, 0}, {10, 10}, "opened panel");
+}
+
+TEST(UiSystem, ATapWhoseClickHidesItsButtonStaysOnTheUiForTheRestOfTheFrame) {
+    // What the game asks in its Update, after the clicks: was this frame's press on the UI?
+    struct Asker : Component {
+        bool overUi = false;
+        void Update() override { overUi = Input::Current().IsPointerOverUI(); }
+    };
+    TestEngine t;
+    t.engine().screen().SetSize(1080, 1920);
+    t.Load([](Scene&) {});
+    GameObject& canvas = AddCanvas(t.scene());
+    Button* hide = nullptr;
+    hide = &AddButton(t.scene(), canvas, "Hide", Box({100, 100}, {100, 100}),
+                      [&] { hide->gameObject().SetActive(false); });
+    auto& asker = t.scene().CreateObject("asker").AddComponent<Asker>();
+    t.Step();
+
+    // Pressed and released within one frame, as a quick tap or a scripted click is.
+    t.input().MouseDown({150, 150}, 0);
+    t.input().MouseUp({150, 150}, 0);
+    t.Step();
+    EXPECT_FALSE(hide->gameObject().activeSelf());
+    EXPECT_TRUE(asker.overUi) << "the press belonged to the button, not to the field below";
+    t.Step();
+    EXPECT_FALSE(asker.overUi) << "from the next frame the empty spot is the field again";
 }
