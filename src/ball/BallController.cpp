@@ -4,6 +4,7 @@
 #include "common/GameMath.h"
 #include "common/SaveKeys.h"
 #include "common/SaveManager.h"
+#include "economy/ChallengeManager.h"
 #include "game/CameraShake.h"
 #include "game/GameManager.h"
 #include "game/TimeManager.h"
@@ -151,6 +152,8 @@ void BallController::Death() {
     PlaySound("Destroy");
     if (GameManager* gm = GameManager::instance.get()) gm->Gameover();
     if (TimeManager* time = TimeManager::instance.get()) time->Stop();
+    if (ChallengeManager* challenges = scene().FindObjectOfType<ChallengeManager>())
+        challenges->UpdateChallenge();
     const SpriteRenderer* sprite = GetComponent<SpriteRenderer>();
     CreateCubeParticle::CreateCubeP(deathParticle, gameObject(),
                                     sprite ? sprite->color() : glm::vec4(1.0f));

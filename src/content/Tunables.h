@@ -39,6 +39,7 @@ struct Tunables {
         float halfHeight = 5.0f;        // the follow camera's authored orthographic half-height
         float ZoomLength = 7.0f;        // CameraShake: the half-height aiming widens the view to
         glm::vec2 CamStartPoint{0.0f};  // LevelTransition: where the camera returns
+        glm::vec2 CustomizePan{1.4f, 0.0f};  // "CamPanRight": the view's slide for the menu
     } camera;
 
     struct Burst {

@@ -53,6 +53,7 @@ void TunablesReader::Read(ContentFile& f, Content& c) {
         t.camera.halfHeight = e.Real("halfHeight", RealRange::AboveUpTo(0.0, kMaxLength));
         t.camera.ZoomLength = e.Real("ZoomLength", RealRange::AboveUpTo(0.0, kMaxLength));
         t.camera.CamStartPoint = e.Vec2("CamStartPoint");
+        t.camera.CustomizePan = e.Vec2("CustomizePan");
         if (!e.failed() && !(t.camera.ZoomLength > t.camera.halfHeight))
             e.Fail("ZoomLength",
                    fmt::format("expected a number above camera.halfHeight ({}), or aiming never "

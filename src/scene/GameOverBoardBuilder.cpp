@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "economy/ChallengeManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
@@ -209,9 +210,10 @@ void BuildBoard(Scene& scene, GameObject& canvas, UiManager& ui) {
 
 // [SECTION] Challenge display
 
-void BuildChallengeDisplay(Scene& scene, GameObject& parent, UiManager& ui) {
+void BuildChallengeDisplay(Scene& scene, GameObject& parent, UiManager& ui,
+                           ChallengeManager& challenges) {
     // Below the ball's start point and above the start hint.
-    GameObject& panel = UiKit::Element(scene, parent, "ChallengePanel", At({860, 190}, {0, -300}));
+    GameObject& panel = UiKit::Element(scene, parent, "ChallengePanel", At({860, 230}, {0, -300}));
     Card(panel, {kCard.r, kCard.g, kCard.b, 0.85f});
     auto& animator = panel.AddComponent<Animator>();
     // The panel folds shut and opens again vertically; the tick gets a short pulse.
@@ -232,18 +234,38 @@ void BuildChallengeDisplay(Scene& scene, GameObject& parent, UiManager& ui) {
                                    .to = glm::vec4(1.08f, 1.08f, 1, 0),
                                    .pingPong = true}}});
 
+    // The texts and the bar on the right, the shape the challenge unlocks on the left.
     GameObject& container = UiKit::Element(scene, panel, "ChallengeContainer", RectDef::Stretch());
-    UiKit::Label(scene, container, "ChallengeCaption", At({800, 44}, {0, 62}), "CHALLENGE", 34,
-                 UiKit::kDimText);
-    ui.challenge_Name =
-        &UiKit::Label(scene, container, "challenge_Name", At({800, 64}, {0, 8}), "", 48);
+    UiKit::Label(scene, container, "ChallengeCaption", At({600, 44}, {70, 78}), "CHALLENGE", 34,
+                 UiKit::kDimText, Alignment::MiddleLeft);
+    ui.challenge_Name = &UiKit::Label(scene, container, "challenge_Name", At({600, 64}, {70, 26}),
+                                      "", 48, UiKit::kText, Alignment::MiddleLeft);
     ui.challenge_Value =
-        &UiKit::Label(scene, container, "challenge_Value", At({800, 56}, {0, -52}), "", 42, kGold);
+        &UiKit::Label(scene, container, "challenge_Value", At({600, 56}, {70, -30}), "", 42, kGold,
+                      Alignment::MiddleLeft);
+    GameObject& track =
+        UiKit::Element(scene, container, "ChallengeBarTrack", At({600, 26}, {70, -80}));
+    track.AddComponent<Image>(ImageDef{.colour = kBarBack,
+                                       .sprite = {BuiltinShapes::kRoundedSquare, nullptr},
+                                       .raycastTarget = false});
+    GameObject& bar = UiKit::Element(scene, track, "ChallengeBar", RectDef::Stretch());
+    challenges.ChallengeBar =
+        &bar.AddComponent<Image>(ImageDef{.colour = kBarFill,
+                                          .sprite = {BuiltinShapes::kRoundedSquare, nullptr},
+                                          .type = ImageType::Filled,
+                                          .fillMethod = FillMethod::Horizontal,
+                                          .fillAmount = 0.0f,
+                                          .raycastTarget = false});
+    GameObject& prize = UiKit::Element(scene, container, "UnlockFrame", At({150, 150}, {-330, 0}));
+    Card(prize, kBarBack);
+    GameObject& icon = UiKit::Element(scene, prize, "UnlockIcon", At({96, 96}, {0, 0}));
+    challenges.UnlockIcon =
+        &icon.AddComponent<Image>(ImageDef{.colour = kGold, .raycastTarget = false});
     ui.ChallengeContainer = &container;
 
     GameObject& tick = UiKit::Element(scene, panel, "ChallengeTick", RectDef::Stretch());
     tick.AddComponent<Text>(
-        TextDef{.text = "\u2713  Challenge complete!", .fontSize = 56, .colour = kGreen});
+        TextDef{.text = "\u2713  New challenge!", .fontSize = 56, .colour = kGreen});
     tick.SetActive(false);
     ui.ChallengeTick = &tick;
 
@@ -255,9 +277,6 @@ void BuildChallengeDisplay(Scene& scene, GameObject& parent, UiManager& ui) {
     ui.NoMoreChallengesContainer = &done;
 
     ui.ChallengePanel = &panel;
-    // Nothing reports a challenge to it yet: the challenge ladder switches it on when it is
-    // part of the scene, so the start screen shows no empty card meanwhile.
-    panel.SetActive(false);
 }
 
 // [SECTION] Fader
@@ -291,9 +310,10 @@ void BuildFader(Scene& scene, UiManager& ui) {
 
 }  // namespace
 
-void GameOverBoardBuilder::Build(Scene& scene, GameObject& canvas, UiManager& ui) {
+void GameOverBoardBuilder::Build(Scene& scene, GameObject& canvas, UiManager& ui,
+                                 ChallengeManager& challenges) {
     BuildBoard(scene, canvas, ui);
     GameObject* start = ui.GameStartPanel.get();
-    BuildChallengeDisplay(scene, start ? *start : canvas, ui);
+    BuildChallengeDisplay(scene, start ? *start : canvas, ui, challenges);
     BuildFader(scene, ui);
 }

@@ -11,6 +11,7 @@
 #include "ball/BallController.h"
 #include "ball/BallTrail.h"
 #include "content/Content.h"
+#include "economy/ChallengeManager.h"
 #include "economy/CurrencyManager.h"
 #include "economy/Rewards.h"
 #include "game/CameraShake.h"
@@ -37,6 +38,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "scene/GadgetField.h"
 #include "scene/GameOverBoardBuilder.h"
 #include "scene/HazardField.h"
 #include "scene/MenuBuilder.h"
@@ -45,7 +47,9 @@
 #include "scene/UiKit.h"
 #include "services/Ads.h"
 #include "services/LeaderBoardScreen.h"
+#include "stores/CustomizeManager.h"
 #include "stores/MoreFunItemManager.h"
+#include "stores/PlayerCustomize.h"
 #include "stores/Shop.h"
 #include "stores/UpgradeHandler.h"
 #include "stores/UpgradeManager.h"
@@ -129,22 +133,26 @@ GameObject& BuildCameraRig(Scene& scene, const Content& content) {
     // What the camera sees behind the field.
     main.AddComponent<SpaceBackdrop>(content.palette.background);
 
-    GameObject& start = scene.CreateObject("CamStartPoint");
-    start.transform().SetPosition({cam.CamStartPoint, 0.0f});
-
     GameObject& rig = scene.CreateObject("CameraRig");
     rig.transform().SetPosition({cam.CamStartPoint, 0.0f});
+    // On the rig, so that the customisation pans, which move the rig, move the view that the
+    // start screen's camera follows.
+    GameObject& start = scene.CreateObject("CamStartPoint", &rig);
+    start.transform().SetPosition({cam.CamStartPoint, 0.0f});
     auto& shake = rig.AddComponent<CameraShake>();
     shake.ZoomLength = cam.ZoomLength;
     auto& pans = rig.AddComponent<Animator>();
-    pans.AddState(
-        {.name = "CamPanNormal",
-         .duration = 0.4f,
-         .tweens = {{.property = TweenProperty::Position, .to = {cam.CamStartPoint, 0, 0}}}});
-    pans.AddState({.name = "CamPanRight",
-                   .duration = 0.4f,
+    // The view slides in most of the second before the customisation panel shows.
+    pans.AddState({.name = "CamPanNormal",
+                   .duration = 0.8f,
                    .tweens = {{.property = TweenProperty::Position,
-                               .to = {cam.CamStartPoint.x + 6.0f, cam.CamStartPoint.y, 0, 0}}}});
+                               .to = {cam.CamStartPoint, 0, 0},
+                               .ease = Ease::InOut}}});
+    pans.AddState({.name = "CamPanRight",
+                   .duration = 0.8f,
+                   .tweens = {{.property = TweenProperty::Position,
+                               .to = {cam.CamStartPoint + cam.CustomizePan, 0, 0},
+                               .ease = Ease::InOut}}});
     rig.AddComponent<LevelTransition>().CamStartPoint = &start;
 
     GameObject& follow = scene.CreateObject("FollowCamera", &rig);
@@ -176,6 +184,7 @@ GameObject& BuildBall(Scene& scene, const Content& content) {
                                                 .order = 10});
     ball.AddComponent<BallController>().speed = b.speed;
     ball.AddComponent<BallTrail>();
+    ball.AddComponent<PlayerCustomize>(content.playerSprite);
     return ball;
 }
 
@@ -208,7 +217,8 @@ Animator& SlideAway(GameObject& panel, const char* state, glm::vec2 from, glm::v
 }
 
 void BuildUi(Scene& scene, const Content& content, UiManager& ui, const StorePages& stores,
-             SettingsManager& settings, LeaderBoardScreen& games) {
+             SettingsManager& settings, LeaderBoardScreen& games, CustomizeManager& custom,
+             ChallengeManager& challenges) {
     GameObject& canvas = scene.CreateObject("Canvas");
     canvas.AddComponent<RectTransform>(RectDef::Stretch());
     // The HUD keeps to the play area on screens wider than a phone.
@@ -250,7 +260,7 @@ void BuildUi(Scene& scene, const Content& content, UiManager& ui, const StorePag
                      std::string(notice), 34, {1.0f, 0.72f, 0.45f, 1.0f});
 
     // The menus' panels, under the balance, so it shows while the store is open.
-    MenuBuilder::BuildPanels(scene, canvas, ui, stores, settings, games);
+    MenuBuilder::BuildPanels(scene, canvas, ui, stores, settings, games, custom);
 
     // Information at the bottom of the start screen: the balance.
     GameObject& info = UiKit::Element(scene, canvas, "Gameinfo",
@@ -297,7 +307,7 @@ void BuildUi(Scene& scene, const Content& content, UiManager& ui, const StorePag
         levelBeat.BarFlash = flash->GetComponent<Image>();
 
     // The game-over board, the challenge display and the fader.
-    GameOverBoardBuilder::Build(scene, canvas, ui);
+    GameOverBoardBuilder::Build(scene, canvas, ui, challenges);
 
     // The leaderboard screen, the banner and the advertisement's card, over everything.
     ServicesBuilder::Screens(scene, canvas, content, games);
@@ -312,15 +322,21 @@ void GameScene::Build(Scene& scene, const Content& content, ClipLibrary* clips) 
     settings.GV = &postVolume;
     LeaderBoardScreen& games = ServicesBuilder::Managers(scene, content);
     const StorePages stores = BuildStores(scene, content);
+    auto& custom = scene.CreateObject("CustomizeManager")
+                       .AddComponent<CustomizeManager>(content.colours, content.shapes);
     GameObject& rig = BuildCameraRig(scene, content);
     GameObject& ball = BuildBall(scene, content);
+    GadgetField::Build(scene, content);
     OrbField::Build(scene, content, ball, rig);
     BuildDeathBorders(scene, content);
     HazardField::Build(scene, content);
 
     GameObject& uiObject = scene.CreateObject("UiManager");
     auto& ui = uiObject.AddComponent<UiManager>();
-    BuildUi(scene, content, ui, stores, settings, games);
+    // After the UI manager, so that it shows the ladder before its first frame.
+    auto& challenges =
+        scene.CreateObject("ChallengeManager").AddComponent<ChallengeManager>(content.challenges);
+    BuildUi(scene, content, ui, stores, settings, games, custom, challenges);
 
     scene.CreateObject("GameManager").AddComponent<GameManager>().cv = &rig;
 }

@@ -6,6 +6,7 @@
 // [SECTION] Start menu
 // [SECTION] Item buttons
 // [SECTION] Store
+// [SECTION] Customisation menu
 // [SECTION] Statistics board and erase warning
 // [SECTION] Settings
 #include "scene/MenuBuilder.h"
@@ -25,6 +26,7 @@
 #include "scene/UiKit.h"
 #include "services/LeaderBoardManager.h"
 #include "services/LeaderBoardScreen.h"
+#include "stores/CustomizeManager.h"
 #include "stores/MoreFunItemManager.h"
 #include "stores/Shop.h"
 #include "stores/Test.h"
@@ -35,6 +37,7 @@
 namespace {
 
 constexpr glm::vec4 kText = UiKit::kText;
+constexpr glm::vec4 kCard = UiKit::kCard;
 constexpr glm::vec4 kDim = UiKit::kDimText;
 constexpr glm::vec4 kGold = UiKit::kGold;
 constexpr glm::vec4 kAccent = UiKit::kAccent;
@@ -242,6 +245,75 @@ void BuildStore(Scene& scene, GameObject& canvas, UiManager& ui, const StorePage
     ui.shopPanel = &panel;
 }
 
+// [SECTION] Customisation menu
+
+constexpr glm::vec2 kCustomCell{150, 190};
+
+/// An item of the customisation menu: its picture (a swatch or the shape) over its name, or
+/// over "Locked".
+void CustomizeItem(GameObject& o) {
+    Scene& scene = o.scene();
+    o.AddComponent<RectTransform>();
+    o.AddComponent<Image>(
+        ImageDef{.colour = kItem, .sprite = {BuiltinShapes::kRoundedSquare, nullptr}});
+    o.AddComponent<Button>().disabledTint = {0.6f, 0.6f, 0.6f, 0.45f};
+    GameObject& selected = UiKit::Element(scene, o, "Selected", RectDef::Stretch());
+    selected.AddComponent<Image>(ImageDef{.colour = kSelected,
+                                          .sprite = {BuiltinShapes::kRoundedSquare, nullptr},
+                                          .raycastTarget = false});
+    selected.SetActive(false);
+    UiKit::Label(scene, o, "Label", At({146, 44}, {0, -64}), "", 30, kText);
+    GameObject& icon = UiKit::Element(scene, o, "Icon", At({96, 96}, {0, 22}));
+    icon.AddComponent<Test>();
+    icon.AddComponent<Image>(ImageDef{
+        .colour = kIcon, .sprite = {BuiltinShapes::kCircle, nullptr}, .raycastTarget = false});
+}
+
+void BuildCustomize(Scene& scene, GameObject& canvas, UiManager& ui, CustomizeManager& custom) {
+    const Ref<UiManager> manager(&ui);
+    // A clear sheet over the whole screen keeps presses off the field, while the ball shows
+    // above the card in its new look.
+    GameObject& panel = UiKit::Element(scene, canvas, "CustomizePanel", RectDef::Stretch());
+    panel.AddComponent<Image>(ImageDef{.colour = {0, 0, 0, 0.12f}});
+    // Between the ball, which the pan has moved aside, and the balance at the bottom.
+    GameObject& card = UiKit::Element(scene, panel, "CustomizeCard", At({1020, 640}, {0, -378}));
+    UiKit::Card(card, {kCard.r, kCard.g, kCard.b, 1.0f});
+
+    ui.CustomSelectionText =
+        &UiKit::Label(scene, card, "CustomSelectionText", At({300, 100}, {0, 250}), "Colour", 64);
+    Button& left = LabelledButton(scene, card, "CustomizeLeftArrow", At({150, 100}, {-250, 250}),
+                                  kArrow, "\u25C0", 44, nullptr);
+    left.AddListener([manager, self = Ref<Button>(&left)] {
+        if (manager && self) manager->CustomizeLeftArrow(*self);
+    });
+    Button& right = LabelledButton(scene, card, "CustomizeRightArrow", At({150, 100}, {250, 250}),
+                                   kArrow, "\u25B6", 44, nullptr);
+    right.AddListener([manager, self = Ref<Button>(&right)] {
+        if (manager && self) manager->CustomizeRightArrow(*self);
+    });
+    LabelledButton(scene, card, "CustomizeCloseButton", At({110, 100}, {440, 250}), kArrow,
+                   "\u2715", 48, [manager] {
+                       if (manager) manager->OpenCloseCUstom(false);
+                   });
+
+    const auto page = [&](const char* name) -> GameObject& {
+        GameObject& p = UiKit::Element(scene, card, name, At({990, 420}, {0, -60}));
+        p.AddComponent<GridLayout>(GridLayoutDef{.cellSize = kCustomCell,
+                                                 .spacing = {12, 16},
+                                                 .childAlignment = Alignment::UpperCenter});
+        return p;
+    };
+    GameObject& colours = page("CuztomizeContainer");
+    GameObject& shapes = page("CuztomizeContainer2");
+    ui.customizeContainers = {&colours, &shapes};
+    custom.CuztomizeContainer = &colours;
+    custom.CuztomizeContainer2 = &shapes;
+    custom.CuztomizeItemTemplate = CustomizeItem;
+
+    panel.SetActive(false);
+    ui.CustomizePanel = &panel;
+}
+
 // [SECTION] Statistics board and erase warning
 
 void BuildStatBoard(Scene& scene, GameObject& canvas, UiManager& ui) {
@@ -403,7 +475,9 @@ void MenuBuilder::BuildStartMenu(Scene& scene, GameObject& startPanel, UiManager
     MenuButton(scene, menu, "StoreButton", -404, shapes.Diamond, "Store", [manager] {
         if (manager) manager->OpenCloseShop(true);
     });
-    MenuButton(scene, menu, "CustomizeButton", -202, shapes.Heart, "Style", nullptr);
+    MenuButton(scene, menu, "CustomizeButton", -202, shapes.Heart, "Style", [manager] {
+        if (manager) manager->OpenCloseCUstom(true);
+    });
     MenuButton(scene, menu, "StatsButton", 0, shapes.Hexagon, "Stats", [manager] {
         if (manager) manager->OpenAndCloseStatBoard(true);
     });
@@ -419,8 +493,9 @@ void MenuBuilder::BuildStartMenu(Scene& scene, GameObject& startPanel, UiManager
 
 void MenuBuilder::BuildPanels(Scene& scene, GameObject& canvas, UiManager& ui,
                               const StorePages& stores, SettingsManager& settings,
-                              LeaderBoardScreen& games) {
+                              LeaderBoardScreen& games, CustomizeManager& custom) {
     BuildStore(scene, canvas, ui, stores);
+    BuildCustomize(scene, canvas, ui, custom);
     BuildStatBoard(scene, canvas, ui);
     // Over the board it is opened from.
     BuildWarning(scene, canvas, ui);

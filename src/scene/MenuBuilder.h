@@ -1,8 +1,10 @@
 // Builds the menus of the start screen: the row of menu buttons, the store with its three
-// pages and the item buttons they spawn, the statistics board, the erase warning and the
-// settings panel; hands every piece to the UI manager and the stores.
+// pages and the item buttons they spawn, the customisation menu with its two pages, the
+// statistics board, the erase warning and the settings panel; hands every piece to the UI
+// manager, the stores and the customisation.
 #pragma once
 
+class CustomizeManager;
 class GameObject;
 class LeaderBoardScreen;
 class MoreFunItemManager;
@@ -25,13 +27,14 @@ class MenuBuilder {
     /// The menu buttons (`ui.MainStartObject`) and the tool tips over them (`ui.ObjectList`)
     /// under the start panel, so they leave with it.
     static void BuildStartMenu(Scene& scene, GameObject& startPanel, UiManager& ui);
-    /// The store, the statistics board, the erase warning and the settings panel under
-    /// `canvas` (1080 × 1920 reference), all inactive; each a full sheet that keeps presses
-    /// off the field. Sets the matching fields of `ui` and of the stores (containers, item
-    /// templates, the shared Buy button, the tick mark); scene object names are the field names.
+    /// The store, the customisation menu, the statistics board, the erase warning and the
+    /// settings panel under `canvas` (1080 × 1920 reference), all inactive; each a full sheet
+    /// that keeps presses off the field. Sets the matching fields of `ui`, of the stores
+    /// (containers, item templates, the shared Buy button, the tick mark) and of `custom` (its
+    /// pages and item button); scene object names are the field names.
     /// The settings panel's bars and buttons go to `settings`, the label of its games-service
     /// sign-in toggle to `games`.
     static void BuildPanels(Scene& scene, GameObject& canvas, UiManager& ui,
                             const StorePages& stores, SettingsManager& settings,
-                            LeaderBoardScreen& games);
+                            LeaderBoardScreen& games, CustomizeManager& custom);
 };

@@ -4,6 +4,7 @@
 
 #include "common/SaveKeys.h"
 #include "common/SaveManager.h"
+#include "game/CameraShake.h"
 #include "game/GameManager.h"
 #include "game/LevelTransition.h"
 #include "game/PlayerStats.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "services/LeaderBoardManager.h"
+#include "stores/CustomizeManager.h"
 #include "stores/MoreFunItemManager.h"
 #include "stores/Shop.h"
 #include "stores/UpgradeManager.h"
@@ -352,6 +354,87 @@ void UiManager::ShopRightArrow(Button& ThisButton) {
     if (SearchIndex + 1 == static_cast<int>(shopContainers.size())) return;
     SearchIndex += 1;
     ShopCon();
+}
+
+// [SECTION] Customisation menu
+
+GameObject* UiManager::CameraRig() {
+    CameraShake* shake = scene().FindObjectOfType<CameraShake>();
+    return shake ? &shake->gameObject() : nullptr;
+}
+
+void UiManager::OpenCloseCUstom(bool OPCL) {
+    if (OPCL) {
+        SetActive(MainStartObject.get(), false);
+        StartRoutine(customMenuAnimationOpen());
+    } else {
+        StartRoutine(customMenuAnimationClose());
+    }
+}
+
+Routine UiManager::customMenuAnimationOpen() {
+    Play(CameraRig(), "CamPanRight");
+    co_await WaitSeconds{1.0f};
+    OpenCloseCustomizeMenu(true);
+}
+
+Routine UiManager::customMenuAnimationClose() {
+    Play(CameraRig(), "CamPanNormal");
+    OpenCloseCustomizeMenu(false);
+    co_await WaitSeconds{1.0f};
+    SetActive(MainStartObject.get(), true);
+}
+
+void UiManager::OpenCloseCustomizeMenu(bool OPCL) {
+    SetActive(CustomizePanel.get(), OPCL);
+    if (OPCL) {
+        CustomizeCon();
+    } else {
+        SearchIndex = 0;
+        if (CustomizeManager* custom = CustomizeManager::instance.get()) {
+            if (IsColoursOpen)
+                custom->DePopulateColour_Customize();
+            else
+                custom->DePopulateShapes_Customize();
+        }
+    }
+    PlayMenuSound();
+}
+
+void UiManager::CustomizeCon() {
+    const int s = SearchIndex;
+    if (s < 0 || s >= static_cast<int>(customizeContainers.size())) return;
+    SetActive(customizeContainers[static_cast<size_t>(s)].get(), true);
+    CustomizeManager* custom = CustomizeManager::instance.get();
+    if (s == 0) {
+        SetText(CustomSelectionText.get(), "Colour");
+        IsColoursOpen = true;
+        if (custom) custom->populateColours_Custome();
+        SetActive(customizeContainers[1].get(), false);
+        if (custom) custom->DePopulateShapes_Customize();
+    } else {
+        SetText(CustomSelectionText.get(), "Shapes");
+        IsColoursOpen = false;
+        if (custom) custom->DePopulateColour_Customize();
+        if (custom) custom->PopulateShapes_Customize();
+        SetActive(customizeContainers[0].get(), false);
+    }
+}
+
+void UiManager::CustomizeLeftArrow(Button& ThisButton) {
+    (void)ThisButton;
+    PlayMenuSound();
+    if (SearchIndex == 0) return;
+    SearchIndex -= 1;
+    CustomizeCon();
+}
+
+void UiManager::CustomizeRightArrow(Button& ThisButton) {
+    (void)ThisButton;
+    PlayMenuSound();
+    if (SearchIndex + 1 == static_cast<int>(customizeContainers.size())) return;
+    SearchIndex += 1;
+    CustomizeCon();
 }
 
 // [SECTION] Statistics board and the erase warning

@@ -50,9 +50,16 @@ class UiManager : public Component {
     Ref<Text> CurrencyText;
     Ref<GameObject> MainStartObject;
     Ref<GameObject> Gameinfo;
+    Ref<GameObject> CustomizePanel;
+    /// The customisation menu's pages: 0 colours, 1 shapes.
+    std::array<Ref<GameObject>, 2> customizeContainers;
+    Ref<Text> CustomSelectionText;
+    /// True while the colours page is the customisation menu's current page.
+    bool IsColoursOpen = false;
     Ref<GameObject> shopPanel;
     Ref<Text> ShopSelectionText;
-    /// The current store page, from 0; back to 0 whenever the store closes.
+    /// The current page of the store or of the customisation menu, whichever is open, from 0;
+    /// back to 0 whenever either closes.
     int SearchIndex = 0;
     Ref<Text> ShopPageText;
     /// The store's pages: 0 colours, 1 upgrades, 2 gadgets.
@@ -154,6 +161,19 @@ class UiManager : public Component {
     /// Page back or forward; the pages do not wrap. The sound plays either way.
     void ShopLeftArrow(Button& ThisButton);
     void ShopRightArrow(Button& ThisButton);
+    /// Opens the customisation menu: the start menu hides, the camera pans and the panel
+    /// shows 1 s later on the colours page. Closing hides the panel, pans back and shows the
+    /// start menu 1 s later.
+    void OpenCloseCUstom(bool OPCL);
+    Routine customMenuAnimationOpen();
+    Routine customMenuAnimationClose();
+    /// Shows the customisation panel on page SearchIndex, or hides it and empties its list.
+    void OpenCloseCustomizeMenu(bool OPCL);
+    /// Shows customisation page SearchIndex: its title, its list filled, the other emptied.
+    void CustomizeCon();
+    /// Page back or forward; the pages do not wrap. The sound plays either way.
+    void CustomizeLeftArrow(Button& ThisButton);
+    void CustomizeRightArrow(Button& ThisButton);
     /// Opens the statistics board filled with the saved totals, or closes it with its closing
     /// animation (the board goes 1 s later).
     void OpenAndCloseStatBoard(bool OPCL);
@@ -170,6 +190,8 @@ class UiManager : public Component {
     static void Play(GameObject* object, const char* state);
     static void SetActive(GameObject* object, bool active);
     static void SetText(Text* text, std::string_view value);
+    /// The camera rig, whose animation player pans the view: the object of the CameraShake.
+    GameObject* CameraRig();
 
     int shownLaunches_ = -1;  // the HUD text is rebuilt only when the stock changes
     RoutineId boardReveal_ = 0;
