@@ -13,6 +13,7 @@
 #include "art/SpaceBackdrop.h"
 #include "ball/BallController.h"
 #include "ball/ObjectFinder.h"
+#include "economy/ChallengeManager.h"
 #include "economy/Rewards.h"
 #include "game/CameraShake.h"
 #include "game/TimeManager.h"
@@ -21,6 +22,7 @@
 #include "orbs/CreateCubeParticle.h"
 #include "orbs/XpHitBox.h"
 #include "orbs/collectable.h"
+#include "platform/animation/Animator.h"
 #include "platform/camera/Camera.h"
 #include "platform/camera/FollowCamera.h"
 #include "platform/physics/BoxCollider2D.h"
@@ -31,9 +33,11 @@
 #include "platform/render/PostVolume.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "support/ContentFixture.h"
 #include "support/GameSession.h"
 #include "ui/AudioManager.h"
+#include "ui/UiManager.h"
 
 namespace {
 
@@ -280,6 +284,30 @@ std::vector<Row> Rows() {
         // sounds.json
         {"sounds.json", "Sounds[0].Volume", [](json& d) { d["Sounds"][0]["Volume"] = 0.5; },
          [](GameSession& g) { return Near(FirstSound(g).Volume, 0.5f); }},
+        {"tunables.json", "camera.CustomizePan",
+         [](json& d) {
+             d["camera"]["CustomizePan"] = {2.5, -0.5};
+         },
+         [](GameSession& g) {
+             GameObject& rig = g.t.scene().FindObjectOfType<CameraShake>()->gameObject();
+             rig.GetComponent<Animator>()->Play("CamPanRight");
+             g.Step(60);
+             return Near(glm::vec2(rig.transform().position()), {2.5f, -0.5f});
+         }},
+        {"challenges.json", "Challenge[0].ChallengeName",
+         [](json& d) { d["Challenge"][0]["ChallengeName"] = "Warm Up"; },
+         [](GameSession&) { return UiManager::instance->challenge_Name->text() == "Warm Up"; }},
+        {"challenges.json", "Challenge[0].Value", [](json& d) { d["Challenge"][0]["Value"] = 40; },
+         [](GameSession&) { return UiManager::instance->challenge_Value->text() == "0 / 40"; }},
+        {"challenges.json", "Challenge[0].UnlockItem",
+         [](json& d) {
+             d["Challenge"][0]["UnlockItem"] = "Star";
+             d["Challenge"][0]["itemweight"] = 5;
+         },
+         [](GameSession& g) {
+             return g.t.scene().FindObjectOfType<ChallengeManager>()->UnlockIcon->sprite().shape ==
+                    GameShapes::Get().Star;
+         }},
         {"sounds.json", "Sounds[0].pitch", [](json& d) { d["Sounds"][0]["pitch"] = 1.5; },
          [](GameSession& g) { return Near(FirstSound(g).pitch, 1.5f); }},
         {"sounds.json", "Sounds[0].loop", [](json& d) { d["Sounds"][0]["loop"] = true; },

@@ -308,7 +308,7 @@ TEST(GameOverBoard, AZeroRewardIsDeletedAtTheEndOfTheRevealAndKeptWhenTheBoardIs
 TEST(GameOverBoard, ChallengeProgressIsCappedAtTheTargetAndNoTargetLeavesTheBarEmpty) {
     struct Case {
         int progress;
-        int target;  // 0: no challenge reported in this scene
+        int target;  // 0: no challenge left to report (the ladder climbed to its end)
         const char* value;
         float fill;
     };
@@ -322,6 +322,9 @@ TEST(GameOverBoard, ChallengeProgressIsCappedAtTheTargetAndNoTargetLeavesTheBarE
         BoardSession g(StoreWith([&](MemoryStore& s) {
             s.SetFloat("Reward", 0.0f);
             s.SetInt("Challenge_Progression", c.progress);
+            if (!c.target)
+                s.SetInt("Challenge",
+                         static_cast<int>(GameSession::SharedContent().challenges.size()));
         }));
         g.Step();
         if (c.target) Ui().ChallengeUpdate("Hit orbs", std::to_string(c.progress), c.target);

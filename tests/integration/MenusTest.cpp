@@ -156,12 +156,6 @@ TEST(Menus, SettingsOpenAndCloseFromTheirButtons) {
     EXPECT_TRUE(g.ui().SettingsPanel->activeSelf());
     ASSERT_TRUE(g.Tap("SettingsCloseButton"));
     EXPECT_FALSE(g.ui().SettingsPanel->activeSelf());
-    // Menus that come later are shown but take no tap.
-    for (const char* later : {"CustomizeButton"}) {
-        Button* b = g.t.engine().ui().FindButton(later);
-        ASSERT_NE(b, nullptr) << later;
-        EXPECT_FALSE(b->interactable()) << later;
-    }
 }
 
 TEST(Menus, RWipesEverySavedKeyAndStartsTheSceneAgain) {

@@ -2,6 +2,7 @@
 
 #include "game/PlayerStats.h"
 #include "platform/animation/Animator.h"
+#include "platform/storage/MemoryStore.h"
 #include "platform/ui/Text.h"
 #include "support/GameSession.h"
 #include "ui/UiManager.h"
@@ -45,11 +46,22 @@ TEST(UiManager, CsmEveryFrameHidesTheStartPanelOnceAfterItsDelay) {
     EXPECT_FALSE(panel->activeSelf());
 }
 
+namespace {
+
+/// A save with progress on the first challenge: the scene plays no reveal of its own.
+std::unique_ptr<MemoryStore> Underway() {
+    auto store = std::make_unique<MemoryStore>();
+    store->SetInt("Challenge", 0);
+    store->SetInt("Challenge_Progression", 7);
+    return store;
+}
+
+}  // namespace
+
 TEST(UiManager, TheCurrentChallengeShowsOnTheStartScreenAndIsKeptForTheBoard) {
-    GameSession g;
+    GameSession g(Underway());
     g.Step();
     UiManager& ui = *UiManager::instance;
-    ui.ChallengePanel->SetActive(true);  // as the challenge ladder does when it is in the scene
     EXPECT_TRUE(ui.ChallengeContainer->activeInHierarchy());
     EXPECT_FALSE(ui.NoMoreChallengesContainer->activeSelf());
     ui.ChallengeUpdate("Hit 25 orbs", "7", 25);
@@ -63,7 +75,7 @@ TEST(UiManager, TheCurrentChallengeShowsOnTheStartScreenAndIsKeptForTheBoard) {
 }
 
 TEST(UiManager, TheChallengeRevealClosesTicksAndReopensInThreePointEightSeconds) {
-    GameSession g;
+    GameSession g(Underway());
     g.Step();
     UiManager& ui = *UiManager::instance;
     Animator& panel = *ui.ChallengePanel->GetComponent<Animator>();
