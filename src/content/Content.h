@@ -57,7 +57,7 @@ struct Content {
     std::array<OrbColour, 5> orbColours;
     FieldPalette palette;
     HazardLayout hazards;
-    /// Every sound, in authored order; the eight the game plays are among them.
+    /// Every sound, in authored order; the ten the game plays are among them.
     std::vector<SoundEntry> sounds;
     /// The service identifiers and the local advertising client's timings.
     ServiceSettings services;

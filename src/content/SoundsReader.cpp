@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr std::string_view kPlayed[] = {"Jump",         "Destroy",      "Menu",
-                                        "GameTrack1",   "GameTrack2",   "GameTrack3",
-                                        "MissleLaunch", "BlackholePull"};
+constexpr std::string_view kPlayed[] = {"Jump",       "Destroy",    "Menu",         "GameTrack1",
+                                        "GameTrack2", "GameTrack3", "MissleLaunch", "BlackholePull",
+                                        "Teleport",   "Fling"};
 
 constexpr double kMaxOneShotSeconds = 30.0;
 constexpr double kMaxLoopSeconds = 120.0;

@@ -1,4 +1,4 @@
-// sounds.json: every sound as a synthesis recipe (a one-shot or a music loop), the eight the game
+// sounds.json: every sound as a synthesis recipe (a one-shot or a music loop), the ten the game
 // plays among them.
 #pragma once
 

@@ -77,6 +77,7 @@ struct Tunables {
         int orbs = 8;       // what the combo finder searches
         int hazards = 9;    // black holes, missiles, launchers, triangles
         int particles = 2;  // burst particles: the layer every query skips
+        int gadgets = 10;   // teleport pads and nebula launchers: they meet the ball alone
     } layers;
 
     float postWeight = 0.35f;  // glow strength before a graphics preference is chosen

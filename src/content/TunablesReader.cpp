@@ -119,6 +119,13 @@ void TunablesReader::Read(ContentFile& f, Content& c) {
         if (!e.failed() &&
             (t.layers.particles == t.layers.orbs || t.layers.particles == t.layers.hazards))
             e.Fail("particles", "expected a layer other than the orbs' and the hazards'");
+        t.layers.gadgets = e.Int("gadgets", IntRange::Closed(1, 31));
+        if (!e.failed() &&
+            (t.layers.gadgets == t.layers.orbs || t.layers.gadgets == t.layers.hazards ||
+             t.layers.gadgets == t.layers.particles))
+            e.Fail("gadgets",
+                   "expected a layer of their own, not the orbs', the hazards' or the "
+                   "particles'");
         e.Done();
     }
     {

@@ -1,13 +1,25 @@
 #include "hazards/NebulaLaucnher.h"
 
 #include "common/GameMath.h"
+#include "game/GameManager.h"
 #include "platform/device/Random.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "ui/AudioManager.h"
 
+namespace {
+
+// One laid out over the ball's start point would act before the player did anything (a
+// launcher would fling a resting ball into the wall): the field's gadgets wait for the run.
+bool RunUnderway() {
+    const GameManager* gm = GameManager::instance.get();
+    return !gm || gm->isGameStarted;
+}
+
+}  // namespace
+
 void NebulaLaucnher::OnTriggerEnter2D(Collider2D& other) {
-    if (other.gameObject().CompareTag("Player")) Launch(other);
+    if (other.gameObject().CompareTag("Player") && RunUnderway()) Launch(other);
 }
 
 void NebulaLaucnher::Launch(Collider2D& col) {

@@ -10,6 +10,7 @@
 #include "hazards/TeleportManager.h"
 #include "orbs/CollectableSpawnManager.h"
 #include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Scene.h"
@@ -24,7 +25,7 @@ glm::vec4 Faded(glm::vec4 c, float alpha) { return {c.r, c.g, c.b, c.a * alpha};
 ObjectTemplate Pad(const Content& content) {
     const GadgetSpawnerTunables& t = content.hazards.teleportPads;
     return [radius = t.radius, colour = content.palette.teleportPad,
-            layer = content.tunables.layers.hazards](GameObject& o) {
+            layer = content.tunables.layers.gadgets](GameObject& o) {
         o.SetName("TeleportPad");
         o.SetLayer(layer);
         const ShapeId ring = GameShapes::Get().Ring;
@@ -45,7 +46,7 @@ ObjectTemplate Pad(const Content& content) {
 ObjectTemplate Nebula(const Content& content) {
     const GadgetSpawnerTunables& t = content.hazards.nebulaLaunchers;
     return [radius = t.radius, colour = content.palette.nebulaLauncher,
-            layer = content.tunables.layers.hazards](GameObject& o) {
+            layer = content.tunables.layers.gadgets](GameObject& o) {
         o.SetName("NebulaLauncher");
         o.SetLayer(layer);
         // A wide faint haze round a brighter heart.
@@ -82,7 +83,11 @@ CollectableSpawnManager& Spawner(Scene& scene, const char* name, const GadgetSpa
 
 }  // namespace
 
-void GadgetField::Build(Scene& scene, const Content& content) {
+void GadgetField::Build(Scene& scene, const Content& content, const GameObject& ball) {
+    // Pads and launchers act on the ball only: nothing else on the field makes contacts
+    // with them.
+    PhysicsWorld::Current().SetLayerMask(content.tunables.layers.gadgets,
+                                         PhysicsWorld::LayerBit(ball.layer()));
     auto& handler = scene.CreateObject("MoreFunItemsHandler").AddComponent<MoreFunItemsHandler>();
 
     GameObject& manager = scene.CreateObject("TeleportManager");

@@ -3,6 +3,7 @@
 // gadgets on.
 #pragma once
 
+class GameObject;
 class Scene;
 struct Content;
 
@@ -11,5 +12,5 @@ class GadgetField {
     GadgetField() = delete;
     /// Builds the gadgets' objects. Call it before the orb field: the switches then run before
     /// the orb spawner lays out, and the extra orbs of a gadget just bought are in its field.
-    static void Build(Scene& scene, const Content& content);
+    static void Build(Scene& scene, const Content& content, const GameObject& ball);
 };

@@ -326,7 +326,7 @@ void GameScene::Build(Scene& scene, const Content& content, ClipLibrary* clips) 
                        .AddComponent<CustomizeManager>(content.colours, content.shapes);
     GameObject& rig = BuildCameraRig(scene, content);
     GameObject& ball = BuildBall(scene, content);
-    GadgetField::Build(scene, content);
+    GadgetField::Build(scene, content, ball);
     OrbField::Build(scene, content, ball, rig);
     BuildDeathBorders(scene, content);
     HazardField::Build(scene, content);

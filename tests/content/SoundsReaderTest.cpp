@@ -15,7 +15,7 @@ TEST(SoundsReader, BrokenSoundsAreNamedByFileEntryAndField) {
          },
          "sounds.json: field \"Sounds\": has no sound named \"Menu\"; the game plays \"Jump\", "
          "\"Destroy\", \"Menu\", \"GameTrack1\", \"GameTrack2\", \"GameTrack3\", \"MissleLaunch\", "
-         "\"BlackholePull\""},
+         "\"BlackholePull\", \"Teleport\", \"Fling\""},
         {"envelope out of range",
          [](auto& f) {
              f.Edit("sounds.json", [](json& d) {

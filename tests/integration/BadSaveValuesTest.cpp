@@ -67,8 +67,10 @@ TEST_F(BadSaveValues, EachIsBoundedAndTheRunStillPlaysAndEnds) {
          [](GameSession& g) {
              GameManager::instance->orbs = 5;
              GameManager::instance->Gameover();
+             // Read before the ball's death can complete the challenge, which removes the key.
+             EXPECT_EQ(g.t.store().GetInt("Challenge_Progression"), INT_MAX);
              g.Step();
-             for (const char* key : {"Deaths", "OrbsHit", "Challenge_Progression"})
+             for (const char* key : {"Deaths", "OrbsHit"})
                  EXPECT_EQ(g.t.store().GetInt(key), INT_MAX) << key;
          }},
     };
