@@ -13,7 +13,25 @@
 #include "art/TriangleRimShape.h"
 #include "art/TriangleShape.h"
 #include "art/VortexShape.h"
+#include "platform/render/FrameComposer.h"
 #include "platform/render/ShapeLibrary.h"
+#include "platform/render/ShapeRaster.h"
+
+namespace {
+
+/// Registers the halo of `shape`, painted from its outline, as a light of the library.
+void Halo(ShapeLibrary& library, ShapeId shape, const char* name,
+          float (*distance)(glm::vec2, float)) {
+    const ShapeId halo =
+        library.Register({name,
+                          [distance](int size) {
+                              return ShapeRaster::Halo(size, FrameComposer::kHaloScale, distance);
+                          },
+                          true});
+    library.SetHalo(shape, halo);
+}
+
+}  // namespace
 
 const GameShapes& GameShapes::Get() {
     static const GameShapes shapes;
@@ -35,6 +53,15 @@ GameShapes::GameShapes() {
     Launcher = library.Register(LauncherShape::Def());
     TriangleRim = library.Register(TriangleRimShape::Def());
     Orb = library.Register(OrbShape::Def());
+    // The ball's glow takes the outline of the shape it wears.
+    Halo(library, BuiltinShapes::kSquare, "SquareHalo",
+         [](glm::vec2 p, float) { return ShapeRaster::Box(p, glm::vec2(1.0f)); });
+    Halo(library, Triangle, "TriangleHalo", TriangleShape::Distance);
+    Halo(library, Diamond, "DiamondHalo", DiamondShape::Distance);
+    Halo(library, Hexagon, "HexagonHalo", HexagonShape::Distance);
+    Halo(library, Star, "StarHalo", StarShape::Distance);
+    Halo(library, Heart, "HeartHalo", HeartShape::Distance);
+    Halo(library, Ring, "RingHalo", RingShape::Distance);
     named_ = {{"Circle", BuiltinShapes::kCircle},
               {"Square", BuiltinShapes::kSquare},
               {"Triangle", Triangle},

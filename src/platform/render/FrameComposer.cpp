@@ -156,7 +156,8 @@ void FrameComposer::DrawSprite(const ComposerView& view, const SpriteRenderer& s
         DrawCommand c;
         c.blend = DrawBlend::Additive;
         c.glowLayer = true;
-        c.shape = BuiltinShapes::kGlow;
+        // A picture has no outline the library knows: it keeps the round glow.
+        c.shape = shown.texture ? BuiltinShapes::kGlow : ShapeLibrary::Global().HaloOf(shown.shape);
         c.centre = centre;
         c.size = d;
         c.angle = view.roll - t.angleZ();

@@ -64,6 +64,11 @@ std::optional<ShapeId> ShapeLibrary::Find(std::string_view name) const {
     return std::nullopt;
 }
 
+void ShapeLibrary::SetHalo(ShapeId shape, ShapeId halo) {
+    if (shape.index < shapes_.size() && halo.index < shapes_.size())
+        shapes_[shape.index].halo = halo;
+}
+
 const ShapeDef& ShapeLibrary::Get(ShapeId id) const {
     return id.index < shapes_.size() ? shapes_[id.index] : shapes_[BuiltinShapes::kCircle.index];
 }

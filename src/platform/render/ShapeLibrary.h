@@ -24,6 +24,9 @@ struct ShapeDef {
     /// Light rather than a surface: drawn additively, casts no halo of its own, and may be
     /// sampled coarsely (a soft falloff looks the same).
     bool light = false;
+    /// The soft light the glow pass draws round the shape: the round glow unless the game
+    /// gives the shape a halo of its own outline (SetHalo).
+    ShapeId halo = BuiltinShapes::kGlow;
 };
 
 class ShapeLibrary {
@@ -42,6 +45,10 @@ class ShapeLibrary {
     /// The shape `id` (an id outside the library reads as the circle).
     const ShapeDef& Get(ShapeId id) const;
     bool IsLight(ShapeId id) const { return Get(id).light; }
+    /// The halo of `id` (see ShapeDef::halo).
+    ShapeId HaloOf(ShapeId id) const { return Get(id).halo; }
+    /// Gives `shape` the halo `halo`; an id outside the library is ignored. Start-up only.
+    void SetHalo(ShapeId shape, ShapeId halo);
     /// `id` painted `size` pixels wide (an empty texture for a shape with no painter).
     SpriteTexture Paint(ShapeId id, int size) const;
 

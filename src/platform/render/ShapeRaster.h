@@ -35,6 +35,12 @@ class ShapeRaster {
     template <class Distance>
     static SpriteTexture Outline(int size, Distance&& distance);
 
+    /// The soft light round a shape of signed distance `distance(p, margin)`: the shape drawn
+    /// `1 / scale` of the box, full inside, falling to nothing at the box's edge outside it, so
+    /// a halo drawn `scale` times the sprite's size follows its outline.
+    template <class Distance>
+    static SpriteTexture Halo(int size, float scale, Distance&& distance);
+
     /// How far inside the box a shape's edge stays, in box units, so that its soft edge fits
     /// in the texture: a pixel and a half.
     static float Margin(float pixel) { return 1.5f * pixel; }
@@ -80,6 +86,18 @@ SpriteTexture ShapeRaster::Paint(int size, Sampler&& sample) {
         }
     }
     return out;
+}
+
+template <class Distance>
+SpriteTexture ShapeRaster::Halo(int size, float scale, Distance&& distance) {
+    const float reach = 1.0f - 1.0f / scale;
+    return Paint(size, [&distance, scale, reach](glm::vec2 p, float) {
+        // Distance outside the shape in the halo's own box units.
+        const float outside = std::max(distance(p * scale, 0.0f) / scale, 0.0f);
+        const float d = std::clamp(1.0f - outside / reach, 0.0f, 1.0f);
+        // The round glow's falloff: no hard rim however large it is drawn.
+        return Sample{d * d * (3.0f - 2.0f * d) * d, 1.0f};
+    });
 }
 
 template <class Distance>
