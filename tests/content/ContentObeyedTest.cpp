@@ -75,6 +75,14 @@ GameObject& DeathParticle(GameSession& g) {
     return g.t.scene().Instantiate(On<BallController>(Ball(g)).deathParticle, glm::vec3(0.0f));
 }
 
+CollectableSpawnManager& Spawner(GameSession& g, const char* name) {
+    return On<CollectableSpawnManager>(Object(g, name));
+}
+/// A copy of what a gadget spawner lays out.
+GameObject& Copy(GameSession& g, const char* spawner) {
+    return g.t.scene().Instantiate(Spawner(g, spawner).Template, glm::vec3(0.0f));
+}
+
 Sounds& FirstSound(GameSession&) { return AudioManager::instance->sounds.front(); }
 
 /// Rows for the four fields of a particle template.
@@ -307,6 +315,48 @@ std::vector<Row> Rows() {
          [](GameSession& g) {
              return g.t.scene().FindObjectOfType<ChallengeManager>()->UnlockIcon->sprite().shape ==
                     GameShapes::Get().Star;
+         }},
+        {"hazards.json", "teleportPads.numCopies",
+         [](json& d) { d["teleportPads"]["numCopies"] = 3; },
+         [](GameSession& g) { return Spawner(g, "TeleportSpawner").numCopies == 3; }},
+        {"hazards.json", "teleportPads.limits",
+         [](json& d) {
+             d["teleportPads"]["limits"] = {5.5, 1.5};
+         },
+         [](GameSession& g) {
+             return Near(Spawner(g, "TeleportSpawner").limits, {5.5f, 1.5f});
+         }},
+        {"hazards.json", "teleportPads.radius", [](json& d) { d["teleportPads"]["radius"] = 0.5; },
+         [](GameSession& g) {
+             return Near(On<CircleCollider2D>(Copy(g, "TeleportSpawner")).radius(), 0.5f);
+         }},
+        {"hazards.json", "nebulaLaunchers.numCopies",
+         [](json& d) { d["nebulaLaunchers"]["numCopies"] = 2; },
+         [](GameSession& g) { return Spawner(g, "NebulaSpawner").numCopies == 2; }},
+        {"hazards.json", "nebulaLaunchers.limits",
+         [](json& d) {
+             d["nebulaLaunchers"]["limits"] = {6.5, 1.25};
+         },
+         [](GameSession& g) {
+             return Near(Spawner(g, "NebulaSpawner").limits, {6.5f, 1.25f});
+         }},
+        {"hazards.json", "nebulaLaunchers.radius",
+         [](json& d) { d["nebulaLaunchers"]["radius"] = 0.5; },
+         [](GameSession& g) {
+             return Near(On<CircleCollider2D>(Copy(g, "NebulaSpawner")).radius(), 0.5f);
+         }},
+        {"tunables.json", "layers.gadgets", [](json& d) { d["layers"]["gadgets"] = 12; },
+         [](GameSession& g) { return Copy(g, "NebulaSpawner").layer() == 12; }},
+        {"colours.json", "palette.teleportPad",
+         [](json& d) { d["palette"]["teleportPad"] = "#102030"; },
+         [](GameSession& g) {
+             return Near(On<SpriteRenderer>(Copy(g, "TeleportSpawner")).color(), Rgb(16, 32, 48));
+         }},
+        {"colours.json", "palette.nebulaLauncher",
+         [](json& d) { d["palette"]["nebulaLauncher"] = "#302010"; },
+         [](GameSession& g) {
+             const GameObject& heart = *Copy(g, "NebulaSpawner").FindChild("NebulaHeart");
+             return Near(heart.GetComponent<SpriteRenderer>()->color(), Rgb(48, 32, 16));
          }},
         {"sounds.json", "Sounds[0].pitch", [](json& d) { d["Sounds"][0]["pitch"] = 1.5; },
          [](GameSession& g) { return Near(FirstSound(g).pitch, 1.5f); }},
