@@ -251,6 +251,7 @@ void SqliteStore::Commit() {
     dirty_.clear();
     clearPending_ = false;
     rewriteAll_ = false;
+    ++commitsWritten_;
     if (failing_) {
         failing_ = false;
         Report("Store: the save at " + path_ + " is written again");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <utility>
@@ -71,6 +72,9 @@ class SqliteStore : public KeyValueStore {
     bool TakeReloaded() override { return std::exchange(reloaded_, false); }
     /// True when changes wait for a commit.
     bool HasPendingWrites() const { return clearPending_ || rewriteAll_ || !dirty_.empty(); }
+    /// Commits that wrote something to the file since it was opened: a copy of the file kept
+    /// elsewhere (the browser's) is stale while this is ahead of what it copied.
+    uint64_t commitsWritten() const { return commitsWritten_; }
 
   private:
     enum class OpenResult { Opened, Damaged, Unavailable };
@@ -121,6 +125,7 @@ class SqliteStore : public KeyValueStore {
     bool unread_ = false;
     // The cache was replaced by a late read and nobody has asked yet.
     bool reloaded_ = false;
+    uint64_t commitsWritten_ = 0;
     // The open found an empty database: the schema is created once the journal is set up.
     bool schemaMissing_ = false;
     // A locked save is waited for until then (the first open only).

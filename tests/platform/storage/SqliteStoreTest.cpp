@@ -132,6 +132,7 @@ TEST_F(SqliteStoreTest, ACommitWithNothingChangedWritesNothing) {
     store.SetFloat("Currency", 1.5f);
     store.Commit();
     const uint32_t before = ChangeCounter(save_);
+    EXPECT_EQ(store.commitsWritten(), 1u);
     store.Commit();
     // Rewriting the value a key already holds is no change either.
     store.SetInt("MoreOrbs", 200);
@@ -142,6 +143,7 @@ TEST_F(SqliteStoreTest, ACommitWithNothingChangedWritesNothing) {
     store.SetInt("MoreOrbs", 201);
     store.Commit();
     EXPECT_EQ(ChangeCounter(save_), before + 1);
+    EXPECT_EQ(store.commitsWritten(), 2u);
 }
 
 TEST_F(SqliteStoreTest, DeletionsPersist) {
@@ -579,12 +581,15 @@ TEST_F(SqliteStoreTest, AFailedCommitIsRetriedAndLosesNothing) {
             store.Commit();
             const std::vector<std::string> lines = Lines(testing::internal::GetCapturedStderr());
             EXPECT_EQ(lines.size(), 1u);
+            // A copy of the file taken now would hold nothing new.
+            EXPECT_EQ(store.commitsWritten(), 1u);
 
             c.unblock();
             testing::internal::CaptureStderr();
             store.Commit();
             testing::internal::GetCapturedStderr();
             EXPECT_FALSE(store.writesFailing());
+            EXPECT_EQ(store.commitsWritten(), 2u);
         }
         SqliteStore reopened(save_);
         EXPECT_EQ(reopened.GetInt("Level"), 8);
