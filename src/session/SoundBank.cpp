@@ -52,6 +52,16 @@ void SoundBank::MakeAllNow() {
     Run();
 }
 
+bool SoundBank::MakeNext() {
+    if (worker_.joinable()) return false;
+    for (const auto& slot : slots_) {
+        if (slot->ready.load(std::memory_order_acquire)) continue;
+        Make(*slot);
+        return true;
+    }
+    return false;
+}
+
 void SoundBank::Run() {
     for (const auto& slot : slots_) {
         if (stop_.load()) return;

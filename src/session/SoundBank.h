@@ -49,6 +49,10 @@ class SoundBank : public ClipLibrary {
     void Start();
     /// Makes every clip now, on this thread (tools and tests that want them at once).
     void MakeAllNow();
+    /// Makes the next clip not yet made, on this thread; false when every clip is ready. For
+    /// builds without threads (the browser), whose loop makes one between frames. Not while
+    /// the worker runs.
+    bool MakeNext();
 
     /// The finished clip of `name`, or the silent stand-in until it is ready; nullptr for a
     /// name no entry has. Any thread.

@@ -125,3 +125,16 @@ TEST(SoundBank, ABoundSourceGetsItsClipAndAPlayingStandInBecomesTheMusic) {
     bank.Bind(*effect, "Destroy");
     EXPECT_EQ(effect->clip(), bank.Clip("Destroy"));
 }
+
+TEST(SoundBank, WithoutAThreadMakeNextMakesOneClipACallInMakingOrder) {
+    SoundBank bank(Entries(), kRate);
+    const std::vector<std::string> order = bank.MakingOrder();
+    for (size_t made = 0; made < order.size(); ++made) {
+        for (size_t i = 0; i < order.size(); ++i)
+            EXPECT_EQ(bank.IsReady(order[i]), i < made) << order[i] << " after " << made;
+        ASSERT_TRUE(bank.MakeNext());
+    }
+    EXPECT_TRUE(bank.allReady());
+    EXPECT_FALSE(bank.MakeNext());
+    EXPECT_EQ(bank.Clip("GameTrack2")->samples(), Entries()[2].Render(kRate));
+}
