@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian 12 package orbfling needs to build, test and play. Safe to run again.
+# With --web, also what the browser build and its tests need (scripts/web-build.sh and
+# scripts/web-test.sh call it so), saying what each missing one is for.
 set -euo pipefail
 
 packages=(
@@ -11,13 +13,37 @@ packages=(
   clang libclang-rt-14-dev sqlite3  # the fuzz targets, and the reliability suite's save checks
 )
 
+# package|what the browser build needs it for
+web_packages=(
+  "emscripten|the compiler for the browser (emcc, emcmake)"
+  "dpkg-dev|unpacks Debian's source packages of the browser's libraries (dpkg-source)"
+  "tcl|tclsh, which writes SQLite's one-file amalgamation"
+  "nodejs|runs emcc's JavaScript tools, the WebAssembly tests and the page's smoke test"
+  "npm|installs playwright-core for the page's smoke test"
+  "chromium|the headless browser of the page's smoke test"
+  "python3|draws the page's icons"
+)
+
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  installed "$p" || missing+=("$p")
 done
+if [ "${1:-}" = "--web" ]; then
+  for entry in "${web_packages[@]}"; do
+    name="${entry%%|*}"
+    installed "$name" && continue
+    # A Node.js from elsewhere brings its own npm (and Debian's would conflict with it).
+    [ "$name" = npm ] && command -v npm >/dev/null 2>&1 && continue
+    [ "$name" = python3 ] && command -v python3 >/dev/null 2>&1 && continue
+    echo "install-deps: missing $name: ${entry#*|}" >&2
+    missing+=("$name")
+  done
+fi
 
 if [ ${#missing[@]} -eq 0 ]; then
-  echo "install-deps: all ${#packages[@]} packages are installed"
+  echo "install-deps: all packages are installed"
   exit 0
 fi
 

@@ -1,0 +1,250 @@
+#!/usr/bin/env bash
+# Builds the browser version of the game with Debian's emscripten.
+#
+# 1. Checks the host packages through scripts/install-deps.sh --web (which says what each missing
+#    one is for, and installs it when it can).
+# 2. Builds the libraries the game needs from Debian's own source packages into a prefix
+#    outside the work tree, so fresh clones share it ($ORBFLING_WEB_PREFIX, default
+#    ~/.cache/orbfling/web-deps): SDL2, freetype + SDL2_ttf, SDL2_image, Box2D,
+#    SQLite (its one-file amalgamation), fmt and GoogleTest. A library already built there is
+#    skipped, so running this again costs only the game's own build.
+# 3. Builds the game and its tests with emcmake into build/web.
+#
+# Usage: scripts/web-build.sh [--deps-only]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+prefix="${ORBFLING_WEB_PREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/orbfling/web-deps}"
+build="$root/build/web"
+jobs="$(nproc)"
+[ "$jobs" -gt 4 ] && jobs=4
+
+say() { echo "web-build: $*"; }
+die() { echo "web-build: $*" >&2; exit 1; }
+
+# [SECTION] Host packages
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"
+  elif command -v sudo >/dev/null 2>&1; then sudo "$@"
+  else return 1
+  fi
+}
+
+# The project's one installer knows the packages and says what each missing one is for.
+check_host() { "$root/scripts/install-deps.sh" --web; }
+
+# [SECTION] Source packages
+
+# Debian source packages, each built into the prefix once (a stamp per package)
+source_packages=(libsdl2 freetype libsdl2-ttf libsdl2-image box2d sqlite3 fmtlib googletest)
+
+srcdir="$prefix/src"
+stampdir="$prefix/stamps"
+
+# The unpacked tree of a source package, or nothing.
+tree_of() {
+  local dsc
+  dsc="$(ls "$srcdir"/"$1"_*.dsc 2>/dev/null | head -n1)"
+  [ -n "$dsc" ] || return 0
+  local version="${dsc##*/$1_}"
+  version="${version%.dsc}"
+  version="${version%-*}"           # drop the Debian revision
+  version="${version#*:}"           # and any epoch
+  echo "$srcdir/$1-$version"
+}
+
+apt_sources_backup=""
+apt_list_added=""
+
+# deb-src is off on a stock Debian 12: turn it on for the download, and back off afterwards.
+enable_deb_src() {
+  local file=/etc/apt/sources.list.d/debian.sources
+  if [ -f "$file" ] && grep -q '^Types: deb$' "$file"; then
+    apt_sources_backup="$(mktemp)"
+    as_root cp -p "$file" "$apt_sources_backup"
+    as_root sed -i 's/^Types: deb$/Types: deb deb-src/' "$file"
+  elif [ -f /etc/apt/sources.list ] && ! grep -q '^deb-src ' /etc/apt/sources.list; then
+    apt_list_added=/etc/apt/sources.list.d/orbfling-web-src.list
+    grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' | as_root tee "$apt_list_added" >/dev/null
+  fi
+  as_root apt-get update -q >/dev/null
+}
+
+restore_apt_sources() {
+  if [ -n "$apt_sources_backup" ]; then
+    as_root cp -p "$apt_sources_backup" /etc/apt/sources.list.d/debian.sources
+    rm -f "$apt_sources_backup"
+    apt_sources_backup=""
+    say "deb-src turned off again in /etc/apt/sources.list.d/debian.sources"
+  fi
+  if [ -n "$apt_list_added" ]; then
+    as_root rm -f "$apt_list_added"
+    apt_list_added=""
+  fi
+}
+trap restore_apt_sources EXIT
+
+fetch_sources() {
+  local want=() p
+  for p in "${source_packages[@]}"; do
+    [ -f "$stampdir/$p" ] && continue
+    [ -n "$(tree_of "$p")" ] && [ -d "$(tree_of "$p")" ] && continue
+    want+=("$p")
+  done
+  [ ${#want[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null 2>&1; then
+    die "the source packages ${want[*]} are needed: run as root (deb-src must be turned on for apt)"
+  fi
+  say "downloading Debian source packages: ${want[*]}"
+  mkdir -p "$srcdir"
+  enable_deb_src
+  # apt's download user must be able to write here.
+  chmod 0777 "$srcdir" 2>/dev/null || true
+  (cd "$srcdir" && apt-get source --download-only -q "${want[@]}" >/dev/null) ||
+    die "apt-get source failed for ${want[*]}"
+  restore_apt_sources
+  for p in "${want[@]}"; do
+    local dsc
+    dsc="$(ls "$srcdir"/"${p}"_*.dsc | head -n1)"
+    # apt has checked the files against the signed index; dpkg-source's own gpgv check would
+    # only complain that no Debian developer keys are installed.
+    (cd "$srcdir" && dpkg-source -q -x "$dsc" >"$dsc.log" 2>&1) ||
+      die "dpkg-source could not unpack $dsc: see $dsc.log"
+  done
+}
+
+# [SECTION] Libraries
+
+export NODE_PATH=/usr/share/nodejs
+# pkg-config inside emcmake looks here (SDL2_ttf, SDL2_image), and only here: the host's own
+# .pc files would bring the host's headers into the browser build.
+export EM_PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
+export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig"
+emcmake_flags=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
+  -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF
+  -DCMAKE_POSITION_INDEPENDENT_CODE=OFF)
+
+cmake_lib() {  # name, source tree, extra flags...
+  local name="$1" tree="$2"
+  shift 2
+  local out="$prefix/build/$name"
+  rm -rf "$out" && mkdir -p "$out"
+  emcmake cmake -S "$tree" -B "$out" "${emcmake_flags[@]}" "$@" >"$out.log" 2>&1 ||
+    die "configuring $name failed: see $out.log"
+  cmake --build "$out" -j "$jobs" >>"$out.log" 2>&1 || die "building $name failed: see $out.log"
+  cmake --install "$out" >>"$out.log" 2>&1 || die "installing $name failed: see $out.log"
+}
+
+build_sqlite() {
+  local tree="$1" out="$prefix/build/sqlite3"
+  rm -rf "$out" && mkdir -p "$out"
+  # The amalgamation is made with host tools (lemon, tclsh), then compiled with emcc.
+  (cd "$out" && "$tree/configure" --disable-tcl >"$out.log" 2>&1 && make sqlite3.c >>"$out.log" 2>&1) ||
+    die "making SQLite's amalgamation failed: see $out.log"
+  # One thread, no extensions to load, and the rollback journal the game uses.
+  emcc -O2 -c "$out/sqlite3.c" -o "$out/sqlite3.o" -DSQLITE_THREADSAFE=0 \
+    -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_DQS=0 >>"$out.log" 2>&1 ||
+    die "compiling SQLite failed: see $out.log"
+  mkdir -p "$prefix/lib" "$prefix/include"
+  rm -f "$prefix/lib/libsqlite3.a"
+  emar rcs "$prefix/lib/libsqlite3.a" "$out/sqlite3.o"
+  cp "$out/sqlite3.h" "$tree/src/sqlite3ext.h" "$prefix/include/"
+}
+
+# SDL2_ttf's and SDL2_image's CMake builds install no pkg-config file when static; the game
+# finds them through one.
+write_pc() {  # name, version, library, private libraries
+  mkdir -p "$prefix/lib/pkgconfig"
+  cat >"$prefix/lib/pkgconfig/$1.pc" <<EOF
+prefix=$prefix
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: $1
+Description: $1 for the browser build
+Version: $2
+Requires: sdl2
+Libs: -L\${libdir} -l$3 $4
+Cflags: -I\${includedir}/SDL2
+EOF
+}
+
+version_of() { basename "$1" | sed 's/^[^-]*-[^-]*-//; s/+.*//'; }
+
+build_lib() {  # source package
+  local p="$1" tree
+  tree="$(tree_of "$p")"
+  [ -d "$tree" ] || die "source of $p missing under $srcdir"
+  say "building $p ($(basename "$tree"))"
+  case "$p" in
+    libsdl2)
+      # Threads off: the game's browser build is single-threaded.
+      cmake_lib "$p" "$tree" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF ;;
+    freetype)
+      cmake_lib "$p" "$tree" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+        -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON ;;
+    libsdl2-ttf)
+      cmake_lib "$p" "$tree" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+      write_pc SDL2_ttf "$(version_of "$tree")" SDL2_ttf -lfreetype ;;
+    libsdl2-image)
+      # PNG only: the loader from stb_image and the writer from miniz, both inside the source.
+      local off=() f
+      for f in AVIF BMP GIF JPG JXL LBM PCX PNM QOI SVG TGA TIF WEBP XCF XPM XV; do
+        off+=("-DSDL2IMAGE_$f=OFF")
+      done
+      cmake_lib "$p" "$tree" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
+        -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON "${off[@]}"
+      write_pc SDL2_image "$(version_of "$tree")" SDL2_image "" ;;
+    box2d)
+      cmake_lib "$p" "$tree" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
+        -DBOX2D_BUILD_DOCS=OFF ;;
+    sqlite3) build_sqlite "$tree" ;;
+    fmtlib) cmake_lib "$p" "$tree" -DFMT_TEST=OFF -DFMT_DOC=OFF ;;
+    googletest) cmake_lib "$p" "$tree" -Dgtest_disable_pthreads=ON -DINSTALL_GTEST=ON ;;
+    *) die "no recipe for $p" ;;
+  esac
+  mkdir -p "$stampdir"
+  basename "$tree" >"$stampdir/$p"
+}
+
+copy_headers() {
+  # Header-only libraries: the host's copies serve the browser build as they are.
+  local stamp="$stampdir/headers"
+  [ -f "$stamp" ] && return 0
+  mkdir -p "$prefix/include" "$prefix/share/cmake"
+  cp -r /usr/include/glm /usr/include/nlohmann /usr/include/CLI "$prefix/include/"
+  cp -r /usr/share/cmake/glm /usr/share/cmake/nlohmann_json /usr/share/cmake/CLI11 "$prefix/share/cmake/"
+  mkdir -p "$stampdir" && date >"$stamp"
+}
+
+build_deps() {
+  local p todo=()
+  for p in "${source_packages[@]}"; do [ -f "$stampdir/$p" ] || todo+=("$p"); done
+  copy_headers
+  if [ ${#todo[@]} -eq 0 ]; then
+    say "dependencies already built in $prefix"
+    return 0
+  fi
+  fetch_sources
+  for p in "${todo[@]}"; do build_lib "$p"; done
+  say "dependencies built in $prefix"
+}
+
+# [SECTION] The game
+
+build_game() {
+  say "building the game into $build"
+  # Node 20 rejects the threads flag emcmake passes to the test emulator by default, and Node's
+  # own fetch would make the output try to download its files instead of reading them.
+  emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DORBFLING_BENCH=OFF -DORBFLING_TESTS=ON \
+    "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node);--no-experimental-fetch" >/dev/null
+  cmake --build "$build" -j "$jobs"
+  say "page: $build/page/index.html (scripts/web-serve.sh serves it)"
+}
+
+check_host
+build_deps
+[ "${1:-}" = "--deps-only" ] && exit 0
+build_game
