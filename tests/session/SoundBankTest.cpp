@@ -37,6 +37,9 @@ constexpr int kRate = 22050;
 }  // namespace
 
 TEST(SoundBank, MakesEffectsFirstAndHandsOutEveryClipOnceReady) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser build has no threads: its loop makes the clips (MakeNext)";
+#endif
     SoundBank bank(Entries(), kRate);
     // An entry whose name is taken is never played, so it is never made.
     EXPECT_EQ(bank.MakingOrder(),
@@ -61,6 +64,9 @@ TEST(SoundBank, MakesEffectsFirstAndHandsOutEveryClipOnceReady) {
 }
 
 TEST(SoundBank, AReaderNeverSeesAHalfMadeClip) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser build has no threads: its loop makes the clips (MakeNext)";
+#endif
     const std::vector<SoundEntry> entries = Entries();
     const std::vector<float> jump = entries[1].Render(kRate);
     const std::vector<float> track = entries[2].Render(kRate);

@@ -8,9 +8,15 @@
 
 class SdlAudioDevice : public AudioDevice {
   public:
+#ifdef __EMSCRIPTEN__
+    /// The browser mixes on the page's own thread, between frames: about 46 ms at 44100 Hz
+    /// rides out a heavy frame without a gap.
+    static constexpr int kBufferFrames = 2048;
+#else
     /// Samples per callback: about 12 ms at 44100 Hz, short enough that a sound starts with
     /// its event.
     static constexpr int kBufferFrames = 512;
+#endif
 
     SdlAudioDevice() = default;
     SdlAudioDevice(const SdlAudioDevice&) = delete;

@@ -600,6 +600,9 @@ TEST_F(SqliteStoreTest, AFailedCommitIsRetriedAndLosesNothing) {
 }
 
 TEST_F(SqliteStoreTest, AKilledProcessKeepsItsLastCommitAndNothingAfter) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser build has no processes to kill";
+#endif
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -622,6 +625,9 @@ TEST_F(SqliteStoreTest, AKilledProcessKeepsItsLastCommitAndNothingAfter) {
 }
 
 TEST_F(SqliteStoreTest, AProcessKilledAtAnyMomentLeavesWholeFrames) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser build has no processes to kill";
+#endif
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
     const pid_t child = fork();

@@ -1,0 +1,194 @@
+// orbfling in the browser: the window loop of main.cpp, driven by the page's animation frames.
+// The page's shell (web/shell.html) sizes the canvas, shows the loading bar and reads the
+// session's state for its smoke test; the save lives on IndexedDB through a mounted folder.
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "content/Content.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/sdl/SdlAudioDevice.h"
+#include "platform/sdl/SdlInput.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SdlWindow.h"
+#include "platform/storage/SaveMirror.h"
+#include "platform/storage/SqliteStore.h"
+#include "platform/web/IdbfsSync.h"
+#include "scene/GameScene.h"
+#include "session/SoundBank.h"
+#include "session/StateDump.h"
+
+namespace {
+
+// Packed into the page's data by the build (see CMakeLists.txt).
+constexpr const char* kContentDir = "/content";
+constexpr const char* kSaveDir = "/save";
+constexpr const char* kSavePath = "/save/save.db";
+
+/// Everything a page's session holds, made once the saved files are back from IndexedDB.
+struct Session {
+    std::shared_ptr<const Content> content;
+    std::unique_ptr<SdlWindow> window;
+    SdlInput* input = nullptr;
+    SqliteStore* store = nullptr;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<SdlRenderer> renderer;
+    std::unique_ptr<FrameLoop> loop;
+    std::unique_ptr<SoundBank> bank;
+    std::unique_ptr<SaveMirror> mirror;
+    double last = 0.0;
+    bool touched = false;
+};
+
+Session* g_session = nullptr;
+
+EM_JS(void, orbfling_page_failed, (const char* message), {
+    if (Module.onGameFailed) Module.onGameFailed(UTF8ToString(message));
+});
+
+EM_JS(void, orbfling_page_first_frame, (), {
+    if (Module.onFirstFrame) Module.onFirstFrame();
+});
+
+EM_JS(void, orbfling_page_first_touch, (), {
+    if (Module.onFirstTouch) Module.onFirstTouch();
+});
+
+void Fail(const std::string& message) {
+    std::fprintf(stderr, "orbfling: %s\n", message.c_str());
+    orbfling_page_failed(message.c_str());
+}
+
+void Frame() {
+    Session& s = *g_session;
+    // Focus is not the page's business: a page that is shown plays, whether or not it has
+    // the keyboard (the visibility callback pauses it).
+    const WindowEvents events = s.window->Pump(s.input);
+    if (events.quit) return;
+    const glm::ivec2 size = s.window->drawableSize();
+    Engine& engine = *s.engine;
+    if (size.x > 0 && size.y > 0 &&
+        (size.x != engine.screen().width() || size.y != engine.screen().height()))
+        engine.screen().SetSize(size.x, size.y);
+    const double now = SdlWindow::Now();
+    const auto delta = static_cast<float>(now - s.last);
+    s.last = now;
+    if (!s.loop->paused()) s.bank->Deliver();
+    if (!s.loop->Tick(delta, s.renderer.get())) s.renderer->DrawPausedVeil();
+    s.window->Present();
+    if (s.renderer->frames() == 1) orbfling_page_first_frame();
+    if (!s.touched && engine.input().touchCount() > 0) {
+        s.touched = true;
+        orbfling_page_first_touch();
+    }
+    // The frame's commit is done: a save that changed goes out to IndexedDB.
+    s.mirror->Update();
+    // No threads here: the clips are made one a frame, effects first, after the frame is shown.
+    if (!s.bank->allReady()) s.bank->MakeNext();
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+    Session& s = *g_session;
+    if (event->hidden) {
+        // A hidden page may be closed without another word: commit and copy out now.
+        s.loop->Pause();
+        s.mirror->Flush();
+    } else {
+        s.loop->Resume();
+        s.last = SdlWindow::Now();
+    }
+    return EM_TRUE;
+}
+
+// A page closed while shown (a reload) may never report itself hidden.
+const char* OnBeforeUnload(int, const void*, void*) {
+    Session& s = *g_session;
+    s.engine->store().Commit();
+    s.mirror->Flush();
+    return nullptr;  // no "leave this page?" question
+}
+
+void Start(std::shared_ptr<const Content> content, bool savesLoaded, const std::string& why) {
+    auto session = std::make_unique<Session>();
+    Session& s = *session;
+    s.content = std::move(content);
+    std::string error;
+    s.window = SdlWindow::Open(WindowDef{}, error);
+    if (!s.window) return Fail("no canvas to draw on (" + error + ")");
+    if (!savesLoaded)
+        std::fprintf(stderr, "orbfling: the browser's saved files could not be read (%s)\n",
+                     why.c_str());
+
+    EngineConfig config;
+    auto store = std::make_unique<SqliteStore>(kSavePath);
+    s.store = store.get();
+    config.store = std::move(store);
+    auto input = std::make_unique<SdlInput>();
+    // The page plays the touch path on every device: a mouse plays the finger.
+    input->SetMouseEmulatesTouch(true);
+    s.input = input.get();
+    config.input = std::move(input);
+    config.audioDevice = std::make_unique<SdlAudioDevice>();
+    s.engine = std::make_unique<Engine>(std::move(config));
+    Engine& engine = *s.engine;
+    const glm::ivec2 size = s.window->drawableSize();
+    engine.screen().SetSize(size.x, size.y);
+    engine.input().SetTouchPath(true);
+
+    s.renderer = std::make_unique<SdlRenderer>(s.window->renderer());
+    if (!s.renderer->ok()) return Fail(s.renderer->error());
+    s.bank = std::make_unique<SoundBank>(s.content->sounds, engine.mixer().sampleRate());
+    SoundBank::SetCurrent(s.bank.get());
+    s.mirror = std::make_unique<SaveMirror>(*s.store, &IdbfsSync::CopyOut);
+    engine.SetRenderer(s.renderer.get());
+    engine.scenes().Register(0, [game = s.content, bank = s.bank.get()](Scene& scene) {
+        GameScene::Build(scene, *game, bank);
+    });
+    engine.LoadFirstScene(0);
+    s.loop = std::make_unique<FrameLoop>(engine);
+    s.last = SdlWindow::Now();
+    g_session = session.release();  // lives as long as the page
+
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &OnVisibility);
+    emscripten_set_beforeunload_callback(nullptr, &OnBeforeUnload);
+    // Every animation frame of the browser, at the display's rate.
+    emscripten_set_main_loop(&Frame, 0, EM_FALSE);
+}
+
+std::shared_ptr<const Content> g_content;
+
+void OnSavesLoaded(bool ok, const std::string& error) { Start(std::move(g_content), ok, error); }
+
+}  // namespace
+
+extern "C" {
+
+/// The session's state as StateDump's JSON, for the page's tests; "{}" before the game runs.
+/// The string lives until the next call.
+EMSCRIPTEN_KEEPALIVE const char* orbfling_state_json() {
+    static std::string json;
+    if (!g_session) return "{}";
+    Session& s = *g_session;
+    json = StateDump::ToJson(s.loop->frame(), s.engine->scenes().loadCount(), s.engine->store(),
+                             s.engine->scene());
+    return json.c_str();
+}
+
+}  // extern "C"
+
+int main() {
+    const ContentResult content = Content::Load(kContentDir);
+    if (!content) {
+        Fail(content.error);
+        return 1;
+    }
+    g_content = content.content;
+    IdbfsSync::Mount(kSaveDir, &OnSavesLoaded);
+    // The runtime stays up: the mount's callback starts the frames.
+    return 0;
+}

@@ -1,0 +1,35 @@
+# The browser page: the game as index.html + index.js + index.wasm + index.data in page/, with
+# the web manifest and its icons beside them. Included by CMakeLists.txt in emcmake builds.
+set(ORBFLING_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
+set(ORBFLING_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+if(NOT EXISTS ${ORBFLING_FONT})
+  message(FATAL_ERROR "DejaVu Sans is missing: install fonts-dejavu-core")
+endif()
+
+add_executable(orbfling app/web_main.cpp)
+target_link_libraries(orbfling PRIVATE orbfling_game orbfling_warnings)
+set_target_properties(orbfling PROPERTIES OUTPUT_NAME index SUFFIX ".html"
+  RUNTIME_OUTPUT_DIRECTORY ${ORBFLING_PAGE_DIR})
+target_link_options(orbfling PRIVATE
+  -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sMINIFY_HTML=0 -lidbfs.js
+  "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html"
+  # The content and the font at the paths the game reads them from.
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
+  "SHELL:--preload-file ${ORBFLING_FONT}@${ORBFLING_FONT}"
+  "-sEXPORTED_RUNTIME_METHODS=['UTF8ToString','ccall']")
+set_property(TARGET orbfling APPEND PROPERTY LINK_DEPENDS
+  ${CMAKE_SOURCE_DIR}/web/shell.html)
+
+# The manifest as it stands; the icons drawn by a script, at the sizes phones ask for.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(ORBFLING_ICONS ${ORBFLING_PAGE_DIR}/icon-192.png ${ORBFLING_PAGE_DIR}/icon-512.png)
+add_custom_command(OUTPUT ${ORBFLING_ICONS}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/web/make-icons.py ${ORBFLING_PAGE_DIR}
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/make-icons.py VERBATIM)
+add_custom_command(OUTPUT ${ORBFLING_PAGE_DIR}/manifest.webmanifest
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest
+    ${ORBFLING_PAGE_DIR}/manifest.webmanifest
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest VERBATIM)
+add_custom_target(orbfling_page_files ALL DEPENDS ${ORBFLING_ICONS}
+  ${ORBFLING_PAGE_DIR}/manifest.webmanifest)
+add_dependencies(orbfling orbfling_page_files)
