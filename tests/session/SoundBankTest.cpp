@@ -5,6 +5,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "session/SoundBank.h"
+#include "support/BrowserBuild.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -37,9 +38,7 @@ constexpr int kRate = 22050;
 }  // namespace
 
 TEST(SoundBank, MakesEffectsFirstAndHandsOutEveryClipOnceReady) {
-#ifdef __EMSCRIPTEN__
-    GTEST_SKIP() << "the browser build has no threads: its loop makes the clips (MakeNext)";
-#endif
+    SKIP_IN_BROWSER_BUILD("has no threads: its loop makes the clips one a frame");
     SoundBank bank(Entries(), kRate);
     // An entry whose name is taken is never played, so it is never made.
     EXPECT_EQ(bank.MakingOrder(),
@@ -64,9 +63,7 @@ TEST(SoundBank, MakesEffectsFirstAndHandsOutEveryClipOnceReady) {
 }
 
 TEST(SoundBank, AReaderNeverSeesAHalfMadeClip) {
-#ifdef __EMSCRIPTEN__
-    GTEST_SKIP() << "the browser build has no threads: its loop makes the clips (MakeNext)";
-#endif
+    SKIP_IN_BROWSER_BUILD("has no threads: its loop makes the clips one a frame");
     const std::vector<SoundEntry> entries = Entries();
     const std::vector<float> jump = entries[1].Render(kRate);
     const std::vector<float> track = entries[2].Render(kRate);

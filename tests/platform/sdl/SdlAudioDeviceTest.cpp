@@ -10,6 +10,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/sdl/SdlAudioDevice.h"
+#include "support/BrowserBuild.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -35,6 +36,7 @@ class AudioDriver {
 }  // namespace
 
 TEST(SdlAudioDevice, AudioThreadPullsTheMixer) {
+    SKIP_IN_BROWSER_BUILD("has no audio thread");
     AudioDriver driver("dummy");
     Mixer mixer;
     SdlAudioDevice device;
@@ -92,6 +94,7 @@ TEST(SdlAudioDevice, TheEngineKeepsWhyItRunsSilentForTheApp) {
 }
 
 TEST(SdlAudioDevice, PausedItStopsPullingTheMixerUntilResumed) {
+    SKIP_IN_BROWSER_BUILD("has no audio thread");
     AudioDriver driver("dummy");
     Mixer mixer;
     SdlAudioDevice device;

@@ -2,6 +2,7 @@
 
 #include "platform/storage/SaveMirror.h"
 #include "platform/storage/SqliteStore.h"
+#include "support/BrowserBuild.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -47,6 +48,7 @@ TEST_F(SaveMirrorTest, CopiesAfterWritesOneAtATimeAndCatchesUpWithWhatCameMeanwh
 }
 
 TEST_F(SaveMirrorTest, AFailedCopyIsSaidOnceAndTriedAgainAtTheNextWriteOrFlush) {
+    SKIP_IN_BROWSER_BUILD("cannot capture stderr");
     Write(1);
     testing::internal::CaptureStderr();
     mirror_.Update();

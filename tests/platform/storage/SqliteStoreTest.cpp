@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/storage/SqliteStore.h"
+#include "support/BrowserBuild.h"
 #include "support/TempDir.h"
 #include "support/TestEngine.h"
 #include "support/VfsProbe.h"
@@ -238,6 +239,7 @@ TEST_F(SqliteStoreTest, AFloodOfBadRowsIsNamedAFewAtATimeWithKeysCutShort) {
 // Files that are no save of ours. Each is kept aside untouched, the game starts empty, says so
 // once, and saves normally from then on.
 TEST_F(SqliteStoreTest, ADamagedSaveIsKeptAsideAndTheGameStartsEmpty) {
+    SKIP_IN_BROWSER_BUILD("cannot capture stderr");
     const std::string sourceSave = dir_ / "source.db";
     {
         SqliteStore store(sourceSave);
@@ -333,6 +335,7 @@ TEST_F(SqliteStoreTest, DamagedSavesKeptAsideNeverOverwriteEachOther) {
 // A folder the game cannot write into: the game plays on from the cache, says so once, and
 // the first commit that can write stores everything set meanwhile.
 TEST_F(SqliteStoreTest, AnUnwritableFolderKeepsTheGameOnItsCacheUntilARetryWorks) {
+    SKIP_IN_BROWSER_BUILD("cannot capture stderr");
     struct Case {
         const char* name;
         bool possible;
@@ -536,6 +539,7 @@ TEST_F(SqliteStoreTest, CommitsOnALockedSaveNeverWait) {
 
 // A save that opened fine and then stops taking writes.
 TEST_F(SqliteStoreTest, AFailedCommitIsRetriedAndLosesNothing) {
+    SKIP_IN_BROWSER_BUILD("cannot capture stderr");
     struct Case {
         const char* name;
         std::function<void()> block;
@@ -600,9 +604,7 @@ TEST_F(SqliteStoreTest, AFailedCommitIsRetriedAndLosesNothing) {
 }
 
 TEST_F(SqliteStoreTest, AKilledProcessKeepsItsLastCommitAndNothingAfter) {
-#ifdef __EMSCRIPTEN__
-    GTEST_SKIP() << "the browser build has no processes to kill";
-#endif
+    SKIP_IN_BROWSER_BUILD("has no processes to kill");
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -625,9 +627,7 @@ TEST_F(SqliteStoreTest, AKilledProcessKeepsItsLastCommitAndNothingAfter) {
 }
 
 TEST_F(SqliteStoreTest, AProcessKilledAtAnyMomentLeavesWholeFrames) {
-#ifdef __EMSCRIPTEN__
-    GTEST_SKIP() << "the browser build has no processes to kill";
-#endif
+    SKIP_IN_BROWSER_BUILD("has no processes to kill");
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
     const pid_t child = fork();
