@@ -33,3 +33,14 @@ add_custom_command(OUTPUT ${ORBFLING_PAGE_DIR}/manifest.webmanifest
 add_custom_target(orbfling_page_files ALL DEPENDS ${ORBFLING_ICONS}
   ${ORBFLING_PAGE_DIR}/manifest.webmanifest)
 add_dependencies(orbfling orbfling_page_files)
+
+# The heavy field's timing page (bench/web), beside the game's: page/heavy.html.
+if(ORBFLING_TESTS)
+  add_executable(heavy_field_page bench/web/HeavyFieldPage.cpp)
+  target_include_directories(heavy_field_page PRIVATE tests)
+  target_link_libraries(heavy_field_page PRIVATE orbfling_game orbfling_warnings)
+  set_target_properties(heavy_field_page PROPERTIES OUTPUT_NAME heavy SUFFIX ".html"
+    RUNTIME_OUTPUT_DIRECTORY ${ORBFLING_PAGE_DIR})
+  target_link_options(heavy_field_page PRIVATE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
+    -sMINIFY_HTML=0 "SHELL:--preload-file ${ORBFLING_FONT}@${ORBFLING_FONT}")
+endif()
