@@ -40,6 +40,10 @@ source_packages=(libsdl2 freetype libsdl2-ttf libsdl2-image box2d sqlite3 fmtlib
 
 srcdir="$prefix/src"
 stampdir="$prefix/stamps"
+# Raised when a recipe below changes, so a prefix built by an older one builds again.
+recipes=2
+
+built() { [ "$(cat "$stampdir/$1" 2>/dev/null)" = "recipes $recipes" ]; }
 
 # The unpacked tree of a source package, or nothing.
 tree_of() {
@@ -87,7 +91,7 @@ trap restore_apt_sources EXIT
 fetch_sources() {
   local want=() p
   for p in "${source_packages[@]}"; do
-    [ -f "$stampdir/$p" ] && continue
+    built "$p" && continue
     [ -n "$(tree_of "$p")" ] && [ -d "$(tree_of "$p")" ] && continue
     want+=("$p")
   done
@@ -204,7 +208,7 @@ build_lib() {  # source package
     *) die "no recipe for $p" ;;
   esac
   mkdir -p "$stampdir"
-  basename "$tree" >"$stampdir/$p"
+  echo "recipes $recipes" >"$stampdir/$p"
 }
 
 copy_headers() {
@@ -219,7 +223,7 @@ copy_headers() {
 
 build_deps() {
   local p todo=()
-  for p in "${source_packages[@]}"; do [ -f "$stampdir/$p" ] || todo+=("$p"); done
+  for p in "${source_packages[@]}"; do built "$p" || todo+=("$p"); done
   copy_headers
   if [ ${#todo[@]} -eq 0 ]; then
     say "dependencies already built in $prefix"

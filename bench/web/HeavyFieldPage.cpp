@@ -24,9 +24,8 @@ constexpr int kHeight = 1920;
 constexpr int kWarmFrames = 240;
 constexpr int kDrawnFrames = 120;
 
-EM_JS(void, heavy_field_report, (double engineMs, double drawnMs), {
-    window.heavyField = {engineFrameMs : engineMs, frameAndDrawMs : drawnMs};
-});
+EM_JS(void, heavy_field_report, (double engineMs, double drawnMs),
+      { window.heavyField = {engineFrameMs : engineMs, frameAndDrawMs : drawnMs}; });
 
 // Milliseconds a frame of the engine alone, the whole 600-frame run.
 double EngineFrames() {
