@@ -1,7 +1,6 @@
 // orbfling in the browser: the window loop of main.cpp, driven by the page's animation frames.
 // The page's shell (web/shell.html) sizes the canvas, shows the loading bar and reads the
 // session's state for its smoke test; the save lives on IndexedDB through a mounted folder.
-#include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
