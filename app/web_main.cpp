@@ -116,9 +116,9 @@ void Start(std::shared_ptr<const Content> content, bool savesLoaded, const std::
     auto session = std::make_unique<Session>();
     Session& s = *session;
     s.content = std::move(content);
-    std::string error;
-    s.window = SdlWindow::Open(WindowDef{}, error);
-    if (!s.window) return Fail("no canvas to draw on (" + error + ")");
+    Expected<std::unique_ptr<SdlWindow>> window = SdlWindow::Open(WindowDef{});
+    if (!window) return Fail("no canvas to draw on (" + window.error() + ")");
+    s.window = std::move(*window);
     if (!savesLoaded)
         std::fprintf(stderr, "orbfling: the browser's saved files could not be read (%s)\n",
                      why.c_str());
@@ -140,7 +140,7 @@ void Start(std::shared_ptr<const Content> content, bool savesLoaded, const std::
     engine.input().SetTouchPath(true);
 
     s.renderer = std::make_unique<SdlRenderer>(s.window->renderer());
-    if (!s.renderer->ok()) return Fail(s.renderer->error());
+    if (!s.renderer->status()) return Fail(s.renderer->status().error());
     s.bank = std::make_unique<SoundBank>(s.content->sounds, engine.mixer().sampleRate());
     SoundBank::SetCurrent(s.bank.get());
     s.mirror = std::make_unique<SaveMirror>(*s.store, &IdbfsSync::CopyOut);
@@ -183,10 +183,10 @@ EMSCRIPTEN_KEEPALIVE const char* orbfling_state_json() {
 int main() {
     const ContentResult content = Content::Load(kContentDir);
     if (!content) {
-        Fail(content.error);
+        Fail(content.error());
         return 1;
     }
-    g_content = content.content;
+    g_content = *content;
     IdbfsSync::Mount(kSaveDir, &OnSavesLoaded);
     // The runtime stays up: the mount's callback starts the frames.
     return 0;

@@ -62,9 +62,9 @@ double DrawnFrames() {
     for (int i = 0; i < kWarmFrames; ++i) engine.RunFrame(heavy::kFrame);
     SdlOffscreen surface(kWidth, kHeight);
     SdlRenderer renderer(surface.renderer());
-    if (!surface.ok() || !renderer.ok()) {
-        std::fprintf(stderr, "heavy field: %s%s\n", surface.error().c_str(),
-                     renderer.error().c_str());
+    if (!surface.status() || !renderer.status()) {
+        std::fprintf(stderr, "heavy field: %s%s\n", surface.status().error().c_str(),
+                     renderer.status().error().c_str());
         return -1.0;
     }
     engine.SetRenderer(&renderer);
