@@ -4,12 +4,13 @@
 
 #include <unistd.h>
 
-#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "content/Content.h"
@@ -17,10 +18,12 @@
 class ContentFixture {
   public:
     ContentFixture() {
-        static std::atomic<int> counter{0};
-        dir_ = std::filesystem::temp_directory_path() /
-               ("orbfling-content-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(dir_);
+        // mkdtemp, not the process id: in the browser build every test process has the same
+        // one, and tests run side by side.
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "orbfling-content-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
+        dir_ = pattern;
         std::filesystem::copy(Content::DefaultDir(), dir_);
     }
     ~ContentFixture() {
