@@ -44,8 +44,14 @@ Status FileWriter::Replace(const std::string& path, std::string_view bytes) {
         written += static_cast<size_t>(n);
     }
     // mkstemp makes the file private; a dump or a picture is as readable as any other file.
+#ifdef __EMSCRIPTEN__
+    // There is no user's mask there: emscripten's C library starts with 0777, which would
+    // leave the file mode 0000, unreadable even to the game. A desktop's usual mask instead.
+    const mode_t mask = 022;
+#else
     const mode_t mask = umask(0);
     umask(mask);
+#endif
     fchmod(fd, 0666 & ~mask);
     if (fsync(fd) != 0) {
         const int code = errno;
