@@ -13,6 +13,7 @@
 #include "platform/services/ShowResult.h"
 #include "platform/storage/SqliteStore.h"
 #include "services/Ads.h"
+#include "support/BrowserBuild.h"
 #include "support/GameSession.h"
 #include "support/TempDir.h"
 #include "support/VfsProbe.h"
@@ -109,6 +110,7 @@ class KillDuringSave : public testing::Test {
 };
 
 TEST_F(KillDuringSave, EveryOperationIsSavedWhollyOrNotAtAll) {
+    SKIP_IN_BROWSER_BUILD("has no processes to kill");
     const auto nothing = [](GameSession&) {};
     const auto gameOver = [](GameSession&) {
         GameManager::instance->orbs = 4;

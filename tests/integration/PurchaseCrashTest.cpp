@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/storage/SqliteStore.h"
+#include "support/BrowserBuild.h"
 #include "support/GameSession.h"
 #include "support/TempDir.h"
 
@@ -84,6 +85,7 @@ struct Purchase {
 }  // namespace
 
 TEST(PurchaseCrash, AKillAtAnyCommitLeavesThePurchaseWholeOrUndone) {
+    SKIP_IN_BROWSER_BUILD("has no processes to kill");
     const Purchase purchases[] = {
         {"colour", 0, "Colour Crimson", 5.0f, false,
          [](const KeyValueStore& s) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/storage/FileWriter.h"
+#include "support/BrowserBuild.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -42,6 +43,7 @@ TEST(FileWriter, ReplacesAFileWholeAndLeavesNoTemporaryBehind) {
 }
 
 TEST(FileWriter, RefusesWhatIsNotARegularFileAndLeavesItAlone) {
+    SKIP_IN_BROWSER_BUILD("cannot make a named pipe: its mkfifo makes a plain file");
     TempDir dir;
     const std::string folder = dir / "folder";
     const std::string fifo = dir / "pipe";
@@ -60,6 +62,7 @@ TEST(FileWriter, RefusesWhatIsNotARegularFileAndLeavesItAlone) {
 
 // A disk that fills up during the write (a file size limit stands in for it, in a child).
 TEST(FileWriter, AFullDiskFailsTheWriteAndKeepsTheOldFile) {
+    SKIP_IN_BROWSER_BUILD("has no processes to limit to a small file size");
     TempDir dir;
     const std::string file = dir / "shot.png";
     TempDir::Write(file, "old picture");

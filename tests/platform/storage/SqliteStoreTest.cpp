@@ -190,6 +190,7 @@ TEST_F(SqliteStoreTest, NonFiniteRealsAreRefusedAndTheOldValueStays) {
 // Rows no version of the game writes: each is named on stderr, the rest loads, and since the
 // game will write over those keys, a copy of the file as it was is kept beside it.
 TEST_F(SqliteStoreTest, RowsNoGameWritesAreNamedSkippedAndKeptInACopy) {
+    SKIP_IN_BROWSER_BUILD("cannot capture stderr");
     SqliteStore(save_).SetInt("Level", 3);
     ExecSql(save_,
             "INSERT INTO kv VALUES ('TextAsInt', 0, 'abc'), ('Huge', 0, 1099511627776),"
@@ -222,6 +223,7 @@ TEST_F(SqliteStoreTest, RowsNoGameWritesAreNamedSkippedAndKeptInACopy) {
 }
 
 TEST_F(SqliteStoreTest, AFloodOfBadRowsIsNamedAFewAtATimeWithKeysCutShort) {
+    SKIP_IN_BROWSER_BUILD("cannot capture stderr");
     SqliteStore(save_).SetInt("Level", 3);
     ExecSql(save_,
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500)"
@@ -424,6 +426,7 @@ void AddMoney(KeyValueStore& store, float amount) {
 }
 
 TEST_F(SqliteStoreTest, ASaveLockedBrieflyAtStartUpIsWaitedFor) {
+    SKIP_IN_BROWSER_BUILD("has no threads to let the lock go while the store waits");
     WriteProgress(save_);
     LockedSave lock(save_);
     ASSERT_TRUE(lock.ok());
@@ -448,6 +451,7 @@ TEST_F(SqliteStoreTest, ASaveLockedBrieflyAtStartUpIsWaitedFor) {
 // Held past the wait: nothing the session does reaches the file until the file has been read,
 // and then the file's progress wins over the session's, which stood on an empty save.
 TEST_F(SqliteStoreTest, ASaveStillLockedAfterTheWaitIsNeverOverwrittenByAFreshCache) {
+    SKIP_IN_BROWSER_BUILD("cannot capture stderr");
     WriteProgress(save_);
     LockedSave lock(save_);
     ASSERT_TRUE(lock.ok());
