@@ -390,6 +390,11 @@ void PhysicsWorld::AddRigidbody(Rigidbody2D& rb) {
     def.bullet = d.continuous;
     CreateBody(rb.link_, def);
     if (kinematic) kinematic_.push_back(&rb);
+    ClaimCollidersBelow(rb);
+    ApplyMass(rb);
+}
+
+void PhysicsWorld::ClaimCollidersBelow(Rigidbody2D& rb) {
     // Colliders below that were static, or part of a body further up, now belong to this one.
     moving_.clear();
     rb.gameObject().GetComponentsInChildren<Collider2D>(moving_);
@@ -398,7 +403,16 @@ void PhysicsWorld::AddRigidbody(Rigidbody2D& rb) {
         Detach(*c, true);
         Attach(*c, &rb);
     }
-    ApplyMass(rb);
+}
+
+void PhysicsWorld::HandOnMovingColliders() {
+    for (Collider2D* c : moving_) {
+        if (!c->world_) continue;
+        if (c->isActiveAndEnabled())
+            Attach(*c, NearestBody(c->gameObject()));
+        else
+            c->world_ = nullptr;
+    }
 }
 
 void PhysicsWorld::RemoveRigidbody(Rigidbody2D& rb) {
@@ -427,13 +441,7 @@ void PhysicsWorld::RemoveRigidbody(Rigidbody2D& rb) {
     rb.world_ = nullptr;
     // Colliders that stay in play fall to the next body up, or become static. The others are
     // leaving too (their object is deactivated or destroyed): they have no shape until enabled.
-    for (Collider2D* c : moving_) {
-        if (!c->world_) continue;
-        if (c->isActiveAndEnabled())
-            Attach(*c, NearestBody(c->gameObject()));
-        else
-            c->world_ = nullptr;
-    }
+    HandOnMovingColliders();
 }
 
 void PhysicsWorld::BodyTypeChanged(Rigidbody2D& rb) {
@@ -876,14 +884,7 @@ void PhysicsWorld::AddParticle(Rigidbody2D& rb) {
     link.scale = glm::vec2(t.lossyScale());
     ApplyMotion(rb);
     ApplyMass(rb);
-    // Colliders below that were static, or part of a body further up, now belong to this one.
-    moving_.clear();
-    rb.gameObject().GetComponentsInChildren<Collider2D>(moving_);
-    for (Collider2D* c : moving_) {
-        if (!c->world_ || c->attached_ == &rb || NearestBody(c->gameObject()) != &rb) continue;
-        Detach(*c, true);
-        Attach(*c, &rb);
-    }
+    ClaimCollidersBelow(rb);
 }
 
 void PhysicsWorld::RemoveParticle(Rigidbody2D& rb) {
@@ -898,13 +899,7 @@ void PhysicsWorld::RemoveParticle(Rigidbody2D& rb) {
     if (Rigidbody2D* moved = particles_.Remove(rb.particle_)) moved->particle_ = rb.particle_;
     rb.particle_ = -1;
     rb.world_ = nullptr;
-    for (Collider2D* c : moving_) {
-        if (!c->world_) continue;
-        if (c->isActiveAndEnabled())
-            Attach(*c, NearestBody(c->gameObject()));
-        else
-            c->world_ = nullptr;
-    }
+    HandOnMovingColliders();
 }
 
 void PhysicsWorld::RefreshParticleShape(Rigidbody2D& rb) {

@@ -131,6 +131,11 @@ class PhysicsWorld : public FixedStepper {
     void RefreshCollider(Collider2D& collider);
 
     void Attach(Collider2D& collider, Rigidbody2D* rigidbody);
+    // A new body takes the colliders below it that have no nearer body.
+    void ClaimCollidersBelow(Rigidbody2D& rigidbody);
+    // The colliders in moving_ that stay in play fall to the next body up, or become static;
+    // the others are leaving too and have no shape until enabled.
+    void HandOnMovingColliders();
     void Detach(Collider2D& collider, bool updateMass);
     void BuildShape(Collider2D& collider);
     void DestroyFixture(Collider2D& collider);
