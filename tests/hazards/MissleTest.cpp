@@ -16,7 +16,7 @@ void StillMissiles(Content& c) {
     c.hazards.missile.Radius = 0.01f;
 }
 
-/// A launcher of the spec's defaults at the origin: 3 missiles, 1 s apart, fired at a ball
+/// A launcher with the game's default firing at the origin: 3 missiles, 1 s apart, fired at a ball
 /// nearer than 1.
 struct LauncherScene : HazardScene {
     GameObject* launcher;
