@@ -300,18 +300,9 @@ void PhysicsWorld::SyncBody(PhysicsBody& link) {
         SyncParticle(*link.rigidbody);
         return;
     }
-    const Transform& t = link.object->transform();
-    const uint32_t version = t.version();
-    const uint32_t ancestors = link.object->parent() ? AncestorVersions(*link.object) : 0;
-    if (version == link.version && ancestors == link.ancestorVersions) return;
-    link.version = version;
-    link.ancestorVersions = ancestors;
-    const glm::vec3 p = t.position();
-    const float angle = glm::radians(t.angleZ());
-    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(angle)) {
-        Debug::Log("PhysicsWorld: refused non-finite position of '" + link.object->name() + "'");
-        return;
-    }
+    glm::vec3 p;
+    float angle = 0.0f;
+    if (!TakeMovedTransform(link, p, angle)) return;
     if (p.x != link.position.x || p.y != link.position.y || angle != link.angle) {
         link.body->SetTransform({p.x, p.y}, angle);
         // A moved body must look for contacts at its new place, even if it was asleep.
@@ -319,7 +310,7 @@ void PhysicsWorld::SyncBody(PhysicsBody& link) {
         link.position = {p.x, p.y};
         link.angle = angle;
     }
-    const glm::vec2 scale(t.lossyScale());
+    const glm::vec2 scale(link.object->transform().lossyScale());
     if (scale != link.scale) {
         link.scale = scale;
         RefreshShapes(link);
@@ -917,24 +908,31 @@ void PhysicsWorld::RefreshParticleShape(Rigidbody2D& rb) {
     }
 }
 
-void PhysicsWorld::SyncParticle(Rigidbody2D& rb) {
-    PhysicsBody& link = rb.link_;
+bool PhysicsWorld::TakeMovedTransform(PhysicsBody& link, glm::vec3& p, float& angle) {
     const Transform& t = link.object->transform();
     const uint32_t version = t.version();
     const uint32_t ancestors = link.object->parent() ? AncestorVersions(*link.object) : 0;
-    if (version == link.version && ancestors == link.ancestorVersions) return;
+    if (version == link.version && ancestors == link.ancestorVersions) return false;
     link.version = version;
     link.ancestorVersions = ancestors;
-    const glm::vec3 p = t.position();
-    const float angle = glm::radians(t.angleZ());
+    p = t.position();
+    angle = glm::radians(t.angleZ());
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(angle)) {
         Debug::Log("PhysicsWorld: refused non-finite position of '" + link.object->name() + "'");
-        return;
+        return false;
     }
+    return true;
+}
+
+void PhysicsWorld::SyncParticle(Rigidbody2D& rb) {
+    PhysicsBody& link = rb.link_;
+    glm::vec3 p;
+    float angle = 0.0f;
+    if (!TakeMovedTransform(link, p, angle)) return;
     ParticleState& s = particles_[rb.particle_];
     s.position = link.position = {p.x, p.y};
     s.angle = link.angle = angle;
-    const glm::vec2 scale(t.lossyScale());
+    const glm::vec2 scale(link.object->transform().lossyScale());
     if (scale != link.scale) {
         link.scale = scale;
         for (Collider2D* c : rb.colliders_) BuildShape(*c);

@@ -136,6 +136,9 @@ class PhysicsWorld : public FixedStepper {
     // The colliders in moving_ that stay in play fall to the next body up, or become static;
     // the others are leaving too and have no shape until enabled.
     void HandOnMovingColliders();
+    // The transform's place when it moved since the last look (by its version and its
+    // ancestors'), else false; a non-finite place is refused with a log line.
+    bool TakeMovedTransform(PhysicsBody& link, glm::vec3& position, float& angle);
     void Detach(Collider2D& collider, bool updateMass);
     void BuildShape(Collider2D& collider);
     void DestroyFixture(Collider2D& collider);
