@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The reliability suite: the game under a hostile environment, in five parts.
-#   tests    the tests that kill the game at every disk write of each operation, read back
-#            damaged saves and bad values, lock the save, and replay the fuzz corpora (ctest,
-#            sanitizer build)
+#   tests    the tests that kill the game at every disk write and every commit of each operation,
+#            read back damaged saves and bad values, lock the save, and replay the fuzz corpora
+#            (ctest, sanitizer build)
 #   disk     a full disk (a small tmpfs) and a read-only mount, at start-up and during a
 #            session, and a save locked by another program at start-up and mid-run (needs
 #            `unshare` for the mounts; said and skipped without it)
@@ -61,7 +61,7 @@ part_tests() {
     debug_build || return 1
     local log=$scratch/ctest.log
     ctest --preset debug -j "$jobs" \
-        -R 'KillDuringSave|BadSaveValues|SqliteStore|FuzzCorpus|FileWriter|InputScript|StateDump|ContentFile|Session|TimeManager|Time\.' \
+        -R 'KillDuringSave|ActionCrash|BadSaveValues|SqliteStore|FuzzCorpus|FileWriter|InputScript|StateDump|ContentFile|Session|TimeManager|Time\.' \
         >"$log" 2>&1
     local rc=$?
     [ $rc -ne 0 ] && tail -40 "$log"
