@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game/GameManager.h"
+#include "platform/input/Key.h"
 #include "platform/services/ShowResult.h"
 #include "platform/storage/SqliteStore.h"
 #include "services/Ads.h"
@@ -17,6 +18,7 @@
 #include "support/GameSession.h"
 #include "support/TempDir.h"
 #include "support/VfsProbe.h"
+#include "ui/SettingsManager.h"
 #include "ui/UiManager.h"
 
 namespace fs = std::filesystem;
@@ -127,6 +129,17 @@ TEST_F(KillDuringSave, EveryOperationIsSavedWhollyOrNotAtAll) {
          [](GameSession& g) {
              g.t.scene().FindObjectOfType<Ads>()->OnRewardedAdClosed(ShowResult::Finished);
          }},
+        // A control pressed first, so that Apply saves all three settings.
+        {"settings applied",
+         [](GameSession& g) {
+             SettingsManager* settings = g.t.scene().FindObjectOfType<SettingsManager>();
+             settings->VolumeDown();
+             settings->LowEnd();
+             settings->bottonPressed();
+         },
+         [](GameSession& g) { g.t.scene().FindObjectOfType<SettingsManager>()->Apply(); }},
+        {"statistics erased", nothing, [](GameSession&) { UiManager::instance->EraseData(); }},
+        {"R key", nothing, [](GameSession& g) { g.t.input().KeyPress(Key::R); }},
     };
     for (const Operation& op : operations) {
         SCOPED_TRACE(op.name);
