@@ -38,6 +38,8 @@ void UiManager::Start() {
 
 void UiManager::Update() {
     if (!Input::Current().GetKeyDown(Key::R)) return;
+    // The whole save in the frame's one commit. The games service's scores are not part of it
+    // and stay, as an online leaderboard's would.
     KeyValueStore::Current().DeleteAll();
     // The bar's fill and the burst bound live for the process; a wiped save starts them afresh
     // too, even in the middle of a run.

@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "game/GameManager.h"
+#include "platform/input/Key.h"
 #include "platform/services/LocalGamesClient.h"
 #include "platform/storage/MemoryScoreTable.h"
 #include "platform/storage/MemoryStore.h"
+#include "platform/storage/SqliteScoreTable.h"
+#include "platform/storage/SqliteStore.h"
 #include "platform/ui/Text.h"
 #include "services/LeaderBoard.h"
 #include "services/LeaderBoardManager.h"
 #include "services/LeaderBoardScreen.h"
 #include "support/GameSession.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -18,14 +22,16 @@ namespace {
 constexpr int64_t kNoon = 1798027200;
 
 struct BoardSession : GameSession {
-    explicit BoardSession(bool failReports = false)
-        : GameSession(
-              std::make_unique<MemoryStore>(), 1, GameSession::EmptyField(), nullptr,
-              {.ads = nullptr,
-               .games = std::make_unique<LocalGamesClient>(LocalGamesClientDef{
-                   .scores = nullptr, .player = "Ada", .failReports = failReports, .now = [] {
-                       return kNoon;
-                   }})}) {
+    explicit BoardSession(bool failReports = false,
+                          std::unique_ptr<KeyValueStore> store = std::make_unique<MemoryStore>(),
+                          std::unique_ptr<ScoreTable> scores = nullptr)
+        : GameSession(std::move(store), 1, GameSession::EmptyField(), nullptr,
+                      {.ads = nullptr,
+                       .games = std::make_unique<LocalGamesClient>(
+                           LocalGamesClientDef{.scores = std::move(scores),
+                                               .player = "Ada",
+                                               .failReports = failReports,
+                                               .now = [] { return kNoon; }})}) {
         Step(2);
     }
     LocalGamesClient& client() { return static_cast<LocalGamesClient&>(t.engine().games()); }
@@ -99,6 +105,35 @@ TEST(LeaderBoardManager, AFailedReportIsLoggedAndKeepsNothing) {
     EXPECT_EQ(g.t.log().Count("Faliure"), 1);
     EXPECT_EQ(g.t.store().GetInt("Level"), 4) << "the save keeps the best either way";
     EXPECT_TRUE(g.client().Top(LeaderBoard::leaderboard_highest_level, 10).empty());
+}
+
+// The scores are the games service's, as an online board's would be: wiping the player's save
+// with R takes the best level from the save, not the levels the service already took.
+TEST(LeaderBoardManager, TheRKeyWipesTheSaveButLeavesTheServicesScores) {
+    TempDir dir;
+    const std::string save = dir / "save.db";
+    {
+        BoardSession g(false, std::make_unique<SqliteStore>(save),
+                       std::make_unique<SqliteScoreTable>(save));
+        g.EndRun(2);
+        g.EndRun(6);
+        ASSERT_EQ(g.client().Top(LeaderBoard::leaderboard_highest_level, 10).size(), 1u);
+        const int loads = g.t.engine().scenes().loadCount();
+        g.t.input().KeyPress(Key::R);
+        g.Step(3);
+        ASSERT_EQ(g.t.engine().scenes().loadCount(), loads + 1);
+        EXPECT_FALSE(g.t.store().HasKey("Level"));
+        g.EndRun(1);
+        EXPECT_EQ(g.t.store().GetInt("Level"), 1) << "the first best after a wipe is stored";
+    }
+    SqliteStore reopened(save);
+    EXPECT_TRUE(reopened.startupNotice().empty()) << "the wiped save is still a save";
+    EXPECT_EQ(reopened.GetInt("Level"), 1);
+    const std::vector<ScoreRow> top =
+        SqliteScoreTable(save).Top(LeaderBoard::leaderboard_highest_level, 10);
+    ASSERT_EQ(top.size(), 1u) << "nothing was submitted after the wipe, nothing taken by it";
+    EXPECT_EQ(top[0].score, 6);
+    EXPECT_EQ(top[0].player, "Ada");
 }
 
 TEST(MemoryScoreTable, KeepsTheTenBestTheEarlierWinningATie) {
