@@ -1,6 +1,6 @@
 // Smoke test of the page in headless Chromium as a phone: a portrait viewport at 3x with touch.
-// Loads the page, taps to aim, drags, releases, sees the launch count drop and the run end,
-// then reloads and finds the saved balance. Prints the load figures and a closing
+// Loads the page, finds its sound held back, taps to aim, drags, releases, hears the sound
+// start, sees the launch count drop and the run end, then reloads and finds the saved balance. Prints the load figures and a closing
 // "N passed, N failed" line; exits 1 when a check fails.
 //
 // Usage: node web/smoke-test.cjs PAGE_DIR [SCREENSHOT_DIR]
@@ -30,23 +30,42 @@ function check(ok, what, detail) {
   return ok;
 }
 
-async function state(page) {
-  return page.evaluate(() => window.orbflingState());
+// The page is read through the DevTools protocol with no user gesture: Playwright's own
+// evaluate counts as one, and would let the page's sound start before any tap.
+async function js(cdp, expression) {
+  const r = await cdp.send('Runtime.evaluate', { expression, returnByValue: true });
+  if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.text}`);
+  return r.result.value;
+}
+
+async function state(cdp) {
+  return js(cdp, 'window.orbflingState()');
+}
+
+// The state of the game's audio output ('suspended', 'running'), or 'none' before it opens.
+async function audio(cdp) {
+  return js(cdp, '(Module.SDL2 && Module.SDL2.audioContext) ? ' +
+    'Module.SDL2.audioContext.state : "none"');
 }
 
 function number(value) {
   return value ? value.value : undefined;
 }
 
-// Polls `test` on the page's state until it holds or `ms` pass; returns the last state.
-async function until(page, test, ms) {
+// Polls `read` until `test` holds of what it returns or `ms` pass; returns the last value.
+async function poll(read, test, ms) {
   const end = Date.now() + ms;
-  let s = await state(page);
-  while (!test(s) && Date.now() < end) {
-    await page.waitForTimeout(50);
-    s = await state(page);
+  let v = await read();
+  while (!test(v) && Date.now() < end) {
+    await new Promise((done) => setTimeout(done, 50));
+    v = await read();
   }
-  return s;
+  return v;
+}
+
+// Polls `test` on the page's state until it holds or `ms` pass; returns the last state.
+async function until(cdp, test, ms) {
+  return poll(() => state(cdp), test, ms);
 }
 
 async function touch(cdp, type, points) {
@@ -56,11 +75,12 @@ async function touch(cdp, type, points) {
   });
 }
 
-async function load(page, url) {
+async function load(page, cdp, url) {
   await page.goto(url);
-  await page.waitForFunction(() => window.orbflingTimes && window.orbflingTimes.firstFrame, null,
-    { timeout: 60000 });
-  return page.evaluate(() => window.orbflingTimes.firstFrame);
+  const firstFrame = await poll(
+    () => js(cdp, 'window.orbflingTimes && window.orbflingTimes.firstFrame'), (t) => t, 60000);
+  if (!firstFrame) throw new Error('the page drew no frame in 60 s');
+  return firstFrame;
 }
 
 async function shot(page, name) {
@@ -90,31 +110,32 @@ async function main() {
     page.on('pageerror', (e) => problems.push(e.message));
     page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
 
-    const firstFrame = await load(page, url);
+    const cdp = await context.newCDPSession(page);
+    const firstFrame = await load(page, cdp, url);
     check(true, 'the page loads and draws its first frame');
     console.log(`figure: first frame ${firstFrame.toFixed(0)} ms after navigation`);
-    const canvas = await page.evaluate(() => {
+    const canvas = await js(cdp, `(() => {
       const c = document.getElementById('canvas');
       return { w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight,
         hidden: getComputedStyle(document.getElementById('loading')).display === 'none' };
-    });
+    })()`);
     check(canvas.cssW === phone.width && canvas.cssH === phone.height,
       'the canvas fills the phone\'s screen', `${canvas.cssW} x ${canvas.cssH}`);
     check(canvas.w === phone.width * 3 && canvas.h === phone.height * 3,
       'the canvas draws at the device-pixel ratio', `${canvas.w} x ${canvas.h}`);
     check(canvas.hidden, 'the loading bar is gone once the game shows');
-    let s = await state(page);
+    // The browser holds the sound back until the player's first tap; the game plays on silent.
+    const held = await audio(cdp);
+    check(held === 'suspended', 'the sound waits for the first tap', held);
+    let s = await state(cdp);
     check(s.texts && s.texts.LaunchText === 'X3', 'three launches in stock', s.texts && s.texts.LaunchText);
     await shot(page, 'phone-start.png');
 
     // Aim: press below the ball, drag out toward the left border, release. The ball flies
     // left, into the border's "Death" zone, and the run ends.
-    const cdp = await context.newCDPSession(page);
-    const t0 = await page.evaluate(() => performance.now());
+    const t0 = await js(cdp, 'performance.now()');
     await touch(cdp, 'touchStart', [[195, 560]]);
-    await page.waitForFunction(() => window.orbflingTimes.firstTouch, null, { timeout: 5000 })
-      .catch(() => {});
-    const firstTouch = await page.evaluate(() => window.orbflingTimes.firstTouch);
+    const firstTouch = await poll(() => js(cdp, 'window.orbflingTimes.firstTouch'), (t) => t, 5000);
     check(firstTouch !== undefined, 'the game takes the first touch');
     if (firstTouch !== undefined)
       console.log(`figure: first touch accepted ${firstTouch.toFixed(0)} ms after navigation, ` +
@@ -125,10 +146,13 @@ async function main() {
     }
     await shot(page, 'phone-aiming.png');
     await touch(cdp, 'touchEnd', []);
-    s = await until(page, (x) => x.texts && x.texts.LaunchText === 'X2', 3000);
+    // A touch's end is what a phone's browser counts as the tap that lets sound play.
+    const unlocked = await poll(() => audio(cdp), (a) => a === 'running', 3000);
+    check(unlocked === 'running', 'the first tap starts the sound', unlocked);
+    s = await until(cdp, (x) => x.texts && x.texts.LaunchText === 'X2', 3000);
     check(s.texts && s.texts.LaunchText === 'X2', 'the launch count drops on release',
       s.texts && s.texts.LaunchText);
-    s = await until(page, (x) => number(x.store && x.store.Deaths) >= 1, 20000);
+    s = await until(cdp, (x) => number(x.store && x.store.Deaths) >= 1, 20000);
     check(number(s.store && s.store.Deaths) === 1, 'the run ends in the border');
     await page.waitForTimeout(700);
     await shot(page, 'phone-game-over.png');
@@ -136,13 +160,13 @@ async function main() {
     // A adds 100 to the balance; the frame's commit goes out to IndexedDB.
     const before = number(s.store.Currency) || 0;
     await page.keyboard.press('a');
-    s = await until(page, (x) => number(x.store && x.store.Currency) === before + 100, 3000);
+    s = await until(cdp, (x) => number(x.store && x.store.Currency) === before + 100, 3000);
     check(number(s.store.Currency) === before + 100, 'the balance grows by 100');
     // The copy to IndexedDB is asynchronous; a moment is plenty.
     await page.waitForTimeout(500);
 
-    await load(page, url);
-    s = await until(page, (x) => x.store && x.store.Currency, 3000);
+    await load(page, cdp, url);
+    s = await until(cdp, (x) => x.store && x.store.Currency, 3000);
     check(number(s.store.Currency) === before + 100, 'a reload keeps the balance',
       JSON.stringify(s.store.Currency));
     check(number(s.store.Deaths) === 1, 'a reload keeps the finished run');
