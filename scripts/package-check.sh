@@ -87,7 +87,7 @@ mkdir -p "$home"
 start=$SECONDS
 set +e
 env -i PATH=/usr/bin:/bin HOME="$home" SDL_AUDIODRIVER=dummy \
-  timeout 300 "$bin" --seed 1 >"$root/out.txt" 2>"$root/err.txt"
+  timeout 300 "$bin" --seed 3 >"$root/out.txt" 2>"$root/err.txt"
 code=$?
 set -e
 cat "$root/out.txt"

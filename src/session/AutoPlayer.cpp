@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "ball/BallController.h"
 #include "hazards/Blackhole.h"
@@ -18,6 +19,10 @@ constexpr float kPathStep = 0.25f;
 constexpr float kPathRadius = 0.2f;
 // Kept between a path and a black hole's pull: the ball is wider than a point.
 constexpr float kPullMargin = 0.35f;
+// With no orb in reach the bot heads straight down; it looks this far for a hazard on the way
+// and presses no nearer to the ball than the last, so the direction stays sharp.
+constexpr float kHeadDownReach = 3.0f;
+constexpr float kHeadDownNearest = 0.5f;
 
 /// Distance from `p` to the segment from `a` to `b`.
 float SegmentDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
@@ -87,14 +92,16 @@ void AutoPlayer::BeforeFrame(Engine& engine) {
     } else {
         // No orb in reach: head down the middle of the field, where the orbs lie, rather
         // than drift into a border.
-        const glm::vec3 here = ball->transform().position();
-        const glm::vec2 down(0.0f, here.y - 3.0f);
-        if (!PathIsClear(engine, glm::vec2(here), down, true)) {
+        const glm::vec2 here(ball->transform().position());
+        const glm::vec2 down(0.0f, here.y - kHeadDownReach);
+        std::optional<glm::vec2> press;
+        if (PathIsClear(engine, here, down, true)) press = HeadDownPress(engine, here);
+        if (!press) {
             wait_ = 0.25f;
             return;
         }
         target_.reset();
-        aimAt_ = glm::vec2(camera->WorldToScreenPoint({down, 0.0f}));
+        aimAt_ = *press;
     }
     input_.PointerDown(aimAt_, engine.input().isTouchPath());
     aiming_ = true;
@@ -133,6 +140,20 @@ GameObject* AutoPlayer::ChooseTarget(Engine& engine, GameObject& ball) {
         }
     }
     return nullptr;
+}
+
+std::optional<glm::vec2> AutoPlayer::HeadDownPress(Engine& engine, glm::vec2 from) const {
+    // Only the direction counts, so any point on the way down will do: the first one, going
+    // in toward the ball, that a thumb could press without landing on a button or panel (the
+    // start menu's buttons sit low on the screen, where a far point would fall).
+    const Camera* camera = Camera::main();
+    const glm::vec2 ballPixel(camera->WorldToScreenPoint({from, 0.0f}));
+    for (float d = kHeadDownReach; d >= kHeadDownNearest; d -= kPathStep) {
+        const glm::vec2 p(camera->WorldToScreenPoint({from.x, from.y - d, 0.0f}));
+        if (p.y < def_.edgeMargin || glm::length(p - ballPixel) < 1.0f) continue;
+        if (!engine.ui().IsPointerOverUI(p)) return glm::vec2(ballPixel.x, p.y);
+    }
+    return std::nullopt;
 }
 
 bool AutoPlayer::PathIsClear(Engine& engine, glm::vec2 from, glm::vec2 to, bool avoidHazards) {

@@ -2,13 +2,15 @@
 // object tagged "Collectable") that the ball (the object named "Ball") can reach, presses on it,
 // holds the aim a moment, releases, and waits before the next launch; at game over it presses
 // the board's "ContinueButton" once the board shows it. It keeps its aim out of black holes' pull
-// and off spinning triangles while another orb is in reach. With no ball or no orb in reach it
-// idles. It drives the engine's scripted input backend, so the game cannot tell it from a
-// script or a person, and it is as reproducible as the seed.
+// and off spinning triangles while another orb is in reach. With no orb in reach it heads down
+// the field; with no ball or no orb at all it idles. It never presses on a button or panel. It
+// drives the engine's scripted input backend, so the game cannot tell it from a script or a
+// person, and it is as reproducible as the seed.
 #pragma once
 
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <optional>
 #include <vector>
 
 #include "platform/core/ObjectId.h"
@@ -46,6 +48,9 @@ class AutoPlayer {
     /// No "Death" area on the way; with `avoidHazards`, no triangle and no black hole's pull
     /// either.
     bool PathIsClear(Engine& engine, glm::vec2 from, glm::vec2 to, bool avoidHazards);
+    /// A screen point straight below the ball, off every button and panel, to head down the
+    /// field by; none when the whole way down is under the UI or off screen.
+    std::optional<glm::vec2> HeadDownPress(Engine& engine, glm::vec2 from) const;
     bool ClickContinue(Engine& engine);
 
     ScriptedInput& input_;

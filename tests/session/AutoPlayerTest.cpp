@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/GameManager.h"
 #include "platform/camera/Camera.h"
 #include "scene/HazardField.h"
 #include "session/AutoPlayer.h"
@@ -172,5 +173,40 @@ TEST(AutoPlayer, KeepsOutOfAPullAndOffATriangleWhileAnotherOrbIsInReach) {
         EXPECT_LT(glm::length(pressed - glm::vec2(expected->transform().position())), 0.05f)
             << c.what;
         EXPECT_GT(glm::length(pressed - glm::vec2(behindHole->transform().position())), 1.0f);
+    }
+}
+
+TEST(AutoPlayer, WithNoOrbInViewItStartsTheRunWithoutPressingTheStartMenu) {
+    // Orbs only far below the start: the bot heads down, and straight down from the ball runs
+    // into the start menu's buttons at the foot of the screen. The shipped field with seed 3
+    // starts that way too.
+    static const Content farBelow = [] {
+        Content c = GameSession::SharedContent();
+        c.tunables.orbSpawner.limits.x = -20.0f;
+        c.tunables.orbRegistryLimits.x = -20.0f;
+        return c;
+    }();
+    struct Case {
+        const char* what;
+        const Content& content;
+        uint64_t seed;
+    };
+    for (const Case& c : {Case{"orbs far below", farBelow, 1},
+                          Case{"the shipped field, seed 3", GameSession::SharedContent(), 3}}) {
+        GameSession g(nullptr, c.seed, c.content);
+        g.Step();
+        AutoPlayer bot(g.t.input());
+        bool overUi = false;
+        const bool started = g.StepUntil(
+            [&] {
+                bot.BeforeFrame(g.t.engine());
+                const Input& in = g.t.engine().input();
+                overUi = overUi || (in.GetMouseButtonDown(0) &&
+                                    g.t.engine().ui().IsPointerOverUI(in.mousePosition()));
+                return GameManager::instance->isGameStarted;
+            },
+            60 * 5);
+        EXPECT_TRUE(started) << c.what << ": no run within 5 s";
+        EXPECT_FALSE(overUi) << c.what << ": a press landed on the start menu";
     }
 }
