@@ -78,5 +78,7 @@ ContentResult Content::Load(const std::string& dir) {
         return Failure{limits.error()};
     if (const Status start = CrossFileChecks::FairStart(*content, files); !start)
         return Failure{start.error()};
+    if (const Status room = CrossFileChecks::OrbRoom(*content, files); !room)
+        return Failure{room.error()};
     return std::shared_ptr<const Content>(std::move(content));
 }

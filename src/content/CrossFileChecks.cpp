@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <glm/geometric.hpp>
 
 #include "common/SaveKeys.h"
@@ -10,6 +11,7 @@
 #include "content/Content.h"
 #include "content/GadgetsReader.h"
 #include "content/HazardsReader.h"
+#include "content/OrbKeepOut.h"
 #include "content/SavedKeySpace.h"
 #include "content/ShapesReader.h"
 #include "content/TunablesReader.h"
@@ -129,4 +131,20 @@ Status CrossFileChecks::FairStart(const Content& c, ContentFiles& files) {
         return fail("missile launcher", i);
     if (const int i = TooClose(h.triangles, start, clear); i >= 0) return fail("triangle", i);
     return {};
+}
+
+Status CrossFileChecks::OrbRoom(const Content& c, ContentFiles& files) {
+    // A draw misses every clear point of a region with clear share p with the chance 1 - p;
+    // all the layout's tries miss with that chance to the power of the tries.
+    constexpr double kMissedOrbs = 0.01;
+    const double least = 1.0 - std::pow(kMissedOrbs, 1.0 / CollectableSpawnManager::kLayoutTries);
+    const double share = OrbKeepOut::ClearShare(c, OrbKeepOut::FromHazards(c));
+    if (share >= least) return {};
+    ContentFile& f = files.at(TunablesReader::kFile);
+    f.Fail({}, "orbSpawner.limits",
+           fmt::format("expected at least {:.0f}% of the orbs' layout region to lie clear of the "
+                       "black holes' pull and the triangles' sweep (hazards.json), so that every "
+                       "orb finds a place; {:.0f}% does",
+                       100.0 * least, 100.0 * share));
+    return Failure{f.error()};
 }

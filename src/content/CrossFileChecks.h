@@ -27,4 +27,8 @@ class CrossFileChecks {
     /// No hazard reaches the ball's start (tunables.json) with less than the hazards'
     /// clearance to spare: a run never begins caught. Fails with the first hazard too close.
     static Status FairStart(const Content& c, ContentFiles& files);
+    /// Enough of the orb field's layout region (tunables.json) lies clear of the hazards'
+    /// reach (hazards.json) that the layout's tries find a clear point for all but about one
+    /// orb in a hundred. Fails naming the region.
+    static Status OrbRoom(const Content& c, ContentFiles& files);
 };

@@ -2,6 +2,7 @@
 // missile launchers, spinning triangles and the gadget spawners. Loaded from hazards.json.
 #pragma once
 
+#include <cstddef>
 #include <glm/vec2.hpp>
 #include <vector>
 
@@ -51,9 +52,14 @@ struct TrianglePlacement {
     int deadlyEdges = 1;      // edges, from the first corner on, that are "Death" areas
     float bounciness = 0.6f;  // of the solid sides the ball bounces off
 
+    /// Thickness of a deadly edge, which lies just outside its side.
+    static constexpr float kEdgeThickness = 0.12f;
+
     /// The circle it sweeps as it spins: the circumradius of the equilateral triangle.
     float extent() const { return size * 0.57735027f; }
     float reach() const { return extent(); }
+    /// The circle its sides and the deadly edges outside them sweep as it spins.
+    float sweep() const { return extent() + kEdgeThickness; }
 };
 
 /// From `fromLevel` on, the first so many of each kind of hazard are in the field.
@@ -84,4 +90,13 @@ struct HazardLayout {
     float clearance = 1.0f;
     GadgetSpawnerTunables teleportPads;
     GadgetSpawnerTunables nebulaLaunchers;
+
+    /// The level from which the `i`-th hazard of a kind (`&HazardBand::blackHoles`, ...) is in
+    /// the field: that of the first band that counts it, or -1 when none does (it is never
+    /// part of a run).
+    int FromLevel(int HazardBand::*count, size_t i) const {
+        for (const HazardBand& band : levelBands)
+            if (static_cast<size_t>(band.*count) > i) return band.fromLevel;
+        return -1;
+    }
 };

@@ -24,6 +24,19 @@ class CollectableSpawnManager : public Component {
     int numCopies = 20;
     /// Set on the orb spawner only: "MoreOrbs" and the level-up re-layout apply to it.
     bool iscollectable = false;
+
+    /// A circle where a copy would be taken the moment it is laid out (a black hole's pull, a
+    /// triangle's sweep), widened by the copy's own radius.
+    struct KeepOut {
+        glm::vec2 centre{0.0f};
+        float radius = 0.0f;
+    };
+    /// A layout point in one of these is drawn again, up to kLayoutTries draws in all; when
+    /// none is clear the last draw stands. Empty (a gadget spawner): every first draw stands.
+    std::vector<KeepOut> keepOut;
+    static constexpr int kLayoutTries = 64;
+    /// True when `p` lies inside none of `areas`.
+    static bool IsClear(const std::vector<KeepOut>& areas, glm::vec2 p);
     /// The copies of the most recent layout, in spawn order.
     std::vector<Ref<GameObject>> allCopies;
     /// Every point this spawner registered, for the life of the scene.

@@ -33,7 +33,7 @@ constexpr int kHintOrder = -2;
 constexpr int kHazardOrder = 2;
 // Thickness of a triangle's deadly edge: thinner than the ball, outside the solid side so the
 // ball meets it before the bounce.
-constexpr float kEdgeThickness = 0.12f;
+constexpr float kEdgeThickness = TrianglePlacement::kEdgeThickness;
 
 glm::vec4 Faded(glm::vec4 c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
 
@@ -211,11 +211,7 @@ void HazardField::Build(Scene& scene, const Content& content) {
     auto& levels = scene.CreateObject("HazardLevels").AddComponent<HazardLevels>();
     levels.clearance = h.clearance + content.tunables.ball.radius;
     // The band that first counts the i-th hazard of a kind lets it in.
-    auto fromLevel = [&h](int HazardBand::*count, size_t i) {
-        for (const HazardBand& band : h.levelBands)
-            if (static_cast<size_t>(band.*count) > i) return band.fromLevel;
-        return -1;
-    };
+    auto fromLevel = [&h](int HazardBand::*count, size_t i) { return h.FromLevel(count, i); };
     // A hazard in no band is never part of a run, so it is not built.
     auto place = [&](int level, float reach, auto build) {
         if (level < 0) return;

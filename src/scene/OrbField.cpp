@@ -15,6 +15,7 @@
 #include "ball/Combo.h"
 #include "ball/ObjectFinder.h"
 #include "content/Content.h"
+#include "content/OrbKeepOut.h"
 #include "orbs/CollectableController.h"
 #include "orbs/CollectableSpawnManager.h"
 #include "orbs/DespawnParticle.h"
@@ -242,6 +243,7 @@ void OrbField::Build(Scene& scene, const Content& content, GameObject& ball,
     spawner.numCopies = t.orbSpawner.numCopies;
     spawner.iscollectable = true;
     spawner.Template = Orb(content);
+    spawner.keepOut = OrbKeepOut::FromHazards(content);
 
     GameObject* mainCamera = MainCameraObject(scene);
     GameObject& view = mainCamera ? *mainCamera : cameraRig;

@@ -41,3 +41,20 @@ TEST(CrossFileChecks, ClashesAcrossFilesAreNamedWhereTheyAreFixed) {
          "must not go below 0"},
     });
 }
+
+TEST(CrossFileChecks, TheOrbsLayoutRegionMustNotLieUnderTheHazards) {
+    ExpectBrokenContent({
+        {"a region inside a black hole's pull",
+         [](auto& f) {
+             f.Edit("tunables.json", [](json& d) {
+                 d["orbSpawner"]["limits"] = json::array({-49.0, 0.5});
+             });
+             f.Edit("hazards.json", [](json& d) {
+                 d["blackHoles"][2]["position"] = json::array({0.0, -49.5});
+             });
+         },
+         "tunables.json: field \"orbSpawner.limits\": expected at least 7% of the orbs' layout "
+         "region to lie clear of the black holes' pull and the triangles' sweep (hazards.json), "
+         "so that every orb finds a place; 0% does"},
+    });
+}

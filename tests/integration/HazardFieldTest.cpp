@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/GameManager.h"
+#include "orbs/CollectableSpawnManager.h"
 #include "session/StateDump.h"
 #include "support/GameSession.h"
 
@@ -37,4 +38,39 @@ TEST(HazardField, TheStateDumpCountsTheFieldByTagAndLevelUpsBringHazardsInClearO
     ball->transform().SetPosition({0.0f, 0.0f, 0.0f});
     g.Step(2);
     EXPECT_EQ(Objects(g)["Death"], 4 + 2 + 3);
+}
+
+TEST(HazardField, NoOrbIsLaidWhereAHazardTakesItAndSomeLieAboveTheStart) {
+    const Content& c = GameSession::SharedContent();
+    const float touch = 2.0f * c.tunables.orb.radius;
+    for (uint64_t seed : {1u, 2u, 3u, 4u, 5u}) {
+        GameSession g(nullptr, seed);
+        g.Step();
+        // Every band's hazards in, then a second batch among them.
+        GameManager::instance->LevelCount = 4;
+        g.Step();
+        ASSERT_EQ(Objects(g)["TriCollider"], static_cast<int>(c.hazards.triangles.size()));
+        CollectableSpawnManager* spawner = CollectableSpawnManager::OrbSpawner();
+        std::vector<Ref<GameObject>> laid = spawner->allCopies;
+        spawner->Respawn();
+        laid.insert(laid.end(), spawner->allCopies.begin(), spawner->allCopies.end());
+        const std::vector<glm::vec2> at = spawner->GoalPositions;
+        ASSERT_EQ(laid.size(), at.size());
+        // Long enough for every pull to eat (0.5 s) and the slowest triangle to sweep its circle.
+        g.Step(150);
+        int above = 0;
+        for (size_t i = 0; i < laid.size(); ++i) {
+            above += at[i].y > c.tunables.ball.position.y;
+            if (laid[i]) continue;
+            // Two orbs laid out touching remove each other, as the game has it, and the idle
+            // ball takes one laid on it.
+            bool touched = glm::length(at[i] - c.tunables.ball.position) <
+                           c.tunables.ball.radius + c.tunables.orb.radius;
+            for (size_t j = 0; j < at.size(); ++j)
+                touched = touched || (j != i && glm::length(at[j] - at[i]) < touch);
+            EXPECT_TRUE(touched) << "seed " << seed << ": the orb laid at (" << at[i].x << ", "
+                                 << at[i].y << ") vanished";
+        }
+        EXPECT_GT(above, 0) << "seed " << seed;
+    }
 }

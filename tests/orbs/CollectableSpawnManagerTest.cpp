@@ -164,3 +164,39 @@ TEST(CollectableSpawnManager, ADisabledGadgetSpawnerLaysOutWhenFirstEnabled) {
     f.t.Step();
     EXPECT_EQ(f.CopiesInScene(), 24) << "once only";
 }
+
+TEST(CollectableSpawnManager, APointInAKeepOutAreaIsDrawnAgainAndAfterTheLastTryTheDrawStands) {
+    struct Case {
+        const char* what;
+        int refused;  // draws in the area before a clear one
+        glm::vec2 expected;
+    };
+    const glm::vec2 inside{0.3f, 1.6f};  // in the second area only
+    const glm::vec2 outside{1.5f, -3.0f};
+    const int tries = CollectableSpawnManager::kLayoutTries;
+    for (const Case& c : {Case{"clear at once", 0, outside}, Case{"clear at the third", 2, outside},
+                          Case{"clear at the last try", tries - 1, outside},
+                          Case{"never clear: the last draw stands", tries, inside}}) {
+        TestEngine t;
+        CollectableSpawnManager* spawner = nullptr;
+        t.Load([&](Scene& s) {
+            s.CreateObject("Registry").AddComponent<CollectableController>();
+            spawner = &s.CreateObject("Spawner").AddComponent<CollectableSpawnManager>();
+            spawner->numCopies = 1;
+            spawner->limits = {10.0f, 2.0f};
+            spawner->Template = &Copy;
+            spawner->keepOut = {{.centre = {0.0f, 0.0f}, .radius = 1.0f},
+                                {.centre = {0.0f, 2.0f}, .radius = 1.0f}};
+        });
+        for (int i = 0; i < c.refused; ++i) {
+            t.random().QueueFloat(inside.x);
+            t.random().QueueFloat(inside.y);
+        }
+        t.random().QueueFloat(outside.x);
+        t.random().QueueFloat(outside.y);
+        t.Step();
+        ASSERT_EQ(spawner->GoalPositions.size(), 1u) << c.what;
+        EXPECT_EQ(spawner->GoalPositions[0], c.expected) << c.what;
+        EXPECT_EQ(spawner->goalpos, c.expected) << c.what << ": the spawner stands on the point";
+    }
+}
