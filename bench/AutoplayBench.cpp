@@ -3,8 +3,9 @@
 // level, what each run died of (a border, a black hole, a missile, a triangle), the share of run
 // time the ball drifts with no launch left, waiting for a border, and the share of laid-out orbs
 // that vanish within moments of their layout without the ball touching them. With the shipped
-// hazards, with none, and with another orb count. A question of play, not of speed: the field's
-// bounds, orb count and layout are tuned against these figures, and the time is a by-product.
+// hazards, with none, and with the 20 orbs the field had before its layout kept clear of them. A
+// question of play, not of speed: the field's bounds, orb count and layout are tuned against these
+// figures, and the time is a by-product.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -210,7 +211,7 @@ BENCHMARK(BM_AutoplayRuns)
     ->ArgNames({"hazards", "runs", "orbs"})
     ->Args({1, 200, 0})
     ->Args({0, 200, 0})
-    ->Args({1, 200, 40})
+    ->Args({1, 200, 20})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

@@ -1,4 +1,4 @@
-// A run of the game scene with the extra-orbs gadget (220 orbs laid out) in which the ball hits
+// A run of the game scene with the extra-orbs gadget (240 orbs laid out) in which the ball hits
 // an orb every 10 frames: each hit bursts into cube particles that home in on the experience
 // bar, with the burst bound as it is without the experience upgrade (20) and at its top level
 // (60). Headless frames of 1/60 s at the game's 0.001 s physics step (about 17 steps a frame),
@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "BenchSize.h"
 #include "content/Content.h"
@@ -55,13 +56,15 @@ class Hitter : public Component {
         CollectableSpawnManager* spawner = spawner_.get();
         GameObject* ball = ball_.get();
         if (!spawner || !ball) return;
-        // A level-up lays out a new batch in a fresh list: start over on it.
+        // A level-up lays out a new batch in a fresh list, while the orbs of earlier batches
+        // stay in the field: they are all taken in turn, so a small batch thinned by touching
+        // orbs cannot run the hits dry.
         if (spawner->GoalPositions.size() != registered_) {
             registered_ = spawner->GoalPositions.size();
-            next_ = 0;
+            field_.insert(field_.end(), spawner->allCopies.begin(), spawner->allCopies.end());
         }
-        while (next_ < spawner->allCopies.size()) {
-            GameObject* orb = spawner->allCopies[next_++].get();
+        while (next_ < field_.size()) {
+            GameObject* orb = field_[next_++].get();
             if (!orb || orb->destroyed()) continue;
             orb->transform().SetPosition(ball->transform().position());
             ++hits;
@@ -72,7 +75,8 @@ class Hitter : public Component {
   private:
     Ref<CollectableSpawnManager> spawner_;
     Ref<GameObject> ball_;
-    size_t registered_ = 0;  // every layout registers its points
+    size_t registered_ = 0;               // every layout registers its points
+    std::vector<Ref<GameObject>> field_;  // every layout's copies, in layout order
     size_t next_ = 0;
     int frames_ = 0;
 };
@@ -164,10 +168,10 @@ BENCHMARK(BM_OrbFieldRun)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(bench::Size(3, 1));
 
-// A reload of the scene with 220 orbs in play, from the request to the end of the new scene's
-// first frame (the spawners lay out there): the old scene goes, the builder runs again on the
-// content loaded at start-up (never parsed again), and the field is laid out afresh.
-void BM_SceneReload220Orbs(benchmark::State& state) {
+// A reload of the scene with the extra-orbs gadget's 240 orbs in play, from the request to the end
+// of the new scene's first frame (the spawners lay out there): the old scene goes, the builder runs
+// again on the content loaded at start-up (never parsed again), and the field is laid out afresh.
+void BM_SceneReloadExtraOrbs(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     auto store = std::make_unique<MemoryStore>();
     store->SetInt("MoreOrbs", 200);
@@ -200,7 +204,7 @@ void BM_SceneReload220Orbs(benchmark::State& state) {
     state.counters["orbsLaidOut"] = orbs;
     state.counters["builds"] = builds;
 }
-BENCHMARK(BM_SceneReload220Orbs)
+BENCHMARK(BM_SceneReloadExtraOrbs)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(bench::Size(40, 1));

@@ -21,13 +21,13 @@ TEST(HazardField, TheStateDumpCountsTheFieldByTagAndLevelUpsBringHazardsInClearO
     // Level 1 of the shipped bands: one black hole (its core is "Death"), one launcher and two
     // triangles (one deadly edge each), inside the four borders.
     nlohmann::json objects = Objects(g);
-    EXPECT_EQ(objects["Collectable"], 20);
+    const Content& c = GameSession::SharedContent();
+    EXPECT_EQ(objects["Collectable"], c.tunables.orbSpawner.numCopies);
     EXPECT_EQ(objects["Death"], 4 + 1 + 2);
     EXPECT_EQ(objects["TriCollider"], 2);
     EXPECT_EQ(objects["Player"], 1);
 
     // Level 2 adds a hole, a launcher and a triangle, but not one whose reach the ball is in.
-    const Content& c = GameSession::SharedContent();
     GameObject* ball = g.t.scene().Find("Ball");
     ball->transform().SetPosition({c.hazards.blackHoles[1].position + glm::vec2(1.0f, 0.0f), 0});
     GameManager::instance->LevelCount = 2;
