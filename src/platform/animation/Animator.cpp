@@ -123,9 +123,11 @@ void Animator::Enter(int state) {
     finished_ = false;
     const AnimatorState& s = states_[static_cast<size_t>(state)];
     starts_.resize(s.tweens.size());
+    targets_.resize(s.tweens.size());
     for (size_t i = 0; i < s.tweens.size(); ++i) {
         const Tween& tween = s.tweens[i];
-        starts_[i] = tween.from ? *tween.from : Read(tween.property);
+        targets_[i] = TargetOf(tween);
+        starts_[i] = tween.from ? *tween.from : Read(tween.property, targets_[i]);
     }
     Apply();
 }
@@ -157,7 +159,8 @@ void Animator::Apply() {
     for (size_t i = 0; i < s.tweens.size(); ++i) {
         const Tween& tween = s.tweens[i];
         const float phase = tween.pingPong ? 1.0f - std::abs(2.0f * u - 1.0f) : u;
-        Write(tween.property, glm::mix(starts_[i], tween.to, Eased(tween.ease, phase)));
+        const glm::vec4 to = tween.relative ? starts_[i] + tween.to : tween.to;
+        Write(tween.property, glm::mix(starts_[i], to, Eased(tween.ease, phase)), targets_[i]);
     }
     if (u < 1.0f || s.loop) return;
     finished_ = true;
@@ -171,40 +174,54 @@ void Animator::Apply() {
     --chainDepth_;
 }
 
-glm::vec4 Animator::Read(TweenProperty property) const {
+Animator::Target Animator::TargetOf(const Tween& tween) const {
+    if (tween.child.empty()) return {&gameObject(), rect_, graphic_};
+    GameObject* child = gameObject().FindChild(tween.child);
+    if (!child) {
+        Debug::Log("Animator: '" + gameObject().name() + "' has no child '" + tween.child + "'");
+        return {};
+    }
+    return {child, child->GetComponent<RectTransform>(), child->GetComponent<Graphic>()};
+}
+
+glm::vec4 Animator::Read(TweenProperty property, const Target& target) {
+    const GameObject* object = target.object.get();
     switch (property) {
         case TweenProperty::Position:
-            if (const RectTransform* rect = rect_.get())
+            if (const RectTransform* rect = target.rect.get())
                 return {rect->anchoredPosition(), 0.0f, 0.0f};
-            return {transform().localPosition(), 0.0f};
+            if (object) return {object->transform().localPosition(), 0.0f};
+            return glm::vec4(0.0f);
         case TweenProperty::Scale:
-            return {transform().localScale(), 0.0f};
+            if (object) return {object->transform().localScale(), 0.0f};
+            return glm::vec4(1.0f);
         case TweenProperty::Colour:
-            if (const Graphic* g = graphic_.get()) return g->colour();
+            if (const Graphic* g = target.graphic.get()) return g->colour();
             return glm::vec4(1.0f);
         case TweenProperty::Alpha:
-            if (const Graphic* g = graphic_.get()) return {g->colour().a, 0.0f, 0.0f, 0.0f};
+            if (const Graphic* g = target.graphic.get()) return {g->colour().a, 0.0f, 0.0f, 0.0f};
             return glm::vec4(1.0f, 0.0f, 0.0f, 0.0f);
     }
     return glm::vec4(0.0f);
 }
 
-void Animator::Write(TweenProperty property, glm::vec4 value) {
+void Animator::Write(TweenProperty property, glm::vec4 value, const Target& target) {
+    GameObject* object = target.object.get();
     switch (property) {
         case TweenProperty::Position:
-            if (RectTransform* rect = rect_.get())
+            if (RectTransform* rect = target.rect.get())
                 rect->SetAnchoredPosition({value.x, value.y});
-            else
-                transform().SetLocalPosition(glm::vec3(value));
+            else if (object)
+                object->transform().SetLocalPosition(glm::vec3(value));
             return;
         case TweenProperty::Scale:
-            transform().SetLocalScale(glm::vec3(value));
+            if (object) object->transform().SetLocalScale(glm::vec3(value));
             return;
         case TweenProperty::Colour:
-            if (Graphic* g = graphic_.get()) g->SetColour(value);
+            if (Graphic* g = target.graphic.get()) g->SetColour(value);
             return;
         case TweenProperty::Alpha:
-            if (Graphic* g = graphic_.get()) g->SetAlpha(value.x);
+            if (Graphic* g = target.graphic.get()) g->SetAlpha(value.x);
             return;
     }
 }

@@ -29,6 +29,11 @@ struct Tween {
     Ease ease = Ease::InOut;
     /// Reaches `to` halfway through the state and comes back by its end (a pulse).
     bool pingPong = false;
+    /// `to` is added to the start value: a move by, rather than to, wherever the state begins.
+    bool relative = false;
+    /// Empty: the player's own object. Otherwise its direct child of that name, looked up when
+    /// the state is entered; a tween whose child is missing drives nothing.
+    std::string child{};
 };
 
 struct AnimatorState {
@@ -86,11 +91,19 @@ class Animator : public Component {
         std::string to;
     };
 
+    /// What one tween of the current state drives.
+    struct Target {
+        Ref<GameObject> object;
+        Ref<RectTransform> rect;
+        Ref<Graphic> graphic;
+    };
+
     int FindState(std::string_view name) const;
     void Enter(int state);
     void Apply();
-    glm::vec4 Read(TweenProperty property) const;
-    void Write(TweenProperty property, glm::vec4 value);
+    Target TargetOf(const Tween& tween) const;
+    static glm::vec4 Read(TweenProperty property, const Target& target);
+    static void Write(TweenProperty property, glm::vec4 value, const Target& target);
     bool TakeTrigger(std::string_view trigger);
     void ResolveTargets();
     void EnterDefault();
@@ -101,6 +114,7 @@ class Animator : public Component {
     std::vector<std::string> pendingTriggers_;
     std::vector<std::string> reportedMissing_;
     std::vector<glm::vec4> starts_;  // per tween of the current state: its start value
+    std::vector<Target> targets_;    // and what it drives
     std::string defaultState_;
     int current_ = -1;
     float time_ = 0.0f;

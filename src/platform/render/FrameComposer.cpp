@@ -262,6 +262,7 @@ void FrameComposer::Ui(const ComposerView& view) {
     for (const UiDrawItem& item : UiSystem::Current().drawList()) {
         glm::vec4 colour = item.graphic->colour();
         if (item.button) colour *= item.button->tint();
+        colour.a *= item.alpha;
         if (colour.a <= 0.0f) continue;
         const UiRect rect = item.rect->screenRect();
         if (const auto* image = dynamic_cast<const Image*>(item.graphic)) {

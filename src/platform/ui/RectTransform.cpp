@@ -3,9 +3,11 @@
 #include "platform/device/DebugLog.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/ui/VerticalLayout.h"
 
 UiRect RectTransform::LocalRectIn(const UiRect& parent) const {
     const glm::vec2 parentSize = parent.size();
@@ -29,5 +31,9 @@ void RectTransform::Awake() {
     if (!graphic_) graphic_ = GetComponent<Graphic>();
     if (!button_) button_ = GetComponent<Button>();
     if (!grid_) grid_ = GetComponent<GridLayout>();
+    if (!stack_) stack_ = GetComponent<VerticalLayout>();
+    if (!group_) group_ = GetComponent<CanvasGroup>();
+    hasStack_ = hasStack_ || stack_;
+    hasGroup_ = hasGroup_ || group_;
     if (!canvas_) canvas_ = GetComponent<Canvas>();
 }

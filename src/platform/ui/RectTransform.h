@@ -12,8 +12,10 @@
 
 class Button;
 class Canvas;
+class CanvasGroup;
 class Graphic;
 class GridLayout;
+class VerticalLayout;
 
 /// Placement in canvas units. The defaults are a 100 × 100 box centred on the parent.
 struct RectDef {
@@ -62,10 +64,14 @@ class RectTransform : public Component {
     /// True when the last UI refresh placed this element on an active canvas.
     bool visible() const;
 
-    /// The graphic, button, grid and canvas on the same object, bound when they awake.
+    /// The graphic, button, layouts, group and canvas on the same object, bound when they
+    /// awake.
     Graphic* graphic() const { return graphic_.get(); }
     Button* button() const { return button_.get(); }
     GridLayout* grid() const { return grid_.get(); }
+    // Few elements have either: the refresh asks every element, and a flag answers for most.
+    VerticalLayout* verticalLayout() const { return hasStack_ ? stack_.get() : nullptr; }
+    CanvasGroup* group() const { return hasGroup_ ? group_.get() : nullptr; }
     Canvas* canvas() const { return canvas_.get(); }
 
     void Awake() override;
@@ -74,6 +80,8 @@ class RectTransform : public Component {
     friend class Graphic;
     friend class Button;
     friend class GridLayout;
+    friend class VerticalLayout;
+    friend class CanvasGroup;
     friend class Canvas;
     friend class UiSystem;
 
@@ -84,5 +92,9 @@ class RectTransform : public Component {
     Ref<Graphic> graphic_;
     Ref<Button> button_;
     Ref<GridLayout> grid_;
+    Ref<VerticalLayout> stack_;
+    Ref<CanvasGroup> group_;
+    bool hasStack_ = false;  // once stack_ was set
+    bool hasGroup_ = false;  // once group_ was set
     Ref<Canvas> canvas_;
 };

@@ -8,9 +8,11 @@
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/VerticalLayout.h"
 
 // Index
 // [SECTION] Placement: rectangles from anchors, pivots, sizes, scales and grids
@@ -56,6 +58,22 @@ GridLayout* ActiveGrid(const RectTransform* rect) {
     return grid && grid->isActiveAndEnabled() ? grid : nullptr;
 }
 
+VerticalLayout* ActiveStack(const RectTransform* rect) {
+    VerticalLayout* stack = rect ? rect->verticalLayout() : nullptr;
+    return stack && stack->isActiveAndEnabled() ? stack : nullptr;
+}
+
+/// An empty stack hides its element's own graphic: a card with no line left does not show.
+bool ShowsOwnGraphic(const RectTransform& rect) {
+    const VerticalLayout* stack = ActiveStack(&rect);
+    return !stack || !stack->empty();
+}
+
+float GroupAlpha(const RectTransform* rect) {
+    const CanvasGroup* group = rect ? rect->group() : nullptr;
+    return group && group->isActiveAndEnabled() ? group->alpha() : 1.0f;
+}
+
 int CountLaidOut(const GameObject& object) {
     int n = 0;
     for (const GameObject* child : object.children())
@@ -89,7 +107,9 @@ void WriteCell(RectTransform& rect, const UiRect& parentLocal, const UiRect& cel
 
 bool CatchesPointer(const RectTransform& rect) {
     const Graphic* graphic = rect.graphic();
-    if (graphic && graphic->raycastTarget() && graphic->isActiveAndEnabled()) return true;
+    if (graphic && graphic->raycastTarget() && graphic->isActiveAndEnabled() &&
+        ShowsOwnGraphic(rect))
+        return true;
     const Button* button = rect.button();
     return button && button->isActiveAndEnabled();
 }
@@ -132,19 +152,21 @@ void UiSystem::Refresh() {
             rect->screenRect_ = area;
             rect->screenScale_ = glm::vec2(s);
         }
-        Visit(root, rect, {glm::vec2(0.0f), area.size() / s}, {glm::vec2(s), area.min}, *canvas);
+        Visit(root, rect, {glm::vec2(0.0f), area.size() / s}, {glm::vec2(s), area.min}, *canvas,
+              1.0f);
     }
 }
 
 void UiSystem::Visit(GameObject& object, RectTransform* rect, const UiRect& local,
-                     const Frame& frame, Canvas& canvas) {
+                     const Frame& frame, Canvas& canvas, float alpha) {
     if (rect) {
         rect->refreshSerial_ = serial_;
+        alpha *= GroupAlpha(rect);
         Graphic* graphic = rect->graphic();
-        if (graphic && graphic->isActiveAndEnabled()) {
+        if (graphic && graphic->isActiveAndEnabled() && alpha > 0.0f && ShowsOwnGraphic(*rect)) {
             Button* button = rect->button();
             drawList_.push_back(
-                {rect, graphic, button && button->enabled() ? button : nullptr, &canvas});
+                {rect, graphic, button && button->enabled() ? button : nullptr, &canvas, alpha});
         }
     }
     const GridLayout* grid = ActiveGrid(rect);
@@ -154,12 +176,14 @@ void UiSystem::Visit(GameObject& object, RectTransform* rect, const UiRect& loca
         GameObject& child = *childObject;
         RectTransform* childRect = LaidOut(child);
         if (!childRect) continue;
+        // A stack's height follows its lines, so it is fitted before it is placed.
+        if (VerticalLayout* stack = ActiveStack(childRect)) stack->Arrange();
         const Placement p =
             Place(*childRect, local, frame.scale, frame.offset, grid ? &plan : nullptr, index++);
         if (grid) WriteCell(*childRect, local, p.local);
         childRect->screenRect_ = p.screen;
         childRect->screenScale_ = p.scale;
-        Visit(child, childRect, p.local, {p.scale, p.offset}, canvas);
+        Visit(child, childRect, p.local, {p.scale, p.offset}, canvas, alpha);
     }
 }
 

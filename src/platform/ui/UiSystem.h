@@ -28,6 +28,9 @@ struct UiDrawItem {
     /// The button on the same object, if any: its visual state tints the graphic.
     Button* button;
     Canvas* canvas;
+    /// The product of the groups the graphic sits in (its own object's included), above 0:
+    /// its colour's alpha is multiplied by it.
+    float alpha = 1.0f;
 };
 
 class UiSystem {
@@ -71,8 +74,10 @@ class UiSystem {
     /// scripted clicks. A search by name: not for per-frame code.
     Button* FindButton(std::string_view objectName) const;
 
-    /// Lays out grids, stores every element's screen rectangle and rebuilds the draw list (the
-    /// engine calls it after LateUpdate, before drawing). Allocation-free in steady state.
+    /// Lays out grids and vertical stacks, stores every element's screen rectangle and rebuilds
+    /// the draw list, leaving out graphics faded to nothing by their groups and the own graphic
+    /// of an empty stack (the engine calls it after LateUpdate, before drawing).
+    /// Allocation-free in steady state.
     void Refresh();
     const std::vector<UiDrawItem>& drawList() const { return drawList_; }
     /// Counts refreshes; an element placed by the latest one is visible.
@@ -95,7 +100,7 @@ class UiSystem {
 
     void Queue(glm::vec2 position, bool down);
     void Visit(GameObject& object, RectTransform* rect, const UiRect& local, const Frame& frame,
-               Canvas& canvas);
+               Canvas& canvas, float alpha);
     RectTransform* Hit(const GameObject& object, RectTransform* rect, const UiRect& local,
                        const Frame& frame, glm::vec2 p) const;
 

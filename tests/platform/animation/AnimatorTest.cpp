@@ -177,3 +177,41 @@ TEST(Animator, UnknownStateChangesNothingAndIsReportedOnce) {
     EXPECT_EQ(p.animator->currentState(), "Slide");
     EXPECT_EQ(p.t.log().Count("has no state 'Slid'"), 1);
 }
+
+TEST(Animator, TweensCanDriveANamedChildAndMoveByAnAmount) {
+    TestEngine t;
+    t.Load([](Scene&) {});
+    GameObject& canvas = AddCanvas(t.scene());
+    GameObject& panel = AddImage(t.scene(), canvas, "Panel", RectDef{});
+    GameObject& card = AddImage(t.scene(), panel, "Card", RectDef{.position = {10, 20}},
+                                ImageDef{.colour = glm::vec4(1.0f)});
+    auto& animator = panel.AddComponent<Animator>();
+    animator.AddState({.name = "Rise",
+                       .duration = 1.0f,
+                       .tweens = {{.property = TweenProperty::Position,
+                                   .to = {0, 100, 0, 0},
+                                   .ease = Ease::Linear,
+                                   .relative = true,
+                                   .child = "Card"},
+                                  {.property = TweenProperty::Alpha,
+                                   .to = glm::vec4(0.0f),
+                                   .ease = Ease::Linear,
+                                   .child = "Card"},
+                                  {.property = TweenProperty::Scale,
+                                   .to = {2, 2, 1, 0},
+                                   .ease = Ease::Linear,
+                                   .child = "Missing"}}});
+    t.Step();
+    animator.Play("Rise");
+    t.Step(30);
+    const RectTransform& rect = *card.GetComponent<RectTransform>();
+    EXPECT_NEAR(rect.anchoredPosition().x, 10.0f, 0.01f);
+    EXPECT_NEAR(rect.anchoredPosition().y, 70.0f, 0.01f) << "halfway from where it was, by 100";
+    EXPECT_NEAR(card.GetComponent<Image>()->colour().a, 0.5f, 0.01f);
+    EXPECT_EQ(panel.GetComponent<RectTransform>()->anchoredPosition(), glm::vec2(0.0f))
+        << "the player's own object stays";
+    EXPECT_EQ(panel.transform().localScale(), glm::vec3(1.0f)) << "a missing child drives nothing";
+    EXPECT_EQ(t.log().Count("has no child 'Missing'"), 1);
+    t.Step(31);
+    EXPECT_NEAR(rect.anchoredPosition().y, 120.0f, 0.01f);
+}

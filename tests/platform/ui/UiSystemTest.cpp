@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/Input.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/UiSystem.h"
 #include "support/TestEngine.h"
 #include "support/UiBuilder.h"
@@ -281,4 +282,39 @@ TEST(UiSystem, ATapWhoseClickHidesItsButtonStaysOnTheUiForTheRestOfTheFrame) {
     EXPECT_TRUE(asker.overUi) << "the press belonged to the button, not to the field below";
     t.Step();
     EXPECT_FALSE(asker.overUi) << "from the next frame the empty spot is the field again";
+}
+
+TEST(UiSystem, GroupsFadeTheirWholeSubtreeAndFadedOutGraphicsAreNotDrawn) {
+    TestEngine t;
+    t.engine().screen().SetSize(1080, 1920);  // one reference unit per pixel
+    t.Load([](Scene&) {});
+    GameObject& canvas = AddCanvas(t.scene());
+    GameObject& panel = AddImage(t.scene(), canvas, "Panel", Box({0, 0}, {500, 500}));
+    auto& outer = panel.AddComponent<CanvasGroup>(0.5f);
+    GameObject& card = AddImage(t.scene(), panel, "Card", Box({0, 0}, {200, 200}));
+    card.AddComponent<CanvasGroup>(0.5f);
+    AddButton(t.scene(), card, "Button", Box({0, 0}, {100, 100}));
+    AddImage(t.scene(), canvas, "Outside", Box({600, 0}, {100, 100}));
+    t.Step();
+    UiSystem& ui = t.engine().ui();
+    const auto alphaOf = [&](const char* name) {
+        for (const UiDrawItem& item : ui.drawList())
+            if (item.rect->gameObject().name() == name) return item.alpha;
+        return -1.0f;  // not drawn
+    };
+    EXPECT_FLOAT_EQ(alphaOf("Panel"), 0.5f) << "the group's own graphic fades too";
+    EXPECT_FLOAT_EQ(alphaOf("Card"), 0.25f) << "nested groups multiply";
+    EXPECT_FLOAT_EQ(alphaOf("Button"), 0.25f);
+    EXPECT_FLOAT_EQ(alphaOf("Outside"), 1.0f);
+
+    outer.SetAlpha(0.0f);
+    t.Step();
+    EXPECT_EQ(alphaOf("Panel"), -1.0f);
+    EXPECT_EQ(alphaOf("Button"), -1.0f);
+    EXPECT_EQ(ui.drawList().size(), 1u);
+    EXPECT_TRUE(ui.IsPointerOverUI({50, 50})) << "a faded subtree still takes the pointer";
+
+    outer.SetAlpha(3.0f);
+    t.Step();
+    EXPECT_FLOAT_EQ(alphaOf("Card"), 0.5f) << "alpha is at most 1";
 }
