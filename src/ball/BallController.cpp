@@ -9,6 +9,7 @@
 #include "game/GameManager.h"
 #include "game/TimeManager.h"
 #include "orbs/CreateCubeParticle.h"
+#include "orbs/OrbPop.h"
 #include "platform/audio/AudioLowPassFilter.h"
 #include "platform/camera/Camera.h"
 #include "platform/device/Vibration.h"
@@ -22,6 +23,9 @@
 #include "ui/UiManager.h"
 
 namespace {
+// The death's pop is this many times the ball's size.
+constexpr float kDeathPopScale = 2.0f;
+
 void PlaySound(const char* name) {
     if (AudioManager* audio = AudioManager::instance.get()) audio->Play(name);
 }
@@ -155,7 +159,11 @@ void BallController::Death() {
     if (ChallengeManager* challenges = scene().FindObjectOfType<ChallengeManager>())
         challenges->UpdateChallenge();
     const SpriteRenderer* sprite = GetComponent<SpriteRenderer>();
-    CreateCubeParticle::CreateCubeP(deathParticle, gameObject(),
-                                    sprite ? sprite->color() : glm::vec4(1.0f));
+    const glm::vec4 colour = sprite ? sprite->color() : glm::vec4(1.0f);
+    CreateCubeParticle::CreateCubeP(deathParticle, gameObject(), colour);
+    // The death's flash and ring where the ball was, wider than an orb's: the board waits
+    // for it before it dims the field.
+    OrbPop::Spawn(scene(), transform().position(), colour,
+                  kDeathPopScale * (sprite ? 0.5f * sprite->size().x : 0.25f));
     scene().Destroy(gameObject());
 }

@@ -1,6 +1,8 @@
 // The board is a dark translucent sheet over the field with four cards (level, statistics,
 // challenge, money) that arrive one after another, the reward offer and the continue button.
-// Positions are canvas units from the centre of the 1080 × 1920 reference area, y up.
+// It fades in after the ball's death has flashed on the field. The cards of lines close up
+// around the lines they show. Positions are canvas units from the centre of the 1080 × 1920
+// reference area, y up.
 //
 // [SECTION] Parts
 // [SECTION] Board
@@ -10,16 +12,21 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "economy/ChallengeManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/VerticalLayout.h"
 #include "scene/UiKit.h"
+#include "ui/CardColumn.h"
+#include "ui/DeathBeat.h"
 #include "ui/UiManager.h"
 
 namespace {
@@ -33,51 +40,70 @@ constexpr glm::vec4 kRule{UiKit::kDimText.x, UiKit::kDimText.y, UiKit::kDimText.
 constexpr glm::vec4 kBarBack{0.18f, 0.20f, 0.36f, 1.0f};
 constexpr glm::vec4 kBarFill{0.40f, 0.72f, 1.0f, 1.0f};
 constexpr glm::vec4 kContinue = UiKit::kAccent;
+// The money card as the money lands in it: the card's own colour warmed toward green.
+constexpr glm::vec4 kMoneyFlush{0.08f, 0.24f, 0.17f, kCard.w};
+// The death's flash over the field: a cold white.
+constexpr glm::vec4 kFlash{0.88f, 0.93f, 1.0f, 0.0f};
 constexpr glm::vec4 kReward{1.0f, 0.76f, 0.22f, 1.0f};
 constexpr glm::vec4 kOnReward{0.14f, 0.09f, 0.02f, 1.0f};
 
 constexpr float kCardWidth = 940.0f;
+// The column of cards: the first one's top, under the title, and the gap between two.
+constexpr float kColumnTop = 575.0f;
+constexpr float kCardSpacing = 36.0f;
 // A card arrives this far below its place and this much smaller, then settles.
 constexpr glm::vec2 kArrivalOffset{0.0f, -60.0f};
 constexpr float kArrivalScale = 0.94f;
 
 // [SECTION] Parts
 
-/// Canvas units from the centre of the parent.
-RectDef At(glm::vec2 size, glm::vec2 position) {
+/// Canvas units from the centre of the parent (the lines of a card: placed by its layout).
+RectDef At(glm::vec2 size, glm::vec2 position = {0.0f, 0.0f}) {
     return UiKit::At(glm::vec2(0.5f), size, position);
 }
 
 Image& Card(GameObject& o, glm::vec4 colour = kCard) { return UiKit::Card(o, colour); }
 
-/// A board group: an inactive card that shows below its place and settles there in `state`.
+/// A card settling from its arrival look into its place, wherever the column put it; `child`
+/// names the card when the animation player is not on the card itself.
+std::vector<Tween> Arrival(const std::string& child = {}) {
+    return {{.property = TweenProperty::Position,
+             .to = glm::vec4(-kArrivalOffset, 0, 0),
+             .ease = Ease::Out,
+             .relative = true,
+             .child = child},
+            {.property = TweenProperty::Scale,
+             .from = glm::vec4(kArrivalScale, kArrivalScale, 1, 0),
+             .to = glm::vec4(1, 1, 1, 0),
+             .ease = Ease::Out,
+             .child = child},
+            {.property = TweenProperty::Alpha,
+             .from = glm::vec4(0.5f),
+             .to = glm::vec4(kCard.a),
+             .ease = Ease::Out,
+             .child = child}};
+}
+
+/// A board group: an inactive card, smaller and fainter, that waits below the place the
+/// board's column gives it and settles there in `state` (no state: the board's own player
+/// moves it).
 GameObject& Holder(Scene& scene, GameObject& board, std::string name, const char* state,
-                   glm::vec2 size, float y, bool animated = true) {
-    const glm::vec2 rest{0.0f, y};
-    GameObject& holder = UiKit::Element(scene, board, std::move(name),
-                                        At(size, animated ? rest + kArrivalOffset : rest));
-    Image& card = Card(holder);
-    if (animated) {
-        holder.transform().SetLocalScale({kArrivalScale, kArrivalScale, 1.0f});
-        card.SetAlpha(0.5f);
+                   glm::vec2 size) {
+    GameObject& holder = UiKit::Element(scene, board, std::move(name), At(size));
+    Card(holder).SetAlpha(0.5f);
+    holder.transform().SetLocalScale({kArrivalScale, kArrivalScale, 1.0f});
+    if (state)
         holder.AddComponent<Animator>().AddState(
-            {.name = state,
-             .duration = 0.35f,
-             .tweens = {{.property = TweenProperty::Position,
-                         .from = glm::vec4(rest + kArrivalOffset, 0, 0),
-                         .to = glm::vec4(rest, 0, 0),
-                         .ease = Ease::Out},
-                        {.property = TweenProperty::Scale,
-                         .from = glm::vec4(kArrivalScale, kArrivalScale, 1, 0),
-                         .to = glm::vec4(1, 1, 1, 0),
-                         .ease = Ease::Out},
-                        {.property = TweenProperty::Alpha,
-                         .from = glm::vec4(0.5f),
-                         .to = glm::vec4(kCard.a),
-                         .ease = Ease::Out}}});
-    }
+            {.name = state, .duration = 0.35f, .tweens = Arrival()});
     holder.SetActive(false);
     return holder;
+}
+
+/// A card of lines stacked from its top: it fits its height to the lines that show, centred
+/// at its place, and does not show with none.
+void Lines(GameObject& card, float spacing, float padding) {
+    card.AddComponent<VerticalLayout>(
+        VerticalLayoutDef{.spacing = spacing, .paddingTop = padding, .paddingBottom = padding});
 }
 
 Button& ButtonObject(Scene& scene, GameObject& parent, std::string name, RectDef rect,
@@ -88,35 +114,37 @@ Button& ButtonObject(Scene& scene, GameObject& parent, std::string name, RectDef
 // [SECTION] Board
 
 void BuildLevelCard(Scene& scene, GameObject& board, UiManager& ui) {
-    GameObject& level = Holder(scene, board, "LevelHolder", "LevelMove", {kCardWidth, 240}, 470);
-    ui.ScoreText = &UiKit::Label(scene, level, "ScoreText", At({860, 90}, {0, 50}), "Level: 1", 72);
-    ui.HighScoreText =
-        &UiKit::Label(scene, level, "HighScoreText", At({860, 80}, {0, -55}), "", 54, kGold);
+    // A new best hides the level line: the card closes up around the best alone.
+    GameObject& level = Holder(scene, board, "LevelHolder", "LevelMove", {kCardWidth, 240});
+    Lines(level, 20, 25);
+    ui.ScoreText = &UiKit::Label(scene, level, "ScoreText", At({860, 90}), "Level: 1", 72);
+    ui.HighScoreText = &UiKit::Label(scene, level, "HighScoreText", At({860, 80}), "", 54, kGold);
     ui.LevelHolder = &level;
 }
 
 void BuildStatsCard(Scene& scene, GameObject& board, UiManager& ui) {
-    GameObject& stats = Holder(scene, board, "Statsholder", "StatsMove", {kCardWidth, 290}, 165);
-    const auto line = [&](const char* name, float y, const char* text) {
-        return &UiKit::Label(scene, stats, name, At({840, 76}, {0, y}), text, 50, UiKit::kText,
+    GameObject& stats = Holder(scene, board, "Statsholder", "StatsMove", {kCardWidth, 290});
+    Lines(stats, 9, 22);
+    const auto line = [&](const char* name, const char* text) {
+        return &UiKit::Label(scene, stats, name, At({840, 76}), text, 50, UiKit::kText,
                              Alignment::MiddleLeft);
     };
-    ui.stats_Death = line("stats_Death", 85, "Deaths: +0");
-    ui.stats_Orbscollected = line("stats_Orbscollected", 0, "Orbs Collected: +0");
-    ui.stats_XpCollected = line("stats_XpCollected", -85, "XP Collected: +0.00");
+    ui.stats_Death = line("stats_Death", "Deaths: +0");
+    ui.stats_Orbscollected = line("stats_Orbscollected", "Orbs Collected: +0");
+    ui.stats_XpCollected = line("stats_XpCollected", "XP Collected: +0.00");
     ui.Statsholder = &stats;
 }
 
 void BuildChallengeCard(Scene& scene, GameObject& board, UiManager& ui) {
+    // With no challenge to report the UI manager hides the lines, and the card goes with them.
     GameObject& challenge =
-        Holder(scene, board, "ChallengeHolder", "ChallengeMove", {kCardWidth, 260}, -140);
+        Holder(scene, board, "ChallengeHolder", "ChallengeMove", {kCardWidth, 260});
+    Lines(challenge, 8, 28);
     ui.challenge_Name_Gameover =
-        &UiKit::Label(scene, challenge, "challenge_Name_Gameover", At({860, 76}, {0, 75}), "", 50);
-    ui.challenge_Value_Gameover =
-        &UiKit::Label(scene, challenge, "challenge_Value_Gameover", At({860, 66}, {0, 5}), "0 / 0",
-                      44, UiKit::kDimText);
-    GameObject& track =
-        UiKit::Element(scene, challenge, "ChallengeBarTrack", At({820, 40}, {0, -70}));
+        &UiKit::Label(scene, challenge, "challenge_Name_Gameover", At({860, 76}), "", 50);
+    ui.challenge_Value_Gameover = &UiKit::Label(scene, challenge, "challenge_Value_Gameover",
+                                                At({860, 66}), "0 / 0", 44, UiKit::kDimText);
+    GameObject& track = UiKit::Element(scene, challenge, "ChallengeBarTrack", At({820, 40}));
     track.AddComponent<Image>(ImageDef{.colour = kBarBack, .raycastTarget = false});
     GameObject& bar = UiKit::Element(scene, track, "ChallengeBar_Gameover", RectDef::Stretch());
     ui.ChallengeBar_Gameover =
@@ -129,9 +157,8 @@ void BuildChallengeCard(Scene& scene, GameObject& board, UiManager& ui) {
 }
 
 void BuildMoneyCard(Scene& scene, GameObject& board, UiManager& ui) {
-    // No animation of its own: the board's "MoneyUp" and "MoneyMove" mark its arrival.
-    GameObject& money =
-        Holder(scene, board, "MoneyHolder", nullptr, {kCardWidth, 310}, -465, false);
+    // No animation of its own: the board's "MoneyUp" and "MoneyMove" bring it in.
+    GameObject& money = Holder(scene, board, "MoneyHolder", nullptr, {kCardWidth, 310});
     const auto row = [&](const char* caption, const char* name, float y, float size,
                          glm::vec4 colour) {
         UiKit::Label(scene, money, std::string(name) + "Caption", At({400, 80}, {-220, y}), caption,
@@ -173,23 +200,33 @@ void BuildButtons(Scene& scene, GameObject& board, UiManager& ui) {
 }
 
 void BuildBoard(Scene& scene, GameObject& canvas, UiManager& ui) {
+    // Under the board, over the field: lit for a moment when the ball dies.
+    GameObject& flash = UiKit::Element(scene, canvas, "DeathFlash", RectDef::Stretch());
+    Image& flashImage =
+        flash.AddComponent<Image>(ImageDef{.colour = kFlash, .raycastTarget = false});
+
     GameObject& board = UiKit::Element(scene, canvas, "GameoverPanel", RectDef::Stretch());
     // The sheet catches the pointer, so no press on the board reaches the field below.
     board.AddComponent<Image>(ImageDef{.colour = kBackdrop});
+    auto& beat = board.AddComponent<DeathBeat>();
+    beat.Flash = &flashImage;
+    beat.Board = &board.AddComponent<CanvasGroup>(0.0f);
     auto& animator = board.AddComponent<Animator>();
-    // A small bump of the whole board as the money arrives, then a green flush.
-    animator.AddState({.name = "MoneyUp",
-                       .duration = 0.25f,
-                       .tweens = {{.property = TweenProperty::Scale,
-                                   .from = glm::vec4(1, 1, 1, 0),
-                                   .to = glm::vec4(1.02f, 1.02f, 1, 0),
-                                   .pingPong = true}}});
+    // The money card rises into its place, done before "MoneyMove" 0.3 s later; then the card,
+    // and only the card, flushes green with a small swell as the money lands.
+    animator.AddState({.name = "MoneyUp", .duration = 0.28f, .tweens = Arrival("MoneyHolder")});
     animator.AddState({.name = "MoneyMove",
                        .duration = 0.5f,
                        .tweens = {{.property = TweenProperty::Colour,
-                                   .from = kBackdrop,
-                                   .to = glm::vec4(0.03f, 0.12f, 0.08f, 0.9f),
-                                   .pingPong = true}}});
+                                   .from = kCard,
+                                   .to = kMoneyFlush,
+                                   .pingPong = true,
+                                   .child = "MoneyHolder"},
+                                  {.property = TweenProperty::Scale,
+                                   .from = glm::vec4(1, 1, 1, 0),
+                                   .to = glm::vec4(1.03f, 1.03f, 1, 0),
+                                   .pingPong = true,
+                                   .child = "MoneyHolder"}}});
     // The board folds into its centre and the sheet clears before the fader takes over.
     animator.AddState(
         {.name = "GameOverClose",
@@ -203,6 +240,13 @@ void BuildBoard(Scene& scene, GameObject& canvas, UiManager& ui) {
     BuildStatsCard(scene, board, ui);
     BuildChallengeCard(scene, board, ui);
     BuildMoneyCard(scene, board, ui);
+    auto& column = board.AddComponent<CardColumn>();
+    for (const Ref<GameObject>* card :
+         {&ui.LevelHolder, &ui.Statsholder, &ui.ChallengeHolder, &ui.MoneyHolder})
+        column.Cards.emplace_back((*card)->GetComponent<RectTransform>());
+    column.Top = kColumnTop;
+    column.Spacing = kCardSpacing;
+    column.ArrivalOffset = kArrivalOffset;
     BuildButtons(scene, board, ui);
     board.SetActive(false);
     ui.GameoverPanel = &board;

@@ -159,6 +159,11 @@ void UiManager::GameoverChallengeUpdate() {
     SetText(challenge_Value_Gameover.get(), fmt::format("{} / {}", shown, target));
     SetText(challenge_Name_Gameover.get(), Challenge_String_gameover);
     ReturnChallengeBarAmount(fill);
+    // No challenge reported in this scene (the ladder done, or no ladder at all): an empty
+    // name over "0 / 0" and an empty bar would say nothing, so the card's lines hide and the
+    // card shows nothing when its turn comes.
+    if (GameObject* holder = ChallengeHolder.get())
+        for (GameObject* line : holder->children()) line->SetActive(target > 0);
 }
 
 void UiManager::Stats() {

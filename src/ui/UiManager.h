@@ -115,7 +115,8 @@ class UiManager : public Component {
     /// Fills and opens the game-over board, then reveals it step by step (0.3 s apart).
     void Gameover();
     /// The board's challenge line and bar: saved progress over the target, capped at the
-    /// target; with no target (0) the line reads "0 / 0" over an empty bar.
+    /// target. With no target (0: no challenge reported) the texts read "0 / 0" under an empty
+    /// name over an empty bar, and every line of `ChallengeHolder` is hidden.
     void GameoverChallengeUpdate();
     /// The three statistics lines, from the totals since the app started.
     void Stats();

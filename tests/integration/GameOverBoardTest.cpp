@@ -2,7 +2,10 @@
 // the offer, continue, and start the next run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "ball/BallController.h"
 #include "game/GameManager.h"
@@ -14,6 +17,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 #include "services/Ads.h"
 #include "support/GameSession.h"
 #include "ui/UiManager.h"
@@ -68,6 +72,16 @@ void Tap(GameSession& g, const char* button) {
 }
 
 bool ShownOnBoard(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
+
+/// The alpha `o`'s own graphic was last drawn with, its groups' fade included; 0 when it was not
+/// drawn at all.
+float DrawnAlpha(GameSession& g, const GameObject& o) {
+    for (const UiDrawItem& item : g.t.engine().ui().drawList())
+        if (&item.rect->gameObject() == &o) return item.graphic->colour().a * item.alpha;
+    return 0.0f;
+}
+
+UiRect RectOf(const GameObject& o) { return o.GetComponent<RectTransform>()->screenRect(); }
 
 std::string AnimState(const Ref<GameObject>& o) {
     return o->GetComponent<Animator>()->currentState();
@@ -332,5 +346,119 @@ TEST(GameOverBoard, ChallengeProgressIsCappedAtTheTargetAndNoTargetLeavesTheBarE
         EXPECT_EQ(Ui().challenge_Value_Gameover->text(), c.value);
         EXPECT_EQ(Ui().challenge_Name_Gameover->text(), c.target ? "Hit orbs" : "");
         EXPECT_FLOAT_EQ(Ui().ChallengeBar_Gameover->fillAmount(), c.fill) << c.value;
+
+        // With nothing to report the card still has its turn, but shows nothing: no empty
+        // name over "0 / 0" and an empty bar.
+        ASSERT_TRUE(g.StepUntil([] { return ShownOnBoard(Ui().MoneyHolder); }, 200));
+        g.Step(60);  // the money card settled too
+        const GameObject& card = *Ui().ChallengeHolder;
+        EXPECT_TRUE(card.activeSelf()) << "revealed when the board says";
+        const bool drawn = c.target != 0;
+        EXPECT_EQ(DrawnAlpha(g, card) > 0.0f, drawn) << c.value;
+        EXPECT_EQ(DrawnAlpha(g, Ui().challenge_Value_Gameover->gameObject()) > 0.0f, drawn);
+        EXPECT_EQ(DrawnAlpha(g, Ui().ChallengeBar_Gameover->gameObject()) > 0.0f, c.fill > 0.0f);
+        // A hidden card leaves no hole: the money card comes right under the statistics, as
+        // far below them as they are below the level card.
+        const float levelToStats =
+            RectOf(*Ui().LevelHolder).min.y - RectOf(*Ui().Statsholder).max.y;
+        const float above = drawn ? RectOf(card).min.y : RectOf(*Ui().Statsholder).min.y;
+        EXPECT_NEAR(above - RectOf(*Ui().MoneyHolder).max.y, levelToStats, 0.5f) << c.value;
     }
+}
+
+TEST(GameOverBoard, TheLevelCardClosesUpAroundTheLinesItShows) {
+    // 0: no best yet, so the run is a new best and its level line hides; 5: an earlier best.
+    float heights[2] = {};
+    for (int best : {0, 5}) {
+        BoardSession g(StoreWith([&](MemoryStore& s) {
+            s.SetFloat("Reward", 0.0f);
+            if (best) s.SetInt("Level", best);
+        }));
+        g.Step();
+        FlingIntoTheWall(g);
+        ASSERT_TRUE(g.StepUntil([] { return ShownOnBoard(Ui().ChallengeHolder); }, 200));
+        const UiRect card = RectOf(*Ui().LevelHolder);
+        const UiRect high = RectOf(Ui().HighScoreText->gameObject());
+        heights[best ? 1 : 0] = card.size().y;
+        if (best) {
+            EXPECT_GT(RectOf(Ui().ScoreText->gameObject()).min.y, high.max.y) << "level over best";
+        } else {
+            EXPECT_FALSE(Ui().ScoreText->gameObject().activeSelf());
+            EXPECT_NEAR(high.center().y, card.center().y, 0.5f) << "the one line, centred";
+        }
+        EXPECT_GE(high.min.y, card.min.y);
+        EXPECT_LE(high.max.y, card.max.y);
+    }
+    EXPECT_LT(heights[0], heights[1] * 0.7f) << "one line needs a smaller card than two";
+}
+
+TEST(GameOverBoard, TheDeathFlashesOnTheFieldBeforeTheBoardFadesIn) {
+    BoardSession g(StoreWith([](MemoryStore& s) { s.SetFloat("Reward", 0.0f); }));
+    g.Step();
+    FlingIntoTheWall(g);
+    // The frame of the death has been drawn: the board is open but nothing of it shows yet.
+    const GameObject& sheet = *Ui().GameoverPanel;
+    const GameObject& flash = *g.t.scene().Find("DeathFlash");
+    const GameObject& title = *g.t.scene().Find("GameoverTitle");
+    ASSERT_TRUE(sheet.activeSelf());
+    EXPECT_EQ(DrawnAlpha(g, sheet), 0.0f);
+    EXPECT_EQ(DrawnAlpha(g, title), 0.0f);
+    const float flashPeak = DrawnAlpha(g, flash);
+    EXPECT_GT(flashPeak, 0.1f);
+
+    // Then, frame by frame: the dimming waits for the flash, and rises over a fade.
+    int dark = 0, rising = 0;
+    float last = 0.0f, flashWhenDimming = -1.0f;
+    const float full = sheet.GetComponent<Image>()->colour().a;
+    for (int frame = 0; frame < 60; ++frame) {
+        g.Step();
+        const float now = DrawnAlpha(g, sheet);
+        EXPECT_GE(now, last) << "frame " << frame;
+        if (now == 0.0f) ++dark;
+        if (now > 0.0f && now < full * 0.999f) ++rising;
+        if (now > 0.0f && flashWhenDimming < 0.0f) flashWhenDimming = DrawnAlpha(g, flash);
+        last = now;
+    }
+    EXPECT_GE(dark, 5) << "a beat of the burst on the undimmed field";
+    EXPECT_GE(rising, 12) << "a fade, not a jump";
+    EXPECT_FLOAT_EQ(last, full);
+    EXPECT_FLOAT_EQ(DrawnAlpha(g, title), 1.0f);
+    EXPECT_LT(flashWhenDimming, 0.5f * flashPeak)
+        << "the flash is mostly over when the board comes";
+    EXPECT_EQ(DrawnAlpha(g, flash), 0.0f);
+}
+
+TEST(GameOverBoard, NothingThatCoversTheScreenChangesColourDuringTheReveal) {
+    // Even a run that earned nothing once washed the whole screen green as its money showed.
+    BoardSession g(StoreWith([](MemoryStore& s) { s.SetFloat("Reward", 0.0f); }));
+    g.Step();
+    FlingIntoTheWall(g);
+    const glm::vec2 screen(g.t.engine().ui().screenSize());
+    const auto coversScreen = [&](const UiDrawItem& item) {
+        const glm::vec2 size = item.rect->screenRect().size();
+        return size.x >= screen.x * 0.99f && size.y >= screen.y * 0.99f;
+    };
+    // Each one's colour when it is first drawn.
+    std::vector<std::pair<const Graphic*, glm::vec3>> first;
+    bool moneyFlushed = false;
+    const glm::vec4 moneyCard = Ui().MoneyHolder->GetComponent<Image>()->colour();
+    for (int frame = 0; frame < 170; ++frame) {  // the reveal ends 2.4 s in
+        g.Step();
+        for (const UiDrawItem& item : g.t.engine().ui().drawList()) {
+            if (!coversScreen(item)) continue;
+            const glm::vec3 colour(item.graphic->colour());
+            const auto known = std::find_if(first.begin(), first.end(),
+                                            [&](const auto& f) { return f.first == item.graphic; });
+            if (known == first.end()) {
+                first.emplace_back(item.graphic, colour);
+                continue;
+            }
+            EXPECT_EQ(colour, known->second)
+                << item.rect->gameObject().name() << " changes colour at frame " << frame;
+        }
+        const glm::vec4 now = Ui().MoneyHolder->GetComponent<Image>()->colour();
+        moneyFlushed = moneyFlushed || glm::vec3(now) != glm::vec3(moneyCard);
+    }
+    EXPECT_GE(first.size(), 2u) << "the flash and the sheet were seen";
+    EXPECT_TRUE(moneyFlushed) << "the money's arrival still shows, on its own card";
 }
