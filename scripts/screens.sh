@@ -15,12 +15,13 @@ trap 'rm -rf "$tmp"' EXIT
 shots=(
     "start|40|--seed 1"
     "aim|62|--seed 1 --input $out/input/aim.txt"
-    "burst|150|--seed 3 --autoplay"
-    "homing|180|--seed 3 --autoplay"
-    "flight|1000|--seed 3 --autoplay"
-    "drift|1100|--seed 3 --autoplay"
-    "board|700|--seed 3 --autoplay"
-    "next run|1300|--seed 3 --autoplay"
+    "burst|690|--seed 3 --autoplay"
+    "homing|775|--seed 3 --autoplay"
+    "flight|825|--seed 3 --autoplay"
+    "drift|238|--seed 3 --autoplay"
+    "death|92|--seed 1 --input $out/input/death.txt"
+    "board|241|--seed 1 --input $out/input/death.txt"
+    "next run|318|--seed 3 --autoplay"
 )
 names=()
 for shot in "${shots[@]}"; do
