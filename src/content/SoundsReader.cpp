@@ -17,6 +17,8 @@ constexpr std::string_view kPlayed[] = {"Jump",       "Destroy",    "Menu",     
 
 constexpr double kMaxOneShotSeconds = 30.0;
 constexpr double kMaxLoopSeconds = 120.0;
+// Past this a sound is no longer shaped but flattened into a square wave.
+constexpr double kMaxDriveDb = 18.0;
 
 const std::vector<std::pair<std::string_view, Waveform>> kWaves = {{"sine", Waveform::Sine},
                                                                    {"square", Waveform::Square},
@@ -70,6 +72,7 @@ SynthVoice ReadVoice(ContentEntry v, bool instrument) {
 SoundRecipe ReadSynth(ContentEntry s) {
     SoundRecipe recipe;
     recipe.level = s.Real("level", RealRange::AboveUpTo(0.0, 1.0));
+    recipe.drive = s.Real("drive", RealRange::Closed(0.0, kMaxDriveDb), 0.0f);
     for (ContentEntry& v : s.Objects("voices")) recipe.voices.push_back(ReadVoice(v, false));
     if (!s.failed() && recipe.voices.empty()) s.Fail("voices", "expected at least one voice");
     float seconds = 0.0f;
@@ -88,6 +91,7 @@ MusicRecipe ReadMusic(ContentEntry m) {
     music.stepsPerBeat = m.Int("stepsPerBeat", IntRange::Closed(1, 16));
     music.beats = m.Int("beats", IntRange::Closed(1, 256));
     music.level = m.Real("level", RealRange::AboveUpTo(0.0, 1.0));
+    music.drive = m.Real("drive", RealRange::Closed(0.0, kMaxDriveDb), 0.0f);
     const double seconds = music.beats * 60.0 / std::max(1.0, static_cast<double>(music.tempo));
     if (!m.failed() && seconds > kMaxLoopSeconds)
         m.Fail("beats", fmt::format("the loop would last {:.1f} s; a loop lasts at most {} s",

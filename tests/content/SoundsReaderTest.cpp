@@ -25,6 +25,14 @@ TEST(SoundsReader, BrokenSoundsAreNamedByFileEntryAndField) {
          },
          "sounds.json: sound \"Jump\": field \"synth.voices[0].envelope.sustain\": expected a "
          "number from 0 to 1"},
+        {"drive past what shapes a sound",
+         [](auto& f) {
+             f.Edit("sounds.json", [](json& d) {
+                 Find(d["Sounds"], "name", "GameTrack3")["music"]["drive"] = 24;
+             });
+         },
+         "sounds.json: sound \"GameTrack3\": field \"music.drive\": expected a number from 0 "
+         "to 18"},
         {"two recipes",
          [](auto& f) {
              f.Edit("sounds.json",

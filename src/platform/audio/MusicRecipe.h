@@ -40,4 +40,5 @@ struct MusicRecipe {
     int beats = 16;  // length of the loop
     std::vector<MusicPart> parts;
     float level = 0.5f;  // peak of the rendered loop, (0, 1]
+    float drive = 0.0f;  // dB the loop is raised against its peaks (see SoundRecipe)
 };

@@ -75,6 +75,7 @@ std::vector<float> Sequencer::Render(const MusicRecipe& recipe) const {
         }
         for (size_t i = 0; i < size; ++i) mix[i] += part[i];
     }
+    synth_.Drive(mix, recipe.drive, Synthesizer::kLoopRelease, true);
     Synthesizer::Normalise(mix, recipe.level);
     return mix;
 }

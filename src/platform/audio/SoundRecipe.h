@@ -44,8 +44,10 @@ struct SynthVoice {
     float length = 0.1f;  // gate in seconds: how long the voice is held before its release
 };
 
-/// A one-shot sound: every voice mixed, then scaled so the loudest sample is exactly `level`.
+/// A one-shot sound: every voice mixed, its peaks driven into a look-ahead limiter, then scaled
+/// so the loudest sample is exactly `level`.
 struct SoundRecipe {
     std::vector<SynthVoice> voices;
     float level = 0.8f;  // peak of the rendered samples, (0, 1]
+    float drive = 0.0f;  // dB the body is raised against its peaks; 0 leaves the shape alone
 };

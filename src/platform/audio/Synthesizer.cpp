@@ -272,6 +272,7 @@ std::vector<float> Synthesizer::Render(const SoundRecipe& recipe) const {
     uint32_t seed = 1;
     for (const SynthVoice& v : recipe.voices)
         AddVoice(v, 1.0f, out, Samples(v.start), false, seed++);
+    Drive(out, recipe.drive, kOneShotRelease, false);
     Normalise(out, recipe.level);
     return out;
 }
@@ -282,4 +283,34 @@ void Synthesizer::Normalise(std::vector<float>& samples, float level) {
     if (!(peak > 0.0f)) return;
     const float scale = std::clamp(level, 0.0f, 1.0f) / peak;
     for (float& s : samples) s = std::clamp(s * scale, -1.0f, 1.0f);
+}
+
+void Synthesizer::Drive(std::vector<float>& samples, float driveDb, float releaseSeconds,
+                        bool wrap) const {
+    if (!(driveDb > 0.0f) || samples.empty()) return;
+    float peak = 0.0f;
+    for (float s : samples) peak = std::max(peak, std::abs(s));
+    if (!(peak > 0.0f)) return;
+    const float threshold = peak * std::pow(10.0f, -std::min(driveDb, 48.0f) / 20.0f);
+    // How far each sample's gain must go down (1 - gain), then spread: backward in time so the
+    // gain is already down when a peak arrives, forward so it comes back up slowly. Spreading
+    // only ever deepens a dip, so no sample ends over the threshold. A loop goes round twice,
+    // so the peaks near its start reach back over its end and the gain meets itself at the
+    // seam. Linear all through: no logarithm per sample, and the loops are long.
+    std::vector<float> dip(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const float a = std::abs(samples[i]);
+        dip[i] = a > threshold ? 1.0f - threshold / a : 0.0f;
+    }
+    const auto rate = static_cast<float>(sampleRate_);
+    const float attack = std::exp(-1.0f / (kDriveAttack * rate));
+    const float release = std::exp(-1.0f / (std::max(releaseSeconds, 1e-3f) * rate));
+    const int rounds = wrap ? 2 : 1;
+    float held = 0.0f;
+    for (int r = 0; r < rounds; ++r)
+        for (size_t i = dip.size(); i-- > 0;) dip[i] = held = std::max(dip[i], held * attack);
+    held = 0.0f;
+    for (int r = 0; r < rounds; ++r)
+        for (float& d : dip) d = held = std::max(d, held * release);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] *= 1.0f - dip[i];
 }

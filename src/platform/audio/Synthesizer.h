@@ -34,6 +34,19 @@ class Synthesizer {
     /// Scales `samples` so the loudest one is `level` (clamped to [0, 1]); silence stays silent.
     static void Normalise(std::vector<float>& samples, float level);
 
+    /// Holds every sample under `driveDb` below the loudest one with a smooth gain, as a
+    /// look-ahead limiter does: the gain starts down a few milliseconds (kDriveAttack) ahead of
+    /// a peak and recovers over `releaseSeconds`, so that once normalised the body of the sound is
+    /// up to `driveDb` louder and only its peaks are pressed. With `wrap` the samples are a
+    /// loop and the gain runs on across the seam. 0 dB (or less) changes nothing.
+    void Drive(std::vector<float>& samples, float driveDb, float releaseSeconds, bool wrap) const;
+    /// Long enough that a voice's own attack ramp is not squashed into a click.
+    static constexpr float kDriveAttack = 0.004f;
+    /// A one-shot lasts a few tenths of a second: its gain must come back within it. A loop's
+    /// comes back slower, so the bass under a drum hit does not wobble.
+    static constexpr float kOneShotRelease = 0.03f;
+    static constexpr float kLoopRelease = 0.08f;
+
   private:
     size_t Samples(float seconds) const;
 

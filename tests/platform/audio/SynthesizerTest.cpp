@@ -149,3 +149,40 @@ TEST(Synthesizer, AVoicePastTheEndWrapsToTheStartOrIsCut) {
     EXPECT_EQ(std::vector<float>(wrapped.begin() + 500, wrapped.end()),
               std::vector<float>(cut.begin() + 500, cut.end()));
 }
+
+// A quiet tone with one short loud burst: driving it presses the burst, not the tone.
+TEST(Synthesizer, DriveRaisesTheBodyAgainstItsPeaksWithoutASharpEdge) {
+    constexpr float kDrive = 12.0f;
+    const float threshold = std::pow(10.0f, -kDrive / 20.0f);
+    struct Case {
+        size_t burstAt;
+        bool wrap;
+    };
+    // In a one-shot; and at a loop's start, whose peak the end of the loop must see coming.
+    for (const Case c : {Case{kRate / 4, false}, Case{0, true}}) {
+        std::vector<float> s(kRate);
+        for (size_t i = 0; i < s.size(); ++i) {
+            const bool burst = i >= c.burstAt && i < c.burstAt + 220;
+            s[i] = (burst ? 1.0f : 0.1f) * std::sin(0.0285f * static_cast<float>(i));
+        }
+        const std::vector<float> dry = s;
+        Synthesizer().Drive(s, kDrive, Synthesizer::kLoopRelease, c.wrap);
+        const auto gain = [&](size_t from, size_t to) {
+            return Rms(s, from, to) / Rms(dry, from, to);
+        };
+        float peak = 0.0f;
+        for (float x : s) peak = std::max(peak, std::abs(x));
+        EXPECT_LE(peak, threshold * 1.0001f) << c.burstAt;
+        EXPECT_GT(peak, threshold * 0.9f) << "the burst is pressed to the threshold, no further";
+        // Far from the burst the tone is untouched, so normalised it stands kDrive dB higher.
+        const size_t far = (c.burstAt + kRate / 2) % kRate;
+        EXPECT_NEAR(gain(far, far + 441), 1.0, 0.01) << c.burstAt;
+        // The gain goes down ahead of the burst (across the seam for a loop), and gradually.
+        const size_t before = (c.burstAt + kRate - 176) % kRate;
+        EXPECT_LT(gain(before, before + 44), 0.95) << c.burstAt;
+        EXPECT_GT(gain(before, before + 44), 2.0 * static_cast<double>(threshold)) << c.burstAt;
+    }
+    std::vector<float> untouched = {0.5f, -1.0f, 0.25f};
+    Synthesizer().Drive(untouched, 0.0f, Synthesizer::kOneShotRelease, false);
+    EXPECT_EQ(untouched, (std::vector<float>{0.5f, -1.0f, 0.25f}));
+}
