@@ -11,10 +11,12 @@
 
 #include "art/GameShapes.h"
 #include "content/Content.h"
+#include "platform/audio/WavWriter.h"
 #include "platform/core/Expected.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/null/InputScript.h"
+#include "platform/null/NullAudioDevice.h"
 #include "platform/null/ScriptedInput.h"
 #include "platform/sdl/SdlAudioDevice.h"
 #include "platform/sdl/SdlHaptics.h"
@@ -62,6 +64,7 @@ struct Options {
     bool autoplay = false;
     std::string input;
     std::string dumpState;
+    std::string recordAudio;
     // The local service clients acting as a failing network, for testing.
     bool adsNeverReady = false;
     bool adsFail = false;
@@ -126,6 +129,12 @@ void DescribeOptions(CLI::App& app, Options& options) {
                    "At exit, write the frame, scene loads, saved keys and labels as JSON")
         ->type_name("FILE")
         ->check(kNonEmpty);
+    app.add_option("--record-audio", options.recordAudio,
+                   "With --headless, write the sound the game plays to a WAV file (mono, 32-bit "
+                   "float); the sounds are made before the first frame, so a seed gives the same "
+                   "sound")
+        ->type_name("FILE")
+        ->check(kNonEmpty);
     app.add_flag("--ads-never-ready", options.adsNeverReady,
                  "Testing: no advertisement placement ever becomes ready")
         ->disable_flag_override();
@@ -146,6 +155,9 @@ Status ParseOptions(CLI::App& app, int argc, char** argv, Options& options) {
             if (options.frames == 0)
                 throw CLI::ValidationError("--frames", "a screenshot needs a frame: 1 or more");
         }
+        // Only the headless loop runs at a steady 1/60 s a frame, as a recording needs.
+        if (!options.recordAudio.empty() && (!options.headless || !options.screenshot.empty()))
+            throw CLI::ValidationError("--record-audio", "a recording needs --headless");
     } catch (const CLI::CallForHelp&) {
         options.help = true;
     } catch (const CLI::CallForVersion&) {
@@ -161,13 +173,39 @@ Status ParseOptions(CLI::App& app, int argc, char** argv, Options& options) {
 
 // [SECTION] Session
 
-/// What feeds the engine before each frame: the input script, the bot, the sound bank.
+/// What feeds the engine before each frame (the input script, the bot, the sound bank) and
+/// takes from it after (the recording).
 struct Drivers {
     ScriptedInput* scripted = nullptr;  // the engine's backend when a script or the bot plays
     InputScript script;
     bool hasScript = false;
     std::unique_ptr<AutoPlayer> bot;
     SoundBank* bank = nullptr;
+    std::unique_ptr<WavWriter> recording;
+    NullAudioDevice* recorded = nullptr;  // the device whose samples go to the recording
+    bool recordingFailed = false;
+
+    /// Moves the frame's samples to the recording; a failed write ends it, said once.
+    void AfterFrame() {
+        if (!recording) return;
+        const std::vector<float>& samples = recorded->captured();
+        const Status appended = recording->Append(samples.data(), samples.size());
+        recorded->ClearCaptured();
+        if (!appended) EndRecording(appended);
+    }
+    /// Finishes the recording; false when any of it failed.
+    bool FinishRecording() {
+        if (recording) EndRecording(recording->Close());
+        return !recordingFailed;
+    }
+    void EndRecording(const Status& status) {
+        if (!status) {
+            std::fprintf(stderr, "orbfling: %s\n", status.error().c_str());
+            recordingFailed = true;
+        }
+        recording.reset();
+        if (recorded) recorded->SetCapture(false);
+    }
 
     void BeforeFrame(Engine& engine, uint64_t frame) {
         if (hasScript && scripted) {
@@ -200,8 +238,9 @@ int RunHeadless(Engine& engine, FrameLoop& loop, Drivers& drivers, const Options
            !g_stop) {
         drivers.BeforeFrame(engine, loop.frame());
         loop.Tick(kFixedFrame);
+        drivers.AfterFrame();
     }
-    return Finish(engine, loop, options, 0);
+    return Finish(engine, loop, options, drivers.FinishRecording() ? 0 : 1);
 }
 
 /// One autoplay run where no window opens: plays until the run's board is left (the scene
@@ -340,9 +379,12 @@ int main(int argc, char** argv) {
     }
 
     if (options.save.empty()) options.save = SavePath::Default();
-    // A dump that could not be written is found out before the session, not after it.
-    if (!options.dumpState.empty()) {
-        if (const Status allowed = StateDump::MayWrite(options.dumpState, options.save); !allowed) {
+    // A dump or a recording that could not be written is found out before the session, not
+    // after it.
+    for (const auto& [out, what] : {std::pair{options.dumpState, "state dump"},
+                                    std::pair{options.recordAudio, "recording"}}) {
+        if (out.empty()) continue;
+        if (const Status allowed = StateDump::MayWrite(out, options.save, what); !allowed) {
             std::fprintf(stderr, "orbfling: %s\n", allowed.error().c_str());
             return 1;
         }
@@ -434,7 +476,24 @@ int main(int argc, char** argv) {
     SoundBank bank(content.value()->sounds, engine.mixer().sampleRate());
     engine.mixer().SetMasterGain(SoundBank::kMasterGain);
     SoundBank::SetCurrent(&bank);
-    bank.Start();
+    if (!options.recordAudio.empty()) {
+        Expected<std::unique_ptr<WavWriter>> recording =
+            WavWriter::Open(options.recordAudio, engine.mixer().sampleRate());
+        drivers.recorded = dynamic_cast<NullAudioDevice*>(&engine.audioDevice());
+        if (!recording || !drivers.recorded) {
+            std::fprintf(
+                stderr, "orbfling: %s\n",
+                recording ? "no headless audio device to record" : recording.error().c_str());
+            return 1;
+        }
+        drivers.recording = std::move(*recording);
+        drivers.recorded->SetCapture(true);
+        // Every sound ready before the first frame: the music starts on the same sample
+        // whatever the machine's speed.
+        bank.MakeAllNow();
+    } else {
+        bank.Start();
+    }
     drivers.bank = &bank;
     if (options.autoplay && drivers.scripted)
         drivers.bot = std::make_unique<AutoPlayer>(*drivers.scripted);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian 12 package orbfling needs to build, test and play. Safe to run again.
 # With --web, also what the browser build and its tests need (scripts/web-build.sh and
-# scripts/web-test.sh call it so), saying what each missing one is for.
+# scripts/web-test.sh call it so); with --sound, what scripts/loudness.sh measures the mix with;
+# either way saying what each missing one is for.
 set -euo pipefail
 
 packages=(
@@ -24,23 +25,37 @@ web_packages=(
   "python3|draws the page's icons"
 )
 
+# package|what measuring the mix needs it for
+sound_packages=(
+  "sox|converts and measures recordings (peaks, levels)"
+  "ffmpeg|measures loudness and true peak (its ebur128 filter)"
+  "python3|reads the recordings' samples and the content"
+)
+
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 
 missing=()
 for p in "${packages[@]}"; do
   installed "$p" || missing+=("$p")
 done
-if [ "${1:-}" = "--web" ]; then
-  for entry in "${web_packages[@]}"; do
-    name="${entry%%|*}"
-    installed "$name" && continue
-    # A Node.js from elsewhere brings its own npm (and Debian's would conflict with it).
-    [ "$name" = npm ] && command -v npm >/dev/null 2>&1 && continue
-    [ "$name" = python3 ] && command -v python3 >/dev/null 2>&1 && continue
-    echo "install-deps: missing $name: ${entry#*|}" >&2
-    missing+=("$name")
-  done
-fi
+extra=()
+for option in "$@"; do
+  case "$option" in
+    --web) extra+=("${web_packages[@]}") ;;
+    --sound) extra+=("${sound_packages[@]}") ;;
+    *) echo "install-deps: unknown option $option (--web, --sound)" >&2; exit 2 ;;
+  esac
+done
+for entry in ${extra[@]+"${extra[@]}"}; do
+  name="${entry%%|*}"
+  installed "$name" && continue
+  # A Node.js from elsewhere brings its own npm (and Debian's would conflict with it).
+  [ "$name" = npm ] && command -v npm >/dev/null 2>&1 && continue
+  [ "$name" = python3 ] && command -v python3 >/dev/null 2>&1 && continue
+  [[ " ${missing[*]} " == *" $name "* ]] && continue
+  echo "install-deps: missing $name: ${entry#*|}" >&2
+  missing+=("$name")
+done
 
 if [ ${#missing[@]} -eq 0 ]; then
   echo "install-deps: all packages are installed"

@@ -70,7 +70,8 @@ std::string StateDump::ToJson(uint64_t frame, int sceneLoads, const KeyValueStor
     return dump.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
-Status StateDump::MayWrite(const std::string& path, const std::string& savePath) {
+Status StateDump::MayWrite(const std::string& path, const std::string& savePath,
+                           const std::string& what) {
     if (!savePath.empty()) {
         // Compared as the files they name, so "./s.db" or a link to the save is the save too.
         std::error_code ec;
@@ -80,11 +81,11 @@ Status StateDump::MayWrite(const std::string& path, const std::string& savePath)
             const fs::path file = save.string() + side;
             std::error_code same;
             if (target == file || fs::equivalent(path, file, same))
-                return Failure{"state dump: " + path + " is the save; give another path"};
+                return Failure{what + ": " + path + " is the save; give another path"};
         }
     }
     if (const Status allowed = FileWriter::MayReplace(path); !allowed)
-        return Failure{"state dump: " + allowed.error()};
+        return Failure{what + ": " + allowed.error()};
     return {};
 }
 

@@ -18,9 +18,11 @@ class StateDump {
     StateDump() = delete;
     static std::string ToJson(uint64_t frame, int sceneLoads, const KeyValueStore& store,
                               const Scene& scene);
-    /// Whether a dump may go to `path`: not the save at `savePath` (nor its journal), and not
-    /// anything but a regular file. Fails, saying why, otherwise.
-    static Status MayWrite(const std::string& path, const std::string& savePath);
+    /// Whether a dump (or another file the session writes, named `what` in the failure) may go
+    /// to `path`: not the save at `savePath` (nor its journal), and not anything but a regular
+    /// file. Fails, saying why, otherwise.
+    static Status MayWrite(const std::string& path, const std::string& savePath,
+                           const std::string& what = "state dump");
     /// Writes ToJson to `path` through a temporary file of a unique name and a rename, so a
     /// reader never sees half a dump. Fails, saying so, when MayWrite refuses `path` or the
     /// file cannot be written; then `path` is as it was.

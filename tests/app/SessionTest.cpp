@@ -4,9 +4,15 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "platform/storage/SqliteStore.h"
 #include "support/Program.h"
@@ -193,5 +199,71 @@ TEST(Session, AFolderOrADeviceAsInputScriptIsRefused) {
         EXPECT_EQ(program.Wait(), 1) << script;
         EXPECT_EQ(program.err(),
                   "orbfling: " + script + ": cannot read the input script (not a regular file)\n");
+    }
+}
+
+TEST(Session, ARecordingIsTheSameSoundEveryTimeASeedPlays) {
+    TempDir dir;
+    constexpr int kFrames = 120;
+    std::string recordings[2];
+    for (int run = 0; run < 2; ++run) {
+        const std::string wav = dir / ("run" + std::to_string(run) + ".wav");
+        Program program(
+            dir, {"--headless", "--autoplay", "--frames", std::to_string(kFrames), "--seed", "4",
+                  "--save", dir / ("save" + std::to_string(run) + ".db"), "--record-audio", wav});
+        ASSERT_EQ(program.Wait(), 0) << program.err();
+        recordings[run] = TempDir::Read(wav);
+    }
+    EXPECT_EQ(recordings[0], recordings[1]);
+    const std::string& wav = recordings[0];
+    const auto u16 = [&](size_t at) {
+        return static_cast<unsigned>(static_cast<uint8_t>(wav[at])) |
+               static_cast<unsigned>(static_cast<uint8_t>(wav[at + 1])) << 8u;
+    };
+    const auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16u; };
+    ASSERT_GT(wav.size(), 58u);
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(u32(4), wav.size() - 8);
+    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(u16(20), 3u) << "IEEE float";
+    EXPECT_EQ(u16(22), 1u) << "mono";
+    EXPECT_EQ(u32(24), 44100u);
+    ASSERT_EQ(wav.substr(50, 4), "data");
+    // Every frame of 1/60 s plays 735 samples.
+    const size_t samples = static_cast<size_t>(kFrames) * 735;
+    ASSERT_EQ(u32(54), samples * 4);
+    ASSERT_EQ(wav.size(), 58 + samples * 4);
+    std::vector<float> sound(samples);
+    std::memcpy(sound.data(), wav.data() + 58, samples * 4);
+    float peak = 0.0f;
+    for (float s : sound) peak = std::max(peak, std::abs(s));
+    EXPECT_GT(peak, 0.05f) << "the music plays from the first frames";
+    EXPECT_LT(peak, 1.0f);
+}
+
+TEST(Session, ARecordingOutsideTheHeadlessLoopOrOverTheSaveOrOnAFullDiskFails) {
+    TempDir dir;
+    const std::string save = dir / "save.db", wav = dir / "sound.wav";
+    struct Case {
+        std::vector<std::string> args;
+        rlim_t fileSizeLimit;
+        int code;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"--frames", "5", "--record-audio", wav}, 0, 2, "a recording needs --headless"},
+        {{"--headless", "--frames", "5", "--record-audio", save},
+         0,
+         1,
+         "recording: " + save + " is the save"},
+        {{"--headless", "--frames", "120", "--record-audio", wav}, 16384, 1, "cannot write " + wav},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--save", save});
+        Program program(dir, args, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"},
+                        c.fileSizeLimit);
+        EXPECT_EQ(program.Wait(), c.code) << c.says;
+        EXPECT_NE(program.err().find(c.says), std::string::npos) << program.err();
     }
 }
