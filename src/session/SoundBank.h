@@ -29,9 +29,11 @@ class SoundBank : public ClipLibrary {
   public:
     /// Samples in the silent stand-in.
     static constexpr size_t kStandInSamples = 2048;
-    /// The mixer's master gain the clips' levels are set for: the mix plays at about -17 LUFS
-    /// with the effects some 3 dB over the music, the limiter catching their peaks.
-    static constexpr float kMasterGain = 4.2f;
+    /// The mixer's master gain the clips' levels are set for. Each clip's level is its peak as
+    /// it leaves the mixer, close under the limiter's ceiling, and each is loud through its
+    /// recipe's drive rather than its peaks: the mix plays at about -14 LUFS with the effects
+    /// some 4 dB over the music, and the limiter only rounds off sounds that coincide.
+    static constexpr float kMasterGain = 1.0f;
 
     /// The entries of every sound, in authored order; nothing is made before Start. An entry
     /// whose name an earlier entry has is never played, so it is not made.

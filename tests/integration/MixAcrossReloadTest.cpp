@@ -1,12 +1,13 @@
 // The game's own clips through the real mixer: the muffled music across a scene reload, and a
 // burst of effects started over each other, must reach the output without a step and without
-// touching full scale.
+// touching full scale; each effect on its own must start with a ramp, not a click.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "content/SoundEntry.h"
 #include "platform/audio/AudioLowPassFilter.h"
 #include "platform/null/NullAudioDevice.h"
 #include "scene/GameScene.h"
@@ -107,4 +108,39 @@ TEST_F(MixAcrossReload, EffectsStackedOnEachOtherStayUnderFullScale) {
     EXPECT_GT(burst.peak, limiter.kneeStart()) << "loud enough for the limiter to work";
     EXPECT_LE(burst.peak, limiter.ceiling() * 1.001f);
     EXPECT_LT(burst.peak, 1.0f);
+}
+
+TEST_F(MixAcrossReload, EveryEffectRampsInAsItPlays) {
+    t_.Step(30);
+    AudioManager* audio = AudioManager::instance.get();
+    ASSERT_NE(audio, nullptr);
+    auto* filter = t_.scene().FindObjectOfType<AudioLowPassFilter>();
+    ASSERT_NE(filter, nullptr);
+    filter->SetCutoffFrequency(22000.0f);
+    for (const char* track : {"GameTrack1", "GameTrack2", "GameTrack3"}) audio->stop(track);
+    t_.Step(10);
+    int heardEffects = 0;
+    for (const SoundEntry& sound : GameSession::SharedContent().sounds) {
+        if (sound.isMusic()) continue;
+        const size_t start = heard().size();
+        audio->Play(sound.name);
+        t_.Step(60);
+        // The onset as the ear takes it: how long the loudest sample so far takes to climb from
+        // a tenth of the effect's peak to nine tenths. A step, or a ramp the limiter squashed
+        // into a step, climbs within a fraction of a millisecond.
+        const Heard whole = Listen(heard(), start, heard().size());
+        ASSERT_GT(whole.peak, 0.05f) << sound.name << " is heard";
+        size_t tenth = 0, ninth = 0;
+        float soFar = 0.0f;
+        for (size_t i = start; i < heard().size() && ninth == 0; ++i) {
+            soFar = std::max(soFar, std::abs(heard()[i]));
+            if (tenth == 0 && soFar >= 0.1f * whole.peak) tenth = i;
+            if (soFar >= 0.9f * whole.peak) ninth = i;
+        }
+        const double riseMs =
+            static_cast<double>(ninth - tenth) * 1000.0 / Mixer::kDefaultSampleRate;
+        EXPECT_GE(riseMs, 1.5) << sound.name << " climbs to its peak in " << riseMs << " ms";
+        ++heardEffects;
+    }
+    EXPECT_GT(heardEffects, 5);
 }
