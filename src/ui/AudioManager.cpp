@@ -6,7 +6,8 @@ Ref<AudioManager> AudioManager::instance;
 
 namespace {
 // A loop is a bed of music: stopped (a reload stops it and starts a new track a frame later),
-// it fades long enough for the two to cross rather than cut.
+// it fades long enough for the two to cross rather than cut. Its start is the middle of its
+// own sound (its end rings on into it), so it fades in too rather than step out of silence.
 constexpr float kLoopFadeOut = 0.35f;
 }  // namespace
 
@@ -21,7 +22,8 @@ void AudioManager::Awake() {
                            .volume = s.Volume,
                            .pitch = s.pitch,
                            .loop = s.loop,
-                           .fadeOut = s.loop ? kLoopFadeOut : Mixer::kDefaultFadeOut});
+                           .fadeOut = s.loop ? kLoopFadeOut : Mixer::kDefaultFadeOut,
+                           .fadeIn = s.loop});
         s.sorce = &source;
         if (!s.clip && library_) library_->Bind(source, s.name);
     }

@@ -7,7 +7,7 @@
 
 #include "platform/device/DebugLog.h"
 
-AudioSource::AudioSource(AudioSourceDef def) : mixer_(Mixer::Current()) {
+AudioSource::AudioSource(AudioSourceDef def) : mixer_(Mixer::Current()), fadeIn_(def.fadeIn) {
     mixer_.Attach(voice_);
     SetVolume(def.volume);
     SetPitch(def.pitch);
@@ -76,7 +76,8 @@ void AudioSource::Play() {
     if (!voice_.data) return;
     voice_.CutShort();
     voice_.position = 0.0;
-    voice_.currentGain = voice_.gain;
+    // From silence the volume ramp carries it up, as it carries any change of volume.
+    voice_.currentGain = fadeIn_ ? 0.0f : voice_.gain;
     voice_.playing = true;
 }
 

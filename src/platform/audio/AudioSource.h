@@ -15,6 +15,9 @@ struct AudioSourceDef {
     bool loop = false;
     /// Seconds a sound cut short by Stop, or by Play over itself, takes to fade out.
     float fadeOut = Mixer::kDefaultFadeOut;
+    /// Play rises from silence within a few milliseconds instead of starting at its volume at
+    /// once: for a clip that does not start in silence (a loop begins where its end rings on).
+    bool fadeIn = false;
 };
 
 class AudioSource : public Component {
@@ -40,8 +43,8 @@ class AudioSource : public Component {
     void SetLoop(bool loop);
 
     /// Starts the clip from its beginning, also when it is playing (what was playing fades
-    /// out under the new start). Nothing plays without a clip, or while the source is disabled
-    /// or its object inactive.
+    /// out under the new start), at its volume or rising to it (`fadeIn`). Nothing plays
+    /// without a clip, or while the source is disabled or its object inactive.
     void Play();
     /// Fades out over the source's fade-out time; isPlaying is false at once.
     void Stop();
@@ -57,4 +60,5 @@ class AudioSource : public Component {
     float volume_ = 1.0f;
     float pitch_ = 1.0f;
     bool loop_ = false;
+    bool fadeIn_ = false;
 };

@@ -142,6 +142,13 @@ TEST(AudioSource, VolumeScalesAndChangesWithoutAClick) {
     EXPECT_LT(biggestStep, 0.01f) << "no jump";
     EXPECT_EQ(fade.back(), 0.0f) << "silent within a few milliseconds";
     EXPECT_TRUE(s.isPlaying()) << "a silenced sound keeps playing";
+
+    AudioSource& rising =
+        l.AddSource({.clip = Constant(0.8f, 44100), .volume = 0.5f, .loop = true, .fadeIn = true});
+    rising.Play();
+    const std::vector<float> in = l.Render(300);
+    EXPECT_LT(BiggestStep(0.0f, in), 0.01f) << "a source that fades in starts without a step";
+    EXPECT_FLOAT_EQ(in.back(), 0.4f) << "at its volume within a few milliseconds";
 }
 
 TEST(AudioSource, SettingsAreClampedAndNonsenseRefused) {
