@@ -30,9 +30,9 @@ class SoundBank : public ClipLibrary {
     /// Samples in the silent stand-in.
     static constexpr size_t kStandInSamples = 2048;
     /// The mixer's master gain the clips' levels are set for. Each clip's level is its peak as
-    /// it leaves the mixer, close under the limiter's ceiling, and each is loud through its
-    /// recipe's drive rather than its peaks: the mix plays at about -14 LUFS with the effects
-    /// some 4 dB over the music, and the limiter only rounds off sounds that coincide.
+    /// it leaves the mixer, a couple of dB under the limiter's ceiling, and each is loud through
+    /// its recipe's drive rather than its peaks: the mix plays at about -14 LUFS with the
+    /// effects some 4 dB over the music, and the limiter only rounds off sounds that coincide.
     static constexpr float kMasterGain = 1.0f;
 
     /// The entries of every sound, in authored order; nothing is made before Start. An entry
