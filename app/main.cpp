@@ -338,10 +338,10 @@ int RunWindow(Engine& engine, FrameLoop& loop, Drivers& drivers, const Options& 
         if (options.frames > 0 && loop.frame() >= static_cast<uint64_t>(options.frames)) break;
         // Minimised windows may not wait for vsync: do not spin.
         if (loop.paused()) SdlWindow::Delay(30);
-        // Nothing drawn while minimised would be seen: sleep until something happens (the
-        // window shown again, a quit). The paused loop counts no time meanwhile.
+        // Nothing drawn while minimised or hidden would be seen: sleep until something happens
+        // (the window shown again, a quit). The paused loop counts no time meanwhile.
         bool quit = false;
-        while (!g_stop && !quit && loop.paused() && window.hidden()) {
+        while (!g_stop && !quit && loop.paused() && window.unseen()) {
             SdlWindow::WaitForEvent(250);
             const WindowEvents waited = window.Pump(sdlInput);
             quit = waited.quit;

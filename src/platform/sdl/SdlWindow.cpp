@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/sdl/SdlInput.h"
 
@@ -46,6 +47,37 @@ SDL_Rect FitToDisplay(int width, int height) {
     const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
     const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
     return {usable.x + (usable.w - w) / 2, usable.y + (usable.h - h) / 2, w, h};
+}
+
+/// What an event says about the window's presence, if anything.
+std::optional<WindowChange> ChangeOf(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_APP_WILLENTERBACKGROUND:
+            return WindowChange::Background;
+        case SDL_APP_DIDENTERFOREGROUND:
+            return WindowChange::Foreground;
+        case SDL_WINDOWEVENT:
+            break;
+        default:
+            return std::nullopt;
+    }
+    switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            return WindowChange::FocusLost;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            return WindowChange::FocusGained;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            return WindowChange::Minimised;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            return WindowChange::Restored;
+        case SDL_WINDOWEVENT_HIDDEN:
+            return WindowChange::Hidden;
+        case SDL_WINDOWEVENT_SHOWN:
+            return WindowChange::Shown;
+        default:
+            return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -109,51 +141,32 @@ std::string SdlWindow::rendererName() const {
 
 WindowEvents SdlWindow::Pump(SdlInput* input) {
     WindowEvents seen;
+    const bool wasAway = presence_.away();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (const std::optional<WindowChange> change = ChangeOf(event)) presence_.Apply(*change);
         switch (event.type) {
             case SDL_QUIT:
             case SDL_APP_TERMINATING:
                 seen.quit = true;
                 break;
-            case SDL_APP_WILLENTERBACKGROUND:
-                seen.suspended = true;
-                break;
-            case SDL_APP_DIDENTERFOREGROUND:
-                seen.resumed = true;
-                break;
             case SDL_KEYDOWN:
                 if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat) ToggleFullscreen();
                 break;
             case SDL_WINDOWEVENT:
-                switch (event.window.event) {
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                        seen.suspended = true;
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    case SDL_WINDOWEVENT_RESTORED:
-                        seen.resumed = true;
-                        break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    case SDL_WINDOWEVENT_RESIZED:
-                        seen.resized = true;
-                        break;
-                    default:
-                        break;
-                }
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    event.window.event == SDL_WINDOWEVENT_RESIZED)
+                    seen.resized = true;
                 break;
             default:
                 break;
         }
         if (input) input->HandleEvent(event);
     }
-    // Both in one pump (a quick alt-tab): the later state is the one that holds.
-    if (seen.suspended && seen.resumed) {
-        const bool focused = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
-        seen.suspended = !focused;
-        seen.resumed = focused;
-    }
+    // A quick alt-tab, or a renderer made by hiding and showing the window again, shows only
+    // as the state it leaves.
+    seen.suspended = !wasAway && presence_.away();
+    seen.resumed = wasAway && !presence_.away();
     return seen;
 }
 
@@ -200,8 +213,6 @@ void SdlWindow::CoverDisplay(bool cover) {
     }
     SDL_RaiseWindow(window_);
 }
-
-bool SdlWindow::hidden() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
 
 void SdlWindow::WaitForEvent(int milliseconds) {
     // Leaves the event queued for the next Pump.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/core/Expected.h"
+#include "platform/engine/WindowPresence.h"
 
 struct SDL_Renderer;
 struct SDL_Window;
@@ -25,9 +26,10 @@ struct WindowDef {
 /// What one pump of the event queue saw.
 struct WindowEvents {
     bool quit = false;
-    /// The window lost focus, was minimised or the app went to the background.
+    /// The window went away: it lost focus, was minimised or hidden, or the app went to the
+    /// background.
     bool suspended = false;
-    /// It came back.
+    /// It came back: every reason it was away has ended.
     bool resumed = false;
     bool resized = false;
 };
@@ -48,14 +50,17 @@ class SdlWindow {
     /// The name of the renderer in use ("opengl", "software", ...).
     std::string rendererName() const;
 
-    /// Handles every waiting event; input events go to `input` (may be null).
+    /// Handles every waiting event; input events go to `input` (may be null). Whether the
+    /// window went away or came back is judged on all of them, in order, not on each alone.
     WindowEvents Pump(SdlInput* input);
     /// Full screen and back. Where no window manager runs (a bare X server), the window is
     /// moved and sized over the display instead, since nothing would act on the request.
     void ToggleFullscreen();
     bool fullscreen() const { return fullscreen_; }
-    /// Minimised: nothing drawn would be seen.
-    bool hidden() const;
+    /// Minimised, hidden (unmapped) or in the background, as the events pumped so far say:
+    /// nothing drawn would be seen. Read from the events, not the window's flags, which some
+    /// drivers leave stale (an offscreen window hidden while its renderer is made).
+    bool unseen() const { return presence_.unseen(); }
     /// Sleeps until an event arrives or `milliseconds` pass; the event stays for Pump.
     static void WaitForEvent(int milliseconds);
     void Present();
@@ -77,6 +82,7 @@ class SdlWindow {
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
+    WindowPresence presence_;
     bool fullscreen_ = false;
     bool coversDisplay_ = false;  // full screen by hand, with no window manager
     Rect windowed_;               // where the window was before it covered the display

@@ -1,0 +1,30 @@
+#include "platform/engine/WindowPresence.h"
+
+void WindowPresence::Apply(WindowChange change) {
+    switch (change) {
+        case WindowChange::FocusLost:
+            unfocused_ = true;
+            break;
+        case WindowChange::FocusGained:
+            unfocused_ = false;
+            break;
+        case WindowChange::Minimised:
+            minimised_ = true;
+            break;
+        case WindowChange::Restored:
+            minimised_ = false;
+            break;
+        case WindowChange::Hidden:
+            hidden_ = true;
+            break;
+        case WindowChange::Shown:
+            hidden_ = false;
+            break;
+        case WindowChange::Background:
+            background_ = true;
+            break;
+        case WindowChange::Foreground:
+            background_ = false;
+            break;
+    }
+}
