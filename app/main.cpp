@@ -69,6 +69,10 @@ struct Options {
     bool adsNeverReady = false;
     bool adsFail = false;
     bool scoresFail = false;
+    /// The screen of --headless and --screenshot in pixels, or the window's size in points;
+    /// 0 keeps each one's own default.
+    int width = 0;
+    int height = 0;
     bool help = false;     // asked for the help text, and nothing else
     bool version = false;  // asked for the version, and nothing else
 };
@@ -87,6 +91,24 @@ CLI::Validator WholeNumber(uint64_t max) {
                    "\"";
         },
         "");
+}
+
+// The sizes a screen may take: a postage stamp is no screen, and past this a frame's pixels
+// would not fit in memory comfortably.
+constexpr int kMinSide = 64;
+constexpr int kMaxSide = 8192;
+
+/// "WxH" in whole pixels, each side from kMinSide to kMaxSide; fails saying what it expected.
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    const auto side = [](const char* first, const char* last, int& out) {
+        if (first == last || *first == '-' || *first == '+') return false;
+        const auto [stop, ec] = std::from_chars(first, last, out);
+        return ec == std::errc() && stop == last && out >= kMinSide && out <= kMaxSide;
+    };
+    const char* begin = text.data();
+    return side(begin, begin + x, width) && side(begin + x + 1, begin + text.size(), height);
 }
 
 const CLI::Validator kNonEmpty(
@@ -135,6 +157,18 @@ void DescribeOptions(CLI::App& app, Options& options) {
                    "sound")
         ->type_name("FILE")
         ->check(kNonEmpty);
+    app.add_option_function<std::string>(
+           "--size",
+           [&options](const std::string& text) {
+               if (!ParseSize(text, options.width, options.height))
+                   throw CLI::ValidationError(
+                       "--size", "expected WIDTHxHEIGHT in pixels, each from " +
+                                     std::to_string(kMinSide) + " to " + std::to_string(kMaxSide) +
+                                     ", got \"" + text + "\"");
+           },
+           "Screen size of --headless and --screenshot in pixels (default 540x960), or the "
+           "window's size in points")
+        ->type_name("WxH");
     app.add_flag("--ads-never-ready", options.adsNeverReady,
                  "Testing: no advertisement placement ever becomes ready")
         ->disable_flag_override();
@@ -413,7 +447,12 @@ int main(int argc, char** argv) {
     std::unique_ptr<SdlWindow> window;
     bool autoplayRun = false;
     if (!options.headless && options.screenshot.empty()) {
-        Expected<std::unique_ptr<SdlWindow>> opened = SdlWindow::Open(WindowDef{});
+        WindowDef def;
+        if (options.width > 0) {
+            def.width = options.width;
+            def.height = options.height;
+        }
+        Expected<std::unique_ptr<SdlWindow>> opened = SdlWindow::Open(def);
         if (opened) {
             window = std::move(*opened);
         } else {
@@ -469,6 +508,8 @@ int main(int argc, char** argv) {
     if (window) {
         const glm::ivec2 size = window->drawableSize();
         engine.screen().SetSize(size.x, size.y);
+    } else if (options.width > 0) {
+        engine.screen().SetSize(options.width, options.height);
     }
     engine.input().SetTouchPath(options.touch);
 

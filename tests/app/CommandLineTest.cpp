@@ -82,6 +82,10 @@ TEST(CommandLine, BadOptionsPrintOneErrorLineAndTheUsageAndExitTwo) {
         {"--save", ""},
         {"--headless", "extra"},
         {"--seed", "18446744073709551616"},
+        {"--size", "540"},
+        {"--size", "12x3"},
+        {"--size", "390x-844"},
+        {"--size", "390x844x2"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(testing::PrintToString(args));

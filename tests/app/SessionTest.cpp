@@ -123,6 +123,19 @@ TEST(Session, AScreenshotIsAPngOfTheHeadlessScreenWithNoDisplay) {
     SDL_FreeSurface(shot);
 }
 
+TEST(Session, AScreenshotTakesTheSizeItIsGiven) {
+    TempDir dir;
+    const std::string png = dir / "tall.png";
+    Program program(dir, {"--screenshot", png, "--size", "390x844", "--save", dir / "save.db"},
+                    {"SDL_VIDEODRIVER=none", "DISPLAY=", "WAYLAND_DISPLAY="});
+    ASSERT_EQ(program.Wait(), 0) << program.err();
+    SDL_Surface* shot = IMG_Load(png.c_str());
+    ASSERT_NE(shot, nullptr) << IMG_GetError();
+    EXPECT_EQ(shot->w, 390);
+    EXPECT_EQ(shot->h, 844);
+    SDL_FreeSurface(shot);
+}
+
 TEST(Session, AScreenshotOfFrameZeroIsRefused) {
     TempDir dir;
     Program program(dir, {"--screenshot", dir / "shot.png", "--frames", "0"});
