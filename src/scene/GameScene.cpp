@@ -129,7 +129,11 @@ GameObject& BuildCameraRig(Scene& scene, const Content& content) {
     const auto& cam = content.tunables.camera;
     GameObject& main = scene.CreateObject("Main Camera");
     main.SetTag("MainCamera");
-    main.AddComponent<Camera>(cam.halfHeight);
+    auto& view = main.AddComponent<Camera>(cam.halfHeight);
+    // A tall phone sees the play column as wide as the UI's column, borders and all, with
+    // more sky above and below: the UI's reference aspect is the one the field is made for.
+    const glm::vec2 column = CanvasDef{}.referenceResolution;
+    view.SetFitAspect(column.x / column.y);
     // What the camera sees behind the field.
     main.AddComponent<SpaceBackdrop>(content.palette.background);
 

@@ -45,6 +45,20 @@ void Camera::SetOrthographicSize(float size) {
     orthographicSize_ = size;
 }
 
+void Camera::SetFitAspect(float aspect) {
+    if (!std::isfinite(aspect) || aspect < 0.0f) {
+        Debug::Log("Camera: refused fit aspect " + std::to_string(aspect));
+        return;
+    }
+    fitAspect_ = aspect;
+}
+
+float Camera::FitHalfHeight(float halfHeight, float screenAspect, float fitAspect) {
+    if (!(fitAspect > 0.0f) || !(screenAspect > 0.0f) || screenAspect >= fitAspect)
+        return halfHeight;
+    return halfHeight * fitAspect / screenAspect;
+}
+
 float Camera::aspect() const { return Screen::Current().aspect(); }
 
 int Camera::pixelWidth() const { return Screen::Current().width(); }
@@ -77,14 +91,18 @@ glm::vec3 Camera::ScreenToWorldPoint(glm::vec3 screen) const {
     return {p.x, p.y, eye.z + screen.z};
 }
 
-void Camera::LateUpdate() {
+void Camera::Start() { TakeLiveView(true); }
+
+void Camera::LateUpdate() { TakeLiveView(false); }
+
+void Camera::TakeLiveView(bool snap) {
     if (!followsLive_) return;
     FollowCamera* live = FollowCamera::Live();
     if (!live) return;
     const glm::vec3 eye = transform().position();
     const glm::vec2 target(live->ViewPoint());
     glm::vec2 p(eye);
-    if (lastLive_.get() != live || live->damping() <= 0.0f) {
+    if (snap || lastLive_.get() != live || live->damping() <= 0.0f) {
         p = target;
     } else {
         // Exponential approach: the same path whatever the frame rate.
@@ -95,5 +113,5 @@ void Camera::LateUpdate() {
     transform().SetPosition({p.x, p.y, eye.z});
     // The rig's roll shows at once: a shake is a few frames long.
     transform().SetRotation(live->transform().rotation());
-    orthographicSize_ = live->orthographicSize();
+    orthographicSize_ = FitHalfHeight(live->orthographicSize(), aspect(), fitAspect_);
 }

@@ -1,6 +1,6 @@
 // The main orthographic camera: maps world points to screen pixels (origin bottom left, y up)
 // and back, and in LateUpdate takes the live follow camera's view: its target (smoothly), its
-// half-height and the roll of its rig.
+// half-height (widened to keep a column's width on narrow screens) and the roll of its rig.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -17,6 +17,9 @@ class Camera : public Component {
 
     void OnEnable() override;
     void OnDisable() override;
+    /// Takes the live follow camera's view at once, so that the first frame's off-screen tests
+    /// already see the view this screen shows.
+    void Start() override;
     void LateUpdate() override;
 
     /// The main camera: the first enabled camera tagged "MainCamera", else the first enabled
@@ -38,12 +41,25 @@ class Camera : public Component {
     /// The world point at screen pixel (x, y), z world units in front of the camera.
     glm::vec3 ScreenToWorldPoint(glm::vec3 screen) const;
 
+    /// On screens narrower than `aspect` (width over height: a tall phone), the view taken from
+    /// the follow camera keeps the width that `aspect` gives at its half-height and shows more
+    /// height instead, so what stands at the column's sides stays on screen. 0 (the default)
+    /// takes the follow camera's half-height on every screen.
+    float fitAspect() const { return fitAspect_; }
+    void SetFitAspect(float aspect);
+    /// The half-height that shows `halfHeight`'s column at `fitAspect` on a screen of
+    /// `screenAspect`: `halfHeight` itself on screens as wide or wider.
+    static float FitHalfHeight(float halfHeight, float screenAspect, float fitAspect);
+
     /// Whether LateUpdate takes the live follow camera's view (default true).
     bool followsLive() const { return followsLive_; }
     void SetFollowsLive(bool follow) { followsLive_ = follow; }
 
   private:
+    void TakeLiveView(bool snap);
+
     float orthographicSize_;
+    float fitAspect_ = 0.0f;
     bool followsLive_ = true;
     Ref<FollowCamera> lastLive_;  // a new live camera is taken at once, not panned to
 };

@@ -113,3 +113,27 @@ TEST(Camera, RefusesImpossibleSizes) {
     EXPECT_EQ(cam.orthographicSize(), 5.0f);
     EXPECT_EQ(t.log().Count("refused"), 4);
 }
+
+TEST(Camera, AFitAspectKeepsTheColumnsWidthOnNarrowerScreensOnly) {
+    struct Case {
+        int width, height;
+        float halfHeight;  // what the view shows of a follow camera at 5
+    };
+    // The column of a 9:16 phone: 2.8125 units either side of the centre.
+    const Case cases[] = {{540, 960, 5.0f},   {1080, 1920, 5.0f},  {768, 1024, 5.0f},
+                          {1920, 1080, 5.0f}, {390, 844, 6.0865f}, {360, 800, 6.25f}};
+    for (const Case& c : cases) {
+        TestEngine t;
+        t.engine().screen().SetSize(c.width, c.height);
+        Camera* cam = nullptr;
+        t.Load([&](Scene& s) {
+            cam = &s.CreateObject("Main Camera").AddComponent<Camera>(5.0f);
+            cam->SetFitAspect(9.0f / 16.0f);
+            s.CreateObject("Follow").AddComponent<FollowCamera>(5.0f);
+        });
+        t.Step(1);
+        EXPECT_NEAR(cam->orthographicSize(), c.halfHeight, 1e-3f) << c.width << " x " << c.height;
+        EXPECT_GE(cam->orthographicSize() * cam->aspect(), 2.8125f - 1e-4f);
+    }
+    EXPECT_EQ(Camera::FitHalfHeight(5.0f, 0.4f, 0.0f), 5.0f);  // no fit asked for
+}
