@@ -2,10 +2,14 @@
 // "Bar", pulses when a particle is absorbed, and freezes at game over.
 #pragma once
 
+#include <glm/glm.hpp>
+
 #include "platform/scene/Component.h"
 
 class Animator;
 class Image;
+class RectTransform;
+class XpBarPulses;
 
 class XpBar : public Component {
   public:
@@ -18,7 +22,8 @@ class XpBar : public Component {
     /// Set by this bar's first GameOver.
     bool Gameover = false;
 
-    /// Takes the place of `instance` when it is empty; finds the child "Bar" and the animator.
+    /// Takes the place of `instance` when it is empty; finds the child "Bar", the animator and
+    /// the glows.
     void Awake() override;
     /// The bar's fill shows Xp.
     void Update() override;
@@ -27,6 +32,10 @@ class XpBar : public Component {
     void RetureXp(float XpNormalized);
     /// Plays "XpBarGainAni" on the bar's own animator.
     void PlayAnimation();
+    /// Lights the bar in `colour` where a particle that reached `world` shows on it: at the
+    /// point of the bar's length over which the main camera shows it (the nearer end, beyond
+    /// the bar). Nothing when the bar has no glows or no camera shows the field.
+    void PulseAt(glm::vec3 world, glm::vec4 colour);
     /// Empties the bar (every call) and, the first time, switches the hit box off so that no
     /// particle is absorbed any more.
     void GameOver();
@@ -34,4 +43,6 @@ class XpBar : public Component {
   private:
     Ref<Image> BarImage;
     Ref<Animator> animator_;
+    Ref<XpBarPulses> pulses_;
+    Ref<RectTransform> rect_;
 };

@@ -2,6 +2,8 @@
 // particle that enters it is absorbed and fills the bar.
 #pragma once
 
+#include <glm/glm.hpp>
+
 #include "platform/scene/Component.h"
 
 class XpHitBox : public Component {
@@ -14,4 +16,8 @@ class XpHitBox : public Component {
     void OnTriggerEnter2D(Collider2D& other) override;
     /// Deactivates the hit box's own object.
     void DestoryHItBox();
+
+  private:
+    /// The colour the burst gave the particle; white for one without a sprite.
+    static glm::vec4 Colour(const GameObject& particle);
 };

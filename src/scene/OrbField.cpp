@@ -22,6 +22,7 @@
 #include "orbs/OrbLook.h"
 #include "orbs/ParticleLook.h"
 #include "orbs/XpBar.h"
+#include "orbs/XpBarPulses.h"
 #include "orbs/XpHitBox.h"
 #include "orbs/collectable.h"
 #include "platform/animation/Animator.h"
@@ -111,16 +112,19 @@ void BuildXpBar(Scene& scene, const Content& content) {
     animator.AddState({.name = "XpBarIdle",
                        .duration = 0.0f,
                        .tweens = {{.property = TweenProperty::Scale, .to = {1, 1, 1, 0}}}});
+    // A slight swell of the whole bar: the light goes where each particle lands (the glows).
     // Back to idle at its end, so the next absorbed particle plays it again.
     animator.AddState({.name = "XpBarGainAni",
                        .duration = 0.16f,
                        .tweens = {{.property = TweenProperty::Scale,
                                    .from = glm::vec4(1, 1, 1, 0),
-                                   .to = {1.03f, 1.35f, 1, 0},
+                                   .to = {1.0f, 1.12f, 1, 0},
                                    .ease = Ease::Out,
                                    .pingPong = true}},
                        .next = "XpBarIdle"});
     animator.SetDefaultState("XpBarIdle");
+    // Before the bar, which finds its glows when it awakes.
+    auto& pulses = holder.AddComponent<XpBarPulses>();
     holder.AddComponent<XpBar>();
 
     GameObject& fill = scene.CreateObject("Bar", &holder);
@@ -140,6 +144,22 @@ void BuildXpBar(Scene& scene, const Content& content) {
     flash.AddComponent<Image>(ImageDef{.colour = {1.0f, 1.0f, 0.92f, 0.0f},
                                        .sprite = {BuiltinShapes::kRoundedSquare, nullptr},
                                        .raycastTarget = false});
+
+    // Over everything: the glows where absorbed particles land, a few times the bar's height.
+    for (int i = 0; i < XpBarPulses::kCount; ++i) {
+        GameObject& glow = scene.CreateObject("BarPulse", &holder);
+        glow.AddComponent<RectTransform>(RectDef{.size = glm::vec2(4.0f * size.y)});
+        pulses.Glows[i] =
+            &glow.AddComponent<Image>(ImageDef{.colour = glm::vec4(0.0f),
+                                               .sprite = {BuiltinShapes::kGlow, nullptr},
+                                               .raycastTarget = false});
+        GameObject& core = scene.CreateObject("Core", &glow);
+        core.AddComponent<RectTransform>(RectDef{.size = glm::vec2(1.6f * size.y)});
+        pulses.Cores[i] =
+            &core.AddComponent<Image>(ImageDef{.colour = {1.0f, 1.0f, 0.95f, 0.0f},
+                                               .sprite = {BuiltinShapes::kGlow, nullptr},
+                                               .raycastTarget = false});
+    }
 }
 
 /// The trigger the homing particles fly to, kept at the bar's place in the view.

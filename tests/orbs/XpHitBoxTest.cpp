@@ -3,9 +3,13 @@
 #include <vector>
 
 #include "orbs/XpBar.h"
+#include "orbs/XpBarPulses.h"
 #include "orbs/XpHitBox.h"
 #include "platform/animation/Animator.h"
 #include "platform/physics/BoxCollider2D.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "support/OrbScene.h"
 
 namespace {
@@ -84,6 +88,46 @@ TEST(XpHitBox, EachAbsorptionPulsesTheBar) {
     Fill(f, 1);
     f.t.Step();
     EXPECT_TRUE(animator.IsInState("XpBarGainAni"));
+}
+
+TEST(XpHitBox, EachParticleLightsTheBarWhereItLandsInItsColourForAMoment) {
+    FieldScene f(orbscene::NoOrbs);
+    f.t.Step();
+    XpBarPulses& pulses = *f.Find("XpBar")->GetComponent<XpBarPulses>();
+    const glm::vec2 centre(f.Find("XpHitBox")->transform().position());
+    const float width = f.content.tunables.xpBar.size.x;
+    auto lit = [&] {
+        std::vector<const Image*> glows;
+        for (const Ref<Image>& glow : pulses.Glows)
+            if (glow && glow->colour().a > 0.0f) glows.push_back(glow.get());
+        return glows;
+    };
+    struct Landing {
+        float along;  // of the bar, from its left end
+        glm::vec4 colour;
+    };
+    // A quarter in, three quarters in, at the right end.
+    const Landing landings[] = {
+        {0.25f, {1, 0, 0, 1}}, {0.75f, {0, 1, 0, 1}}, {0.99f, {1, 1, 1, 1}}};
+    for (const Landing& l : landings) {
+        GameObject& p = Probe(f.t.scene(), centre + glm::vec2((l.along - 0.5f) * width, 0.0f));
+        p.AddComponent<SpriteRenderer>(SpriteDef{.color = l.colour});
+        f.t.Step();
+        const std::vector<const Image*> glows = lit();
+        ASSERT_EQ(glows.size(), 1u) << l.along;
+        const glm::vec2 anchor = glows[0]->rectTransform()->anchorMin();
+        EXPECT_NEAR(anchor.x, l.along, 0.01f);
+        // The particle's own colour leads; the rest of the way to white is the heat.
+        const glm::vec4 c = glows[0]->colour();
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(c[i], 0.65f * l.colour[i] + 0.35f, 1e-4f);
+        f.t.Step(static_cast<int>(XpBarPulses::kLife * 60.0f) + 1);
+        EXPECT_TRUE(lit().empty()) << "faded out";
+    }
+
+    // A crowd lands at once: every glow lights, the rest take the oldest, nothing else happens.
+    Fill(f, XpBarPulses::kCount + 8);
+    f.t.Step();
+    EXPECT_EQ(lit().size(), static_cast<size_t>(XpBarPulses::kCount));
 }
 
 TEST(XpHitBox, DestoryHItBoxDeactivatesItsObject) {

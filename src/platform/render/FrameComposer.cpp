@@ -271,6 +271,9 @@ void FrameComposer::Ui(const ComposerView& view) {
             c.colour = colour;
             c.shape = sprite.shape;
             c.texture = sprite.texture;
+            // A light (a glow) adds to what is under it, as it does in the field.
+            if (!sprite.texture && ShapeLibrary::Global().IsLight(sprite.shape))
+                c.blend = DrawBlend::Additive;
             if (image->type() == ImageType::Filled &&
                 image->fillMethod() == FillMethod::Radial360) {
                 c.kind = DrawKind::RadialFill;
