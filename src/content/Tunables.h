@@ -40,6 +40,13 @@ struct Tunables {
         float ZoomLength = 7.0f;        // CameraShake: the half-height aiming widens the view to
         glm::vec2 CamStartPoint{0.0f};  // LevelTransition: where the camera returns
         glm::vec2 CustomizePan{1.4f, 0.0f};  // "CamPanRight": the view's slide for the menu
+        // The follow camera's lead ahead of the ball in flight: velocity times `seconds`, each
+        // axis within `limit`, eased over `smoothing` seconds.
+        struct LookAhead {
+            float seconds = 0.2f;
+            glm::vec2 limit{0.5f, 1.2f};
+            float smoothing = 0.6f;
+        } lookAhead;
     } camera;
 
     struct Burst {

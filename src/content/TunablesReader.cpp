@@ -54,6 +54,17 @@ void TunablesReader::Read(ContentFile& f, Content& c) {
         t.camera.ZoomLength = e.Real("ZoomLength", RealRange::AboveUpTo(0.0, kMaxLength));
         t.camera.CamStartPoint = e.Vec2("CamStartPoint");
         t.camera.CustomizePan = e.Vec2("CustomizePan");
+        {
+            ContentEntry ahead = e.Object("lookAhead");
+            auto& l = t.camera.lookAhead;
+            l.seconds = ahead.Real("seconds", RealRange::Closed(0.0, 10.0));
+            l.limit = ahead.Vec2("limit");
+            if (!ahead.failed() && !(l.limit.x >= 0.0f && l.limit.y >= 0.0f &&
+                                     l.limit.x <= kMaxLength && l.limit.y <= kMaxLength))
+                ahead.Fail("limit", "expected [x, y], each from 0 to 1000");
+            l.smoothing = ahead.Real("smoothing", RealRange::Closed(0.0, 60.0));
+            ahead.Done();
+        }
         if (!e.failed() && !(t.camera.ZoomLength > t.camera.halfHeight))
             e.Fail("ZoomLength",
                    fmt::format("expected a number above camera.halfHeight ({}), or aiming never "

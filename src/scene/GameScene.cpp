@@ -162,6 +162,10 @@ GameObject& BuildCameraRig(Scene& scene, const Content& content) {
     GameObject& follow = scene.CreateObject("FollowCamera", &rig);
     auto& camera = follow.AddComponent<FollowCamera>(cam.halfHeight);
     camera.SetFollow(&start.transform());
+    // Flight reads faster with more of the way ahead in view.
+    camera.SetLookAhead({.seconds = cam.lookAhead.seconds,
+                         .limit = cam.lookAhead.limit,
+                         .smoothing = cam.lookAhead.smoothing});
     return rig;
 }
 

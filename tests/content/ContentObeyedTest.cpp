@@ -153,6 +153,25 @@ std::vector<Row> Rows() {
              return Near(glm::vec2(Object(g, "CamStartPoint").transform().position()),
                          {1.5f, 2.5f});
          }},
+        {"tunables.json", "camera.lookAhead.seconds",
+         [](json& d) { d["camera"]["lookAhead"]["seconds"] = 0.35; },
+         [](GameSession& g) {
+             return Near(g.t.scene().FindObjectOfType<FollowCamera>()->lookAhead().seconds, 0.35f);
+         }},
+        {"tunables.json", "camera.lookAhead.limit",
+         [](json& d) {
+             d["camera"]["lookAhead"]["limit"] = {0.25, 2.0};
+         },
+         [](GameSession& g) {
+             return Near(g.t.scene().FindObjectOfType<FollowCamera>()->lookAhead().limit,
+                         {0.25f, 2.0f});
+         }},
+        {"tunables.json", "camera.lookAhead.smoothing",
+         [](json& d) { d["camera"]["lookAhead"]["smoothing"] = 1.25; },
+         [](GameSession& g) {
+             return Near(g.t.scene().FindObjectOfType<FollowCamera>()->lookAhead().smoothing,
+                         1.25f);
+         }},
         {"tunables.json", "burst.startAmount", [](json& d) { d["burst"]["startAmount"] = 4; },
          [](GameSession&) { return CreateCubeParticle::startAmount == 4; }},
         {"tunables.json", "burst.AddingAmount", [](json& d) { d["burst"]["AddingAmount"] = 33; },

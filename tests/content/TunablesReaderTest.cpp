@@ -28,6 +28,14 @@ TEST(TunablesReader, BrokenTunablesAreNamedByFileAndField) {
          },
          "tunables.json: field \"orbSpawner.numCopies\": expected " +
              IntRange::Closed(0, 1000).Words()},
+        {"a view that leads backwards",
+         [](auto& f) {
+             f.Edit("tunables.json", [](json& d) {
+                 d["camera"]["lookAhead"]["limit"] = {0.5, -1.0};
+             });
+         },
+         "tunables.json: field \"camera.lookAhead.limit\": expected [x, y], each from 0 to "
+         "1000"},
         {"a burst of a billion",
          [](auto& f) {
              f.Edit("tunables.json", [](json& d) { d["burst"]["AddingAmount"] = 1000000000; });

@@ -4,7 +4,14 @@
 #include <string>
 
 #include "platform/device/DebugLog.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "platform/scene/EnabledList.h"
+#include "platform/time/Time.h"
+
+namespace {
+// ln(100): after `smoothing` seconds 1% of the gap is left.
+constexpr float kEaseRate = 4.6051702f;
+}  // namespace
 
 FollowCamera::~FollowCamera() { EnabledList<FollowCamera>::Remove(this); }
 
@@ -20,7 +27,14 @@ Transform* FollowCamera::follow() const {
 }
 
 void FollowCamera::SetFollow(Transform* target) {
-    target_ = target ? &target->gameObject() : nullptr;
+    GameObject* object = target ? &target->gameObject() : nullptr;
+    // The game names the same target every frame: look its body up only when it changes.
+    if (object != target_.get() || !object) {
+        targetBody_ = object ? object->GetComponent<Rigidbody2D>() : nullptr;
+        // Not following anything: the view rests on this object, leading nowhere.
+        if (!object) lead_ = glm::vec2(0.0f);
+    }
+    target_ = object;
     holding_ = target != nullptr;
     if (target) lastSeen_ = target->position();
 }
@@ -41,10 +55,39 @@ void FollowCamera::SetDamping(float seconds) {
     damping_ = seconds;
 }
 
+void FollowCamera::SetLookAhead(const LookAheadDef& def) {
+    const bool finite = std::isfinite(def.seconds) && std::isfinite(def.limit.x) &&
+                        std::isfinite(def.limit.y) && std::isfinite(def.smoothing);
+    if (!finite || def.seconds < 0.0f || def.limit.x < 0.0f || def.limit.y < 0.0f ||
+        def.smoothing < 0.0f) {
+        Debug::Log("FollowCamera: refused look-ahead");
+        return;
+    }
+    lookAhead_ = def;
+}
+
+void FollowCamera::Update() {
+    glm::vec2 want(0.0f);
+    if (follow()) {
+        if (const Rigidbody2D* body = targetBody_.get())
+            want = glm::clamp(body->velocity() * lookAhead_.seconds, -lookAhead_.limit,
+                              lookAhead_.limit);
+    } else if (holding_) {
+        return;
+    }
+    if (lookAhead_.smoothing <= 0.0f) {
+        lead_ = want;
+        return;
+    }
+    const float dt = Time::Current().deltaTime();
+    lead_ += (want - lead_) * (1.0f - std::exp(-kEaseRate * dt / lookAhead_.smoothing));
+}
+
 glm::vec3 FollowCamera::ViewPoint() const {
+    const glm::vec3 lead(lead_, 0.0f);
     if (Transform* t = follow()) {
         lastSeen_ = t->position();
-        return lastSeen_;
+        return lastSeen_ + lead;
     }
-    return holding_ ? lastSeen_ : transform().position();
+    return (holding_ ? lastSeen_ : transform().position()) + lead;
 }

@@ -1,10 +1,23 @@
-// A follow camera: a view that tracks a target with a half-height of its own. The main camera
-// copies the live one each frame; the follow camera's object (the camera rig) rolls the view
-// by its rotation.
+// A follow camera: a view that tracks a target with a half-height of its own, looking a little
+// ahead of a target in flight. The main camera copies the live one each frame; the follow
+// camera's object (the camera rig) rolls the view by its rotation.
 #pragma once
+
+#include <glm/glm.hpp>
 
 #include "platform/core/ObjectId.h"
 #include "platform/scene/Component.h"
+
+class Rigidbody2D;
+
+/// How far the view leads a moving target: its velocity times `seconds`, each axis held
+/// within `limit`, eased in and out over `smoothing` seconds (to 99%, scaled game time, so it
+/// all but stops in slow motion). The default, 0 seconds, centres on the target.
+struct LookAheadDef {
+    float seconds = 0.0f;
+    glm::vec2 limit{0.0f};
+    float smoothing = 0.5f;
+};
 
 class FollowCamera : public Component {
   public:
@@ -32,16 +45,29 @@ class FollowCamera : public Component {
     float damping() const { return damping_; }
     void SetDamping(float seconds);
 
-    /// Where the view should be centred: the target's position; where it last was, once the
-    /// target is gone; else this object's.
+    /// Refused, with a debug-log line, unless every number is finite and none negative.
+    void SetLookAhead(const LookAheadDef& def);
+    const LookAheadDef& lookAhead() const { return lookAhead_; }
+    /// The lead the view has now, in world units.
+    glm::vec2 lead() const { return lead_; }
+
+    /// Eases the lead toward what the target's velocity asks for. A target that is gone keeps
+    /// the lead it had (the view holds where it was); no target at all lets it go.
+    void Update() override;
+
+    /// Where the view should be centred: the target's position, and the lead; where that last
+    /// was, once the target is gone; else this object's.
     glm::vec3 ViewPoint() const;
 
   private:
     Ref<GameObject> target_;
+    Ref<Rigidbody2D> targetBody_;  // the lead reads its velocity
     // Where the target was when last asked for: a view that lost its target holds there
     // instead of racing back to the rig.
     mutable glm::vec3 lastSeen_{0.0f};
     mutable bool holding_ = false;
     float orthographicSize_;
     float damping_ = 0.5f;
+    LookAheadDef lookAhead_;
+    glm::vec2 lead_{0.0f};
 };

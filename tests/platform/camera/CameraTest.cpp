@@ -5,6 +5,8 @@
 #include "platform/camera/Camera.h"
 #include "platform/camera/FollowCamera.h"
 #include "platform/device/Screen.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/time/Time.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -136,4 +138,60 @@ TEST(Camera, AFitAspectKeepsTheColumnsWidthOnNarrowerScreensOnly) {
         EXPECT_GE(cam->orthographicSize() * cam->aspect(), 2.8125f - 1e-4f);
     }
     EXPECT_EQ(Camera::FitHalfHeight(5.0f, 0.4f, 0.0f), 5.0f);  // no fit asked for
+}
+
+TEST(Camera, TheViewLeadsAMovingTargetWithinItsLimitsAndHoldsTheLeadWhenTheTargetDies) {
+    TestEngine t;
+    GameObject* ball = nullptr;
+    GameObject* rest = nullptr;
+    Camera* cam = nullptr;
+    FollowCamera* follow = nullptr;
+    t.Load([&](Scene& s) {
+        cam = &s.CreateObject("Main Camera").AddComponent<Camera>();
+        ball = &s.CreateObject("Ball");
+        ball->AddComponent<Rigidbody2D>(BodyDef{.gravityScale = 0.0f, .allowSleep = false});
+        rest = &s.CreateObject("Rest");
+        rest->transform().SetPosition({1, 1, 0});
+        follow = &s.CreateObject("Follow").AddComponent<FollowCamera>();
+        follow->SetLookAhead({.seconds = 0.2f, .limit = {0.5f, 1.2f}, .smoothing = 0.6f});
+        follow->SetFollow(&ball->transform());
+    });
+    auto& body = *ball->GetComponent<Rigidbody2D>();
+    auto lead = [&] { return glm::vec2(follow->ViewPoint() - ball->transform().position()); };
+    struct Case {
+        glm::vec2 velocity, lead;
+    };
+    // Slow flight leads by its velocity's fifth of a second; fast flight by the limits.
+    const Case cases[] = {{{0, 5}, {0, 1}}, {{-2, -5}, {-0.4f, -1}}, {{40, 40}, {0.5f, 1.2f}}};
+    for (const Case& c : cases) {
+        body.SetVelocity(c.velocity);
+        t.Step(60);
+        EXPECT_NEAR(lead().x, c.lead.x, 0.02f) << c.velocity.x << ", " << c.velocity.y;
+        EXPECT_NEAR(lead().y, c.lead.y, 0.02f) << c.velocity.x << ", " << c.velocity.y;
+    }
+
+    // The lead eases in game time: half a second of slow motion moves it a fraction of the way,
+    // so an aim is not pulled about.
+    t.time().SetTimeScale(0.05f);
+    body.SetVelocity({0, -5});
+    t.Step(30);
+    EXPECT_GT(lead().y, 0.7f);
+    EXPECT_LT(lead().y, 1.0f);
+    t.time().SetTimeScale(1.0f);
+
+    // The target dies (at the end of the frame): the view stays where it was, lead and all.
+    t.scene().Destroy(*ball);
+    t.Step(1);
+    const glm::vec3 held = follow->ViewPoint();
+    t.Step(60);
+    EXPECT_NEAR(glm::distance(follow->ViewPoint(), held), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(glm::vec2(cam->transform().position()), glm::vec2(held)), 0.0f,
+                0.02f);
+
+    // A target without a body (the start point) lets the lead go.
+    follow->SetFollow(&rest->transform());
+    t.Step(90);
+    EXPECT_NEAR(glm::length(follow->lead()), 0.0f, 0.01f);
+    EXPECT_NEAR(glm::distance(glm::vec2(cam->transform().position()), glm::vec2(1, 1)), 0.0f,
+                0.02f);
 }
