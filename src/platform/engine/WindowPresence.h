@@ -18,7 +18,8 @@ enum class WindowChange {
 class WindowPresence {
   public:
     /// Takes one change. Each reason to be away holds until its own opposite comes, so a
-    /// burst of events leaves the state that the last of each kind says.
+    /// burst of events leaves the state that the last of each kind says; a window brought
+    /// back into view (restored, shown, in the foreground) also counts as focused again.
     void Apply(WindowChange change);
 
     /// Nothing drawn would be seen: minimised, hidden or in the background.

@@ -4,7 +4,7 @@
 
 #include "platform/engine/WindowPresence.h"
 
-TEST(WindowPresence, EachReasonToBeAwayHoldsUntilItsOwnOppositeComes) {
+TEST(WindowPresence, EachReasonToBeAwayHoldsUntilItsOwnOppositeOrAComebackComes) {
     using C = WindowChange;
     struct Case {
         const char* what;
@@ -19,7 +19,13 @@ TEST(WindowPresence, EachReasonToBeAwayHoldsUntilItsOwnOppositeComes) {
          {C::FocusLost, C::Minimised, C::Restored, C::FocusGained},
          false,
          false},
-        {"restored, focus still elsewhere", {C::FocusLost, C::Minimised, C::Restored}, true, false},
+        {"restored, focus still elsewhere",
+         {C::FocusLost, C::Minimised, C::Restored},
+         false,
+         false},
+        // No window manager: the unmapped window loses the focus, and nobody gives it back.
+        {"unmapped and mapped again", {C::Hidden, C::FocusLost, C::Shown}, false, false},
+        {"focus lost after the comeback", {C::Hidden, C::Shown, C::FocusLost}, true, false},
         {"unmapped with the focus kept", {C::Hidden}, true, true},
         {"mapped again", {C::Hidden, C::Shown}, false, false},
         // An offscreen driver hides and shows the window while a renderer is made.

@@ -38,8 +38,8 @@ TEST(SdlWindow, HidingAndShowingSuspendsSleepsAndResumesJudgedOnTheWholePump) {
     EXPECT_TRUE(hidden.suspended);
     EXPECT_TRUE(window.unseen());
 
-    // Still away after a focus change while unmapped; back only once mapped again.
-    Push(sdl, {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED});
+    // Still away after the focus comes and goes while unmapped; back once mapped again.
+    Push(sdl, {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST});
     EXPECT_FALSE(window.Pump(nullptr).resumed);
     Push(sdl, {SDL_WINDOWEVENT_SHOWN});
     const WindowEvents shown = window.Pump(nullptr);
