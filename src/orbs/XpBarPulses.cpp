@@ -22,6 +22,8 @@ void XpBarPulses::Start() {
         if (!glow) continue;
         glow->SetAlpha(0.0f);
         rects_[i] = glow->rectTransform();
+        // A dark glow stays out of the UI's layout and drawing altogether.
+        glow->gameObject().SetActive(false);
     }
 }
 
@@ -41,6 +43,7 @@ void XpBarPulses::PulseAt(float along, glm::vec4 colour) {
         const float x = std::clamp(along, 0.0f, 1.0f);
         rect->SetAnchors({x, 0.5f}, {x, 0.5f});
     }
+    if (Image* glow = Glows[slot].get()) glow->gameObject().SetActive(true);
     Show(slot);
 }
 
@@ -50,7 +53,9 @@ void XpBarPulses::Update() {
         if (ages_[i] < 0.0f) continue;
         ages_[i] += dt;
         Show(i);
-        if (ages_[i] >= kLife) ages_[i] = -1.0f;
+        if (ages_[i] < kLife) continue;
+        ages_[i] = -1.0f;
+        if (Image* glow = Glows[i].get()) glow->gameObject().SetActive(false);
     }
 }
 

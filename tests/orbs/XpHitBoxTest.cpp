@@ -99,7 +99,8 @@ TEST(XpHitBox, EachParticleLightsTheBarWhereItLandsInItsColourForAMoment) {
     auto lit = [&] {
         std::vector<const Image*> glows;
         for (const Ref<Image>& glow : pulses.Glows)
-            if (glow && glow->colour().a > 0.0f) glows.push_back(glow.get());
+            if (glow && glow->gameObject().activeInHierarchy() && glow->colour().a > 0.0f)
+                glows.push_back(glow.get());
         return glows;
     };
     struct Landing {

@@ -24,8 +24,9 @@ TEST(GameScene, ThePlayColumnWithItsSideBordersFitsEveryPortraitScreen) {
         const Camera& camera = *Camera::main();
         const float aspect = static_cast<float>(size.width) / static_cast<float>(size.height);
         // Screens as wide as the reference phone and wider show the follow camera's own view.
-        if (aspect >= 9.0f / 16.0f - 1e-4f)
+        if (aspect >= 9.0f / 16.0f - 1e-4f) {
             EXPECT_FLOAT_EQ(camera.orthographicSize(), tunables.camera.halfHeight);
+        }
 
         // The inner edge of each side border is on screen, with some of the border beside it.
         int sides = 0;
