@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "platform/sdl/SdlWindow.h"
+#include "support/BrowserBuild.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ void Push(SDL_Window* window, std::initializer_list<SDL_WindowEventID> ids) {
 // The window loop pauses on `suspended` and sleeps while `unseen()`; on the dummy driver the
 // window opens through a hide and a show, which must leave it running.
 TEST(SdlWindow, HidingAndShowingSuspendsSleepsAndResumesJudgedOnTheWholePump) {
+    SKIP_IN_BROWSER_BUILD("opens no window under Node");
     Expected<std::unique_ptr<SdlWindow>> opened = SdlWindow::Open(WindowDef{.vsync = false});
     ASSERT_TRUE(opened) << opened.error();
     SdlWindow& window = **opened;
