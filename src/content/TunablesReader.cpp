@@ -59,9 +59,10 @@ void TunablesReader::Read(ContentFile& f, Content& c) {
             auto& l = t.camera.lookAhead;
             l.seconds = ahead.Real("seconds", RealRange::Closed(0.0, 10.0));
             l.limit = ahead.Vec2("limit");
-            if (!ahead.failed() && !(l.limit.x >= 0.0f && l.limit.y >= 0.0f &&
-                                     l.limit.x <= kMaxLength && l.limit.y <= kMaxLength))
-                ahead.Fail("limit", "expected [x, y], each from 0 to 1000");
+            const float most = static_cast<float>(kMaxLength);
+            if (!ahead.failed() &&
+                !(l.limit.x >= 0.0f && l.limit.y >= 0.0f && l.limit.x <= most && l.limit.y <= most))
+                ahead.Fail("limit", fmt::format("expected [x, y], each from 0 to {}", kMaxLength));
             l.smoothing = ahead.Real("smoothing", RealRange::Closed(0.0, 60.0));
             ahead.Done();
         }
