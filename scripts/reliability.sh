@@ -48,7 +48,9 @@ summary() {
 }
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/orbfling-reliability-XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
+# The fuzzers' scratch files, in memory where the machine has it (see part_fuzz).
+fuzz_tmp=
+trap 'rm -rf "$scratch" ${fuzz_tmp:+"$fuzz_tmp"}' EXIT
 
 debug_build() {
     cmake --preset debug >/dev/null && cmake --build --preset debug -j "$jobs" >/dev/null
@@ -212,6 +214,12 @@ part_fuzz() {
         cmake --build build/fuzz -j "$jobs" --target SaveFileFuzz ContentFileFuzz InputScriptFuzz \
             >"$scratch/fuzz-build.log" 2>&1 ||
         { tail -20 "$scratch/fuzz-build.log"; return 1; }
+    # The save target commits with fsync, as the game does: on a RAM disk it gets through about
+    # four times as many inputs in the same time, and what it checks is the same.
+    local tmp=$scratch
+    if [ -d /dev/shm ] && [ -w /dev/shm ] && fuzz_tmp=$(mktemp -d /dev/shm/orbfling-fuzz-XXXXXX); then
+        tmp=$fuzz_tmp
+    fi
     local bad=0 target corpus
     for target in SaveFile ContentFile InputScript; do
         case $target in
@@ -222,15 +230,19 @@ part_fuzz() {
         # A copy: what the fuzzer finds stays out of the committed corpus unless chosen.
         mkdir -p "$scratch/corpus-$corpus"
         cp fuzz/corpus/$corpus/* "$scratch/corpus-$corpus/"
-        local log=$scratch/fuzz-$target.log
-        (cd "$scratch" && "$root/build/fuzz/${target}Fuzz" -max_total_time="$fuzz_seconds" \
-            -max_len=65536 -rss_limit_mb=4096 -timeout=20 "corpus-$corpus") >"$log" 2>&1
+        local log=$scratch/fuzz-$target.log done
+        # An input that breaks a rule is kept in build/fuzz/findings/, past this run's scratch.
+        mkdir -p build/fuzz/findings
+        (cd "$scratch" && TMPDIR=$tmp "$root/build/fuzz/${target}Fuzz" -max_total_time="$fuzz_seconds" \
+            -max_len=65536 -rss_limit_mb=4096 -timeout=20 \
+            -artifact_prefix="$root/build/fuzz/findings/$target-" "corpus-$corpus") >"$log" 2>&1
         local rc=$?
         if [ $rc -ne 0 ]; then
             bad=1
             grep -E 'ERROR|broken rule|SUMMARY|Test unit written' "$log" | head -10
         fi
-        summary "fuzz: $target: $(grep -E '^Done [0-9]+ runs' "$log" | tail -1 || echo "stopped (exit $rc)")"
+        done=$(grep -E '^Done [0-9]+ runs' "$log" | tail -1)
+        summary "fuzz: $target: ${done:-stopped (exit $rc)}"
     done
     [ $bad -eq 0 ]
 }
