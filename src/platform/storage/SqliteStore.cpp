@@ -477,6 +477,12 @@ SqliteStore::OpenResult SqliteStore::TryOpen(std::string& reason, Rows& rows) {
         }
     } else {
         sqlite3_finalize(check);
+        // The check reads the schema first. A plain error there is the file's own doing (a
+        // schema format number no SQLite knows): waiting would never make it readable.
+        if ((rc & 0xff) == SQLITE_ERROR) {
+            reason = sqlite3_errmsg(db_);
+            return OpenResult::Damaged;
+        }
         return fail(rc);
     }
 

@@ -253,6 +253,9 @@ TEST_F(SqliteStoreTest, ADamagedSaveIsKeptAsideAndTheGameStartsEmpty) {
     ASSERT_GT(good.size(), 4u * 4096u);
     std::string torn = good;
     for (size_t i = 4096; i < 3 * 4096; ++i) torn[i] = static_cast<char>(0xA5);
+    // SQLite refuses a header whose schema format (bytes 44 to 47) is above 4 as a plain error.
+    std::string unknownFormat = good;
+    unknownFormat.replace(44, 4, std::string("\0\0\0\x05", 4));
 
     struct Case {
         const char* name;
@@ -261,6 +264,7 @@ TEST_F(SqliteStoreTest, ADamagedSaveIsKeptAsideAndTheGameStartsEmpty) {
     const Case cases[] = {
         {"not a database", [&] { TempDir::Write(save_, "this is not a save, just text\n"); }},
         {"torn pages", [&] { TempDir::Write(save_, torn); }},
+        {"a schema format no SQLite knows", [&] { TempDir::Write(save_, unknownFormat); }},
         {"another program's database",
          [&] {
              ExecSql(save_,
