@@ -464,9 +464,11 @@ SqliteStore::OpenResult SqliteStore::TryOpen(std::string& reason, Rows& rows) {
     };
 
     // Every page is read here, so a file that is not a database, or a torn one, shows now
-    // rather than at some later read.
+    // rather than at some later read. The full check, not the quick one: rows out of key order
+    // pass the quick one, and a write to such a file adds a second row for its key, so the
+    // next start may read the old value back.
     sqlite3_stmt* check = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &check, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(check);
     if (rc == SQLITE_ROW) {
         const std::string verdict = ColumnText(check, 0);

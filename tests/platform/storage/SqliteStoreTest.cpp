@@ -265,6 +265,20 @@ TEST_F(SqliteStoreTest, ADamagedSaveIsKeptAsideAndTheGameStartsEmpty) {
         {"not a database", [&] { TempDir::Write(save_, "this is not a save, just text\n"); }},
         {"torn pages", [&] { TempDir::Write(save_, torn); }},
         {"a schema format no SQLite knows", [&] { TempDir::Write(save_, unknownFormat); }},
+        // One key renamed in place: its row now sits out of key order.
+        {"rows out of key order",
+         [&] {
+             {
+                 SqliteStore store(save_);
+                 store.SetInt("Currency", 5);
+                 store.SetInt("Deaths", 3);
+                 store.SetInt("Level", 9);
+                 store.Commit();
+             }
+             std::string bytes = TempDir::Read(save_);
+             bytes.replace(bytes.find("Deaths"), 6, "Zeaths");
+             TempDir::Write(save_, bytes);
+         }},
         {"another program's database",
          [&] {
              ExecSql(save_,
