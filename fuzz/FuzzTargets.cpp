@@ -25,19 +25,30 @@ void Require(bool rule, const char* what) {
     std::abort();
 }
 
-// One scratch folder per process, emptied before each input.
+// One scratch folder per process, emptied before each input and removed at exit, by its
+// destructor: a handler given to atexit while the static is being made runs after the static
+// is destroyed, when the folder's name is gone.
+class ScratchDir {
+  public:
+    ScratchDir()
+        : path_(fs::temp_directory_path() / ("orbfling-fuzz-" + std::to_string(getpid()))) {
+        fs::create_directories(path_);
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
 const fs::path& Scratch() {
-    static const fs::path dir = [] {
-        const fs::path d =
-            fs::temp_directory_path() / ("orbfling-fuzz-" + std::to_string(getpid()));
-        fs::create_directories(d);
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(Scratch(), ec);
-        });
-        return d;
-    }();
-    return dir;
+    static const ScratchDir dir;
+    return dir.path();
 }
 
 void Empty(const fs::path& dir) {
