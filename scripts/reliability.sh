@@ -6,7 +6,8 @@
 #   disk     a full disk (a small tmpfs) and a read-only mount, at start-up and during a
 #            session, and a save locked by another program at start-up and mid-run (needs
 #            `unshare` for the mounts; said and skipped without it)
-#   fuzz     each libFuzzer target for a while from a copy of its corpus (needs clang)
+#   fuzz     each libFuzzer target for a while from a copy of its corpus (needs clang); an input
+#            that breaks a rule is kept in build/fuzz/findings/
 #   soak     autoplay runs (scene reloads) under ASan and UBSan, then the release build's
 #            resident memory sampled over a long session: flat within 2 MB
 # `scripts/reliability.sh` is the long form (10,000 soak runs, minutes of fuzzing per target);
@@ -231,7 +232,7 @@ part_fuzz() {
         mkdir -p "$scratch/corpus-$corpus"
         cp fuzz/corpus/$corpus/* "$scratch/corpus-$corpus/"
         local log=$scratch/fuzz-$target.log done
-        # An input that breaks a rule is kept in build/fuzz/findings/, past this run's scratch.
+        # Past this run's scratch, so a finding can be replayed and added to the corpus.
         mkdir -p build/fuzz/findings
         (cd "$scratch" && TMPDIR=$tmp "$root/build/fuzz/${target}Fuzz" -max_total_time="$fuzz_seconds" \
             -max_len=65536 -rss_limit_mb=4096 -timeout=20 \
