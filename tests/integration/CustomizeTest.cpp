@@ -19,13 +19,8 @@ namespace {
 
 struct CustomSession : GameSession {
     explicit CustomSession(const std::function<void(MemoryStore&)>& fill = [](MemoryStore&) {})
-        : GameSession(Filled(fill), 1, GameSession::EmptyField()) {
+        : GameSession(GameSession::StoreWith(fill), 1, GameSession::EmptyField()) {
         Step();
-    }
-    static std::unique_ptr<MemoryStore> Filled(const std::function<void(MemoryStore&)>& fill) {
-        auto store = std::make_unique<MemoryStore>();
-        fill(*store);
-        return store;
     }
 
     UiManager& ui() { return *UiManager::instance; }

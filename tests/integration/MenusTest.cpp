@@ -20,13 +20,8 @@ struct MenuSession : GameSession {
     explicit MenuSession(
         const std::function<void(MemoryStore&)>& fill = [](MemoryStore&) {},
         const Content& content = GameSession::EmptyField())
-        : GameSession(Filled(fill), 1, content) {
+        : GameSession(GameSession::StoreWith(fill), 1, content) {
         Step();
-    }
-    static std::unique_ptr<MemoryStore> Filled(const std::function<void(MemoryStore&)>& fill) {
-        auto store = std::make_unique<MemoryStore>();
-        fill(*store);
-        return store;
     }
 
     UiManager& ui() { return *UiManager::instance; }

@@ -21,12 +21,6 @@
 
 namespace {
 
-std::unique_ptr<MemoryStore> StoreWith(const std::function<void(MemoryStore&)>& fill) {
-    auto store = std::make_unique<MemoryStore>();
-    fill(*store);
-    return store;
-}
-
 /// The whole scene with an empty field, its first frame run.
 struct StoreSession : GameSession {
     explicit StoreSession(const std::function<void(MemoryStore&)>& fill = [](MemoryStore&) {})

@@ -4,11 +4,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string_view>
 
 #include "content/Content.h"
 #include "platform/null/ScriptedInput.h"
+#include "platform/storage/MemoryStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "scene/GameScene.h"
@@ -34,6 +36,13 @@ class GameSession {
             return c;
         }();
         return empty;
+    }
+
+    /// A memory store holding what `fill` writes: the save a session starts from.
+    static std::unique_ptr<MemoryStore> StoreWith(const std::function<void(MemoryStore&)>& fill) {
+        auto store = std::make_unique<MemoryStore>();
+        fill(*store);
+        return store;
     }
 
     /// `clips` (not owned, may be null: a silent game) gives the sounds their clips.

@@ -23,13 +23,8 @@ struct SettingsSession {
     GameSession g;
 
     explicit SettingsSession(const std::function<void(MemoryStore&)>& fill = [](MemoryStore&) {})
-        : g(Filled(fill), 1, GameSession::EmptyField(), &tones) {
+        : g(GameSession::StoreWith(fill), 1, GameSession::EmptyField(), &tones) {
         g.Step();
-    }
-    static std::unique_ptr<MemoryStore> Filled(const std::function<void(MemoryStore&)>& fill) {
-        auto store = std::make_unique<MemoryStore>();
-        fill(*store);
-        return store;
     }
 
     SettingsManager& settings() { return *g.t.scene().FindObjectOfType<SettingsManager>(); }
