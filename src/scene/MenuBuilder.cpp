@@ -123,18 +123,23 @@ struct ItemLayout {
     Alignment nameAlignment;
 };
 
-GameObject& ItemButton(GameObject& o, const ItemLayout& l, ShapeId iconShape,
-                       glm::vec4 iconColour) {
-    Scene& scene = o.scene();
+/// The pressable card an item sits on, with its selection highlight ("Selected", hidden).
+void SelectableCard(GameObject& o) {
     o.AddComponent<RectTransform>();
     o.AddComponent<Image>(
         ImageDef{.colour = kItem, .sprite = {BuiltinShapes::kRoundedSquare, nullptr}});
     o.AddComponent<Button>().disabledTint = {0.6f, 0.6f, 0.6f, 0.45f};
-    GameObject& selected = UiKit::Element(scene, o, "Selected", RectDef::Stretch());
+    GameObject& selected = UiKit::Element(o.scene(), o, "Selected", RectDef::Stretch());
     selected.AddComponent<Image>(ImageDef{.colour = kSelected,
                                           .sprite = {BuiltinShapes::kRoundedSquare, nullptr},
                                           .raycastTarget = false});
     selected.SetActive(false);
+}
+
+GameObject& ItemButton(GameObject& o, const ItemLayout& l, ShapeId iconShape,
+                       glm::vec4 iconColour) {
+    Scene& scene = o.scene();
+    SelectableCard(o);
     UiKit::Label(scene, o, "Label", l.label, "", l.labelSize, kGold, l.labelAlignment);
     GameObject& icon = UiKit::Element(scene, o, "Icon", l.icon);
     icon.AddComponent<Test>();
@@ -253,15 +258,7 @@ constexpr glm::vec2 kCustomCell{150, 190};
 /// over "Locked".
 void CustomizeItem(GameObject& o) {
     Scene& scene = o.scene();
-    o.AddComponent<RectTransform>();
-    o.AddComponent<Image>(
-        ImageDef{.colour = kItem, .sprite = {BuiltinShapes::kRoundedSquare, nullptr}});
-    o.AddComponent<Button>().disabledTint = {0.6f, 0.6f, 0.6f, 0.45f};
-    GameObject& selected = UiKit::Element(scene, o, "Selected", RectDef::Stretch());
-    selected.AddComponent<Image>(ImageDef{.colour = kSelected,
-                                          .sprite = {BuiltinShapes::kRoundedSquare, nullptr},
-                                          .raycastTarget = false});
-    selected.SetActive(false);
+    SelectableCard(o);
     UiKit::Label(scene, o, "Label", At({146, 44}, {0, -64}), "", 30, kText);
     GameObject& icon = UiKit::Element(scene, o, "Icon", At({96, 96}, {0, 22}));
     icon.AddComponent<Test>();
