@@ -15,10 +15,7 @@
 
 #include "BenchSize.h"
 #include "art/SpaceBackdrop.h"
-#include "platform/camera/Camera.h"
-#include "platform/camera/FollowCamera.h"
 #include "platform/engine/Engine.h"
-#include "platform/render/PostVolume.h"
 #include "platform/sdl/SdlOffscreen.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
@@ -47,13 +44,7 @@ struct Session {
         if (heavyField) {
             engine->time().SetFixedDeltaTime(heavy::kStep);
             engine->scenes().Register(0, [this, glow](Scene& s) {
-                heavy::Build(s, stats, true);
-                GameObject& rig = s.CreateObject("CameraRig");
-                rig.AddComponent<FollowCamera>(12.0f).SetFollow(&s.Find("Ball")->transform());
-                GameObject& eye = s.CreateObject("Main Camera");
-                eye.SetTag("MainCamera");
-                eye.AddComponent<Camera>(12.0f);
-                s.CreateObject("GV").AddComponent<PostVolume>(glow);
+                heavy::BuildViewed(s, stats, glow);
                 s.CreateObject("Backdrop").AddComponent<SpaceBackdrop>(demo::kBackground);
             });
         } else {

@@ -8,10 +8,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/camera/Camera.h"
-#include "platform/camera/FollowCamera.h"
 #include "platform/engine/Engine.h"
-#include "platform/render/PostVolume.h"
 #include "platform/sdl/SdlOffscreen.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "support/HeavyField.h"
@@ -49,15 +46,7 @@ double DrawnFrames() {
     Engine engine(std::move(config));
     engine.screen().SetSize(kWidth, kHeight);
     engine.time().SetFixedDeltaTime(heavy::kStep);
-    engine.scenes().Register(0, [&](Scene& s) {
-        heavy::Build(s, stats, true);
-        GameObject& rig = s.CreateObject("CameraRig");
-        rig.AddComponent<FollowCamera>(12.0f).SetFollow(&s.Find("Ball")->transform());
-        GameObject& eye = s.CreateObject("Main Camera");
-        eye.SetTag("MainCamera");
-        eye.AddComponent<Camera>(12.0f);
-        s.CreateObject("GV").AddComponent<PostVolume>(0.5f);
-    });
+    engine.scenes().Register(0, [&](Scene& s) { heavy::BuildViewed(s, stats, 0.5f); });
     engine.LoadFirstScene(0);
     for (int i = 0; i < kWarmFrames; ++i) engine.RunFrame(heavy::kFrame);
     SdlOffscreen surface(kWidth, kHeight);

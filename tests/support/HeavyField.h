@@ -6,10 +6,13 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/camera/Camera.h"
+#include "platform/camera/FollowCamera.h"
 #include "platform/device/Random.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/render/PostVolume.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Scene.h"
@@ -186,6 +189,18 @@ inline void Build(Scene& scene, Stats& stats, bool dressed = false) {
     sink.transform().SetPosition({kSinkCentre, 0.0f});
     sink.AddComponent<BoxCollider2D>(ColliderDef{.isTrigger = true, .size = kSinkSize});
     sink.AddComponent<Sink>(stats);
+}
+
+/// The dressed field as the game views it, for the drawing benchmarks: a follow camera on the
+/// ball, the main camera and the glow at `glow`.
+inline void BuildViewed(Scene& scene, Stats& stats, float glow) {
+    Build(scene, stats, true);
+    GameObject& rig = scene.CreateObject("CameraRig");
+    rig.AddComponent<FollowCamera>(12.0f).SetFollow(&scene.Find("Ball")->transform());
+    GameObject& eye = scene.CreateObject("Main Camera");
+    eye.SetTag("MainCamera");
+    eye.AddComponent<Camera>(12.0f);
+    scene.CreateObject("GV").AddComponent<PostVolume>(glow);
 }
 
 }  // namespace heavy
