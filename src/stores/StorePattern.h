@@ -45,8 +45,9 @@ class StorePattern {
     /// Makes `action` the Buy button's one store action, replacing the one it held.
     static void SetAction(Button* buy, Button::Handler action);
 
-    /// True when the saved balance covers `cost`; an equal balance does. A cost that is not a
-    /// number of 0 or more, or a balance that is not a number, never does.
+    /// True when the saved balance, rounded to the cent as it is shown, covers `cost`; an equal
+    /// balance does. A cost that is not a number of 0 or more, or a balance that is not a
+    /// number, never does.
     static bool CanAfford(float cost);
     /// The refusal of a purchase: `idle` becomes the store action, the camera shakes for 0.1 s
     /// at magnitude 5 (a routine of `store`), `balenceLow` runs and the device vibrates.
@@ -57,7 +58,7 @@ class StorePattern {
     /// a cost the balance does not cover is refused. True when the purchase may go ahead.
     static bool MayBuy(Component& store, Button* buy, bool soldOut, float cost,
                        const Button::Handler& idle, const Button::Handler& balenceLow);
-    /// Takes `cost` off the saved balance.
+    /// Takes `cost` off the saved balance; what is left is never below 0.
     static void Pay(float cost);
 
     /// An owned colour or gadget: "Sold!" in green on a button that takes no tap.
