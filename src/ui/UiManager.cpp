@@ -24,6 +24,7 @@
 #include "stores/Shop.h"
 #include "stores/UpgradeManager.h"
 #include "ui/AudioManager.h"
+#include "ui/MenuPager.h"
 
 Ref<UiManager> UiManager::instance;
 
@@ -300,67 +301,67 @@ void UiManager::OpenCloseShop(bool OPCL) {
     if (OPCL) {
         ShopCon();
     } else {
-        const int page = SearchIndex;
         SearchIndex = 0;
         if (GameManager* gm = GameManager::instance.get()) gm->Upgrade();
-        if (IsShopOpen) {
-            if (Shop* shop = Shop::instance.get()) shop->DePopulateShop();
-        } else {
-            if (UpgradeManager* upgrades = UpgradeManager::instance.get())
-                upgrades->DePopulateShop();
-            if (page == 2)
-                if (MoreFunItemManager* gadgets = MoreFunItemManager::instance.get())
-                    gadgets->DePopulateShop();
-        }
+        // Only the page left holds a list; the others are already empty.
+        ShopPager().EmptyAll();
     }
     PlayMenuSound();
 }
 
+MenuPager UiManager::ShopPager() const {
+    static constexpr std::array<MenuPage, 3> kPages{{
+        {"Colour",
+         [] {
+             if (Shop* shop = Shop::instance.get()) shop->populateShop();
+         },
+         [] {
+             if (Shop* shop = Shop::instance.get()) shop->DePopulateShop();
+         }},
+        {"Upgrades",
+         [] {
+             if (UpgradeManager* upgrades = UpgradeManager::instance.get())
+                 upgrades->populateUpgrade();
+         },
+         [] {
+             if (UpgradeManager* upgrades = UpgradeManager::instance.get())
+                 upgrades->DePopulateShop();
+         }},
+        {"Advanced",
+         [] {
+             if (MoreFunItemManager* gadgets = MoreFunItemManager::instance.get())
+                 gadgets->populateShop();
+         },
+         [] {
+             if (MoreFunItemManager* gadgets = MoreFunItemManager::instance.get())
+                 gadgets->DePopulateShop();
+         }},
+    }};
+    return MenuPager(kPages, shopContainers, true);
+}
+
 void UiManager::ShopCon() {
+    const MenuPager pager = ShopPager();
     const int s = SearchIndex;
-    const int n = static_cast<int>(shopContainers.size());
-    if (s < 0 || s >= n) return;
-    SetText(ShopPageText.get(), fmt::format("{}/{}", s + 1, n));
-    SetActive(shopContainers[static_cast<size_t>(s)].get(), true);
-    Shop* shop = Shop::instance.get();
-    UpgradeManager* upgrades = UpgradeManager::instance.get();
-    MoreFunItemManager* gadgets = MoreFunItemManager::instance.get();
-    if (s == 0) {
-        SetText(ShopSelectionText.get(), "Colour");
-        IsShopOpen = true;
-        if (shop) shop->populateShop();
-        SetActive(shopContainers[1].get(), false);
-        SetActive(shopContainers[2].get(), false);
-        if (upgrades) upgrades->DePopulateShop();
-    } else if (s == 1) {
-        SetText(ShopSelectionText.get(), "Upgrades");
-        IsShopOpen = false;
-        if (shop) shop->DePopulateShop();
-        if (upgrades) upgrades->populateUpgrade();
-        if (gadgets) gadgets->DePopulateShop();
-        SetActive(shopContainers[2].get(), false);
-    } else {
-        SetText(ShopSelectionText.get(), "Advanced");
-        if (upgrades) upgrades->DePopulateShop();
-        if (gadgets) gadgets->populateShop();
-        SetActive(shopContainers[1].get(), false);
-    }
+    if (s < 0 || s >= pager.count()) return;
+    SetText(ShopPageText.get(), fmt::format("{}/{}", s + 1, pager.count()));
+    IsShopOpen = s == 0;
+    pager.Show(s, ShopSelectionText.get());
+}
+
+void UiManager::TurnPage(const MenuPager& pager, int step, void (UiManager::*show)()) {
+    PlayMenuSound();
+    if (pager.Step(SearchIndex, step)) (this->*show)();
 }
 
 void UiManager::ShopLeftArrow(Button& ThisButton) {
     (void)ThisButton;
-    PlayMenuSound();
-    if (SearchIndex == 0) return;
-    SearchIndex -= 1;
-    ShopCon();
+    TurnPage(ShopPager(), -1, &UiManager::ShopCon);
 }
 
 void UiManager::ShopRightArrow(Button& ThisButton) {
     (void)ThisButton;
-    PlayMenuSound();
-    if (SearchIndex + 1 == static_cast<int>(shopContainers.size())) return;
-    SearchIndex += 1;
-    ShopCon();
+    TurnPage(ShopPager(), 1, &UiManager::ShopCon);
 }
 
 // [SECTION] Customisation menu
@@ -398,50 +399,51 @@ void UiManager::OpenCloseCustomizeMenu(bool OPCL) {
         CustomizeCon();
     } else {
         SearchIndex = 0;
-        if (CustomizeManager* custom = CustomizeManager::instance.get()) {
-            if (IsColoursOpen)
-                custom->DePopulateColour_Customize();
-            else
-                custom->DePopulateShapes_Customize();
-        }
+        CustomizePager().EmptyAll();
     }
     PlayMenuSound();
+}
+
+MenuPager UiManager::CustomizePager() const {
+    static constexpr std::array<MenuPage, 2> kPages{{
+        {"Colour",
+         [] {
+             if (CustomizeManager* custom = CustomizeManager::instance.get())
+                 custom->populateColours_Custome();
+         },
+         [] {
+             if (CustomizeManager* custom = CustomizeManager::instance.get())
+                 custom->DePopulateColour_Customize();
+         }},
+        {"Shapes",
+         [] {
+             if (CustomizeManager* custom = CustomizeManager::instance.get())
+                 custom->PopulateShapes_Customize();
+         },
+         [] {
+             if (CustomizeManager* custom = CustomizeManager::instance.get())
+                 custom->DePopulateShapes_Customize();
+         }},
+    }};
+    return MenuPager(kPages, customizeContainers, false);
 }
 
 void UiManager::CustomizeCon() {
     const int s = SearchIndex;
-    if (s < 0 || s >= static_cast<int>(customizeContainers.size())) return;
-    SetActive(customizeContainers[static_cast<size_t>(s)].get(), true);
-    CustomizeManager* custom = CustomizeManager::instance.get();
-    if (s == 0) {
-        SetText(CustomSelectionText.get(), "Colour");
-        IsColoursOpen = true;
-        if (custom) custom->populateColours_Custome();
-        SetActive(customizeContainers[1].get(), false);
-        if (custom) custom->DePopulateShapes_Customize();
-    } else {
-        SetText(CustomSelectionText.get(), "Shapes");
-        IsColoursOpen = false;
-        if (custom) custom->DePopulateColour_Customize();
-        if (custom) custom->PopulateShapes_Customize();
-        SetActive(customizeContainers[0].get(), false);
-    }
+    const MenuPager pager = CustomizePager();
+    if (s < 0 || s >= pager.count()) return;
+    IsColoursOpen = s == 0;
+    pager.Show(s, CustomSelectionText.get());
 }
 
 void UiManager::CustomizeLeftArrow(Button& ThisButton) {
     (void)ThisButton;
-    PlayMenuSound();
-    if (SearchIndex == 0) return;
-    SearchIndex -= 1;
-    CustomizeCon();
+    TurnPage(CustomizePager(), -1, &UiManager::CustomizeCon);
 }
 
 void UiManager::CustomizeRightArrow(Button& ThisButton) {
     (void)ThisButton;
-    PlayMenuSound();
-    if (SearchIndex + 1 == static_cast<int>(customizeContainers.size())) return;
-    SearchIndex += 1;
-    CustomizeCon();
+    TurnPage(CustomizePager(), 1, &UiManager::CustomizeCon);
 }
 
 // [SECTION] Statistics board and the erase warning
