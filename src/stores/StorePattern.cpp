@@ -101,6 +101,27 @@ void StorePattern::Pay(float cost) {
     SaveManager::SaveFloat(SaveKeys::Currency, balance);
 }
 
+void StorePattern::SelectOnce(Button* buy, Button::Handler purchase, std::string_view info) {
+    SetAction(buy, std::move(purchase));
+    if (UiManager* ui = UiManager::instance.get()) ui->Shop_Information(info);
+}
+
+bool StorePattern::BuyOnce(Component& store, Button* buy, bool owned, float cost,
+                           const std::string& name, const Button::Handler& idle,
+                           const Button::Handler& balenceLow) {
+    if (!MayBuy(store, buy, owned, cost, idle, balenceLow)) return false;
+    Pay(cost);
+    SaveManager::SaveString(name, name);
+    // The store action would still buy this item: a press before the store is built again
+    // (or before a reload 0.1 s away) must not charge for it a second time.
+    SetAction(buy, idle);
+    if (UiManager* ui = UiManager::instance.get()) {
+        ui->OpenCloseShop(false);
+        ui->UpdateCurrency();
+    }
+    return true;
+}
+
 void StorePattern::ShowSold(const ItemButtonParts& parts) {
     if (parts.label) {
         parts.label->SetText("Sold!");

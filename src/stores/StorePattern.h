@@ -60,6 +60,17 @@ class StorePattern {
     /// Takes `cost` off the saved balance.
     static void Pay(float cost);
 
+    /// Selecting an item bought once (a colour, a gadget): `purchase` becomes the store
+    /// action and `info` the information line.
+    static void SelectOnce(Button* buy, Button::Handler purchase, std::string_view info);
+    /// The purchase of an item bought once: the checks of MayBuy (`owned` sells no more), then
+    /// the price paid and `name` saved under `name`, all in this frame so the save commits
+    /// them together; the Buy button goes back to `idle`, the store closes and the balance
+    /// shows again. True when the item was bought, for the store's own after-purchase step.
+    static bool BuyOnce(Component& store, Button* buy, bool owned, float cost,
+                        const std::string& name, const Button::Handler& idle,
+                        const Button::Handler& balenceLow);
+
     /// An owned colour or gadget: "Sold!" in green on a button that takes no tap.
     static void ShowSold(const ItemButtonParts& parts);
     /// Gives `copy` the one click handler that selects its item: the copy shows as selected,
