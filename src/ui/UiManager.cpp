@@ -18,13 +18,16 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "services/AdOverlay.h"
 #include "services/LeaderBoardManager.h"
+#include "services/LeaderBoardScreen.h"
 #include "stores/CustomizeManager.h"
 #include "stores/MoreFunItemManager.h"
 #include "stores/Shop.h"
 #include "stores/UpgradeManager.h"
 #include "ui/AudioManager.h"
 #include "ui/MenuPager.h"
+#include "ui/SettingsManager.h"
 
 Ref<UiManager> UiManager::instance;
 
@@ -38,6 +41,7 @@ void UiManager::Start() {
 }
 
 void UiManager::Update() {
+    if (Input::Current().GetKeyDown(Key::Escape)) CloseTopmostPanel();
     if (!Input::Current().GetKeyDown(Key::R)) return;
     // The whole save in the frame's one commit. The games service's scores are not part of it
     // and stay, as an online leaderboard's would.
@@ -47,6 +51,54 @@ void UiManager::Update() {
     XpBar::Xp = 0.0f;
     CreateCubeParticle::ResetAmounts();
     SceneManager::Current().LoadScene(0);
+}
+
+namespace {
+
+bool Shows(const Ref<GameObject>& object) { return object && object->activeInHierarchy(); }
+
+}  // namespace
+
+bool UiManager::CloseTopmostPanel() {
+    Scene& here = scene();
+    // An advertisement's card covers everything, and its client keeps the show: the key
+    // goes to nothing under it.
+    if (const AdOverlay* ad = here.FindObjectOfType<AdOverlay>())
+        if (Shows(ad->Card)) return false;
+    // The panels from the top down, as they are drawn.
+    if (LeaderBoardScreen* ranks = here.FindObjectOfType<LeaderBoardScreen>()) {
+        if (Shows(ranks->Panel)) {
+            ranks->Close();
+            return true;
+        }
+    }
+    if (Shows(SettingsPanel)) {
+        // As its close button does: a change made is kept.
+        if (SettingsManager* settings = here.FindObjectOfType<SettingsManager>())
+            settings->Apply();
+        else
+            SettingsOpenClose(false);
+        return true;
+    }
+    if (Shows(WarningPanel)) {
+        WarningOpenClose(false);
+        return true;
+    }
+    // A board already on its way out is no longer the top.
+    const Animator* board = StatBoard ? StatBoard->GetComponent<Animator>() : nullptr;
+    if (Shows(StatBoard) && !(board && board->currentState() == "StatsClose")) {
+        OpenAndCloseStatBoard(false);
+        return true;
+    }
+    if (Shows(CustomizePanel)) {
+        OpenCloseCUstom(false);
+        return true;
+    }
+    if (Shows(shopPanel)) {
+        OpenCloseShop(false);
+        return true;
+    }
+    return false;
 }
 
 void UiManager::Play(GameObject* object, const char* state) {

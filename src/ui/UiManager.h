@@ -85,8 +85,14 @@ class UiManager : public Component {
 
     void Awake() override;
     void Start() override;
-    /// R on a keyboard: deletes every saved key and loads the scene again.
+    /// Escape (a phone's Back): the topmost panel closes. R on a keyboard: deletes every saved
+    /// key and loads the scene again.
     void Update() override;
+    /// Closes the topmost open panel as its own close button does: the leaderboard, the
+    /// settings (keeping a change), the erase warning, the statistics board, the
+    /// customisation menu, the store. False when none is open (the start screen, a run, the
+    /// board) or an advertisement shows.
+    bool CloseTopmostPanel();
 
     /// Plays "Menu" on the audio manager.
     void PlayMenuSound();
