@@ -22,11 +22,13 @@ void MoreFunItemManager::populateShop() {
         if (parts.icon) parts.icon->SetSprite(g.icon);
         if (parts.name) parts.name->SetText(g.ItemName);
         StorePattern::OfferOnce(copy, parts, StorePattern::Owns(g.ItemName), g.StartingPirce,
+                                BuyButton.get(),
                                 [self = Ref<MoreFunItemManager>(this), cost = g.StartingPirce,
                                  name = g.ItemName, info = g.Info] {
                                     if (self) self->OnButtonClicked(cost, name, info);
                                 });
     }
+    StorePattern::ShowSelection(BuyButton.get());
 }
 
 void MoreFunItemManager::DePopulateShop() { StorePattern::Clear(FunContainer.get()); }

@@ -31,11 +31,12 @@ void Shop::populateShop() {
         const ItemButtonParts parts = StorePattern::Parts(copy);
         if (parts.icon) parts.icon->SetColour(s.SpriteColour);
         if (parts.name) parts.name->SetText(s.ItemName);
-        StorePattern::OfferOnce(copy, parts, Owned(s.ItemName), s.cost,
+        StorePattern::OfferOnce(copy, parts, Owned(s.ItemName), s.cost, BuyButton.get(),
                                 [self = Ref<Shop>(this), cost = s.cost, name = s.ItemName] {
                                     if (self) self->OnButtonClicked(cost, name);
                                 });
     }
+    StorePattern::ShowSelection(BuyButton.get());
 }
 
 void Shop::DePopulateShop() { StorePattern::Clear(ShopContainer.get()); }

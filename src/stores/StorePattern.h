@@ -42,8 +42,12 @@ class StorePattern {
     /// Shows `copy` as the selected item of its page and no sibling as selected.
     static void MarkSelected(GameObject& copy);
 
-    /// Makes `action` the Buy button's one store action, replacing the one it held.
+    /// Makes `action` the Buy button's one store action, replacing the one it held; no item
+    /// shows as selected until a click selects one (OnSelect with the Buy button).
     static void SetAction(Button* buy, Button::Handler action);
+    /// Shows as selected, on every store page, the item button of the item the Buy button
+    /// would buy, and no other. Each page calls it when it has been built.
+    static void ShowSelection(Button* buy);
 
     /// True when the saved balance covers `cost`; an equal balance does. A cost that is not a
     /// number of 0 or more, or a balance that is not a number, never does.
@@ -73,13 +77,16 @@ class StorePattern {
 
     /// An owned colour or gadget: "Sold!" in green on a button that takes no tap.
     static void ShowSold(const ItemButtonParts& parts);
-    /// Gives `copy` the one click handler that selects its item: the copy shows as selected,
-    /// then `select` runs.
-    static void OnSelect(GameObject& copy, const ItemButtonParts& parts, Button::Handler select);
+    /// Gives `copy` the one click handler that selects its item: `select` runs, then the
+    /// copy shows as selected. With `buy`, `select` has made the purchase of this item the
+    /// Buy button's action: the button remembers the copy, so the highlight follows the
+    /// action through the page being built again.
+    static void OnSelect(GameObject& copy, const ItemButtonParts& parts, Button::Handler select,
+                         Button* buy = nullptr);
     /// An item bought once (a colour, a gadget): "Sold!" when `owned`, else "$" and `price`
-    /// with the handler that selects it.
+    /// with the handler that selects it for `buy`.
     static void OfferOnce(GameObject& copy, const ItemButtonParts& parts, bool owned, float price,
-                          Button::Handler select);
+                          Button* buy, Button::Handler select);
     /// The information line: the idle action's "No item has been found", the refusal's
     /// "Balence is low".
     static void ShowIdle();
