@@ -38,7 +38,7 @@ namespace {
 class Session : public std::enable_shared_from_this<Session> {
   public:
     Session(tcp::socket socket, HttpServer::Impl& server)
-        : stream_(std::move(socket)), server_(server) {}
+        : stream_(std::move(socket)), server_(server), deadline_(stream_.get_executor()) {}
 
     void Start() {
         beast::error_code ec;
@@ -51,11 +51,24 @@ class Session : public std::enable_shared_from_this<Session> {
     }
 
   private:
+    // Reads run against a timer of their own rather than the stream's expiry, which would
+    // close the socket before the client could be told why (408).
+    void ArmDeadline(std::chrono::milliseconds after) {
+        deadline_.expires_after(after);
+        deadline_.async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (ec) return;
+            self->timedOut_ = true;
+            beast::error_code ignored;
+            self->stream_.socket().cancel(ignored);
+        });
+    }
+
     void ReadHeader() {
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(server_.options.headerLimit));
         parser_->body_limit(server_.options.bodyLimit);
-        stream_.expires_after(server_.options.headerTimeout);
+        stream_.expires_never();
+        ArmDeadline(server_.options.headerTimeout);
         http::async_read_header(
             stream_, buffer_, *parser_,
             [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnHeader(ec); });
@@ -63,21 +76,23 @@ class Session : public std::enable_shared_from_this<Session> {
 
     void OnHeader(beast::error_code ec) {
         if (ec) return Failed(ec, true);
-        if (parser_->is_done()) return Handle();
-        stream_.expires_after(server_.options.bodyTimeout);
+        if (parser_->is_done()) {
+            deadline_.cancel();
+            return Handle();
+        }
+        ArmDeadline(server_.options.bodyTimeout);
         http::async_read(stream_, buffer_, *parser_,
                          [self = shared_from_this()](beast::error_code ec2, std::size_t) {
                              if (ec2) return self->Failed(ec2, false);
+                             self->deadline_.cancel();
                              self->Handle();
                          });
     }
 
     // A request that could not be read whole: answered when it makes sense, then dropped.
     void Failed(beast::error_code ec, bool inHeader) {
-        if (ec == http::error::end_of_stream || ec == net::error::eof ||
-            ec == net::error::connection_reset || ec == net::error::operation_aborted)
-            return Close();
-        if (ec == beast::error::timeout) {
+        deadline_.cancel();
+        if (timedOut_) {
             // Nothing of a next request arrived on a kept connection: just close it.
             if (inHeader && buffer_.size() == 0 && !parser_->got_some()) return Close();
             return Send(server_.api.Refuse({408, "request_timeout",
@@ -85,6 +100,9 @@ class Session : public std::enable_shared_from_this<Session> {
                                                      : "the request's body came too slowly"}),
                         false);
         }
+        if (ec == http::error::end_of_stream || ec == net::error::eof ||
+            ec == net::error::connection_reset || ec == net::error::operation_aborted)
+            return Close();
         if (ec == http::error::body_limit)
             return Send(server_.api.Refuse({413, "body_too_large",
                                             fmt::format("a request body is at most {} bytes",
@@ -139,6 +157,7 @@ class Session : public std::enable_shared_from_this<Session> {
     }
 
     void Send(ApiResponse answer, bool keepAlive) {
+        timedOut_ = false;
         response_ = {};
         response_.version(11);
         response_.result(static_cast<unsigned>(answer.status));
@@ -171,6 +190,8 @@ class Session : public std::enable_shared_from_this<Session> {
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     http::response<http::string_body> response_;
+    net::steady_timer deadline_;
+    bool timedOut_ = false;
     std::string peer_;
     bool peerIsLocal_ = false;
 };
