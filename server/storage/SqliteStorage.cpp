@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "storage/RankModel.h"
@@ -431,55 +433,99 @@ Stored<Done> SqliteStorage::SetName(int64_t playerId, const std::string& name) {
 
 // [SECTION] Scores
 
-Stored<SubmitOutcome> SqliteStorage::SubmitScore(const ScoreSubmission& score) {
-    return Run<SubmitOutcome>("submit a score", [&](Connection& c) -> Stored<SubmitOutcome> {
-        Transaction transaction(c, true);
-        int64_t oldLevel = -1, oldSeq = 0;
-        {
-            Query query(c, kSelectScore);
-            query.Bind(score.board).Bind(score.playerId);
-            if (query.Step()) {
-                oldLevel = query.Int(0);
-                oldSeq = query.Int(1);
-            }
+namespace {
+
+// One submission inside an open write transaction.
+SubmitOutcome ApplyScore(Connection& c, const ScoreSubmission& score) {
+    int64_t oldLevel = -1, oldSeq = 0;
+    {
+        Query query(c, kSelectScore);
+        query.Bind(score.board).Bind(score.playerId);
+        if (query.Step()) {
+            oldLevel = query.Int(0);
+            oldSeq = query.Int(1);
         }
-        if (oldLevel >= score.level) return SubmitOutcome{static_cast<int>(oldLevel), false};
-        int64_t seq = 0;
-        {
-            Query query(c, kNextSeq);
-            if (query.Step()) seq = query.Int(0);
-        }
-        if (oldLevel >= 0) {
-            Query(c, kAddLevelCount).Bind(score.board).Bind(oldLevel).Bind(int64_t{-1}).Run();
-            Query(c, kAddTieBucket)
-                .Bind(score.board)
-                .Bind(oldLevel)
-                .Bind(oldSeq)
-                .Bind(int64_t{-1})
-                .Run();
-        }
-        Query(c, kUpsertScore)
-            .Bind(score.board)
-            .Bind(score.playerId)
-            .Bind(int64_t{score.level})
-            .Bind(score.atMs)
-            .Bind(int64_t{score.verified ? 1 : 0})
-            .Bind(seq)
-            .Run();
-        Query(c, kAddLevelCount)
-            .Bind(score.board)
-            .Bind(int64_t{score.level})
-            .Bind(int64_t{1})
-            .Run();
+    }
+    if (oldLevel >= score.level) return SubmitOutcome{static_cast<int>(oldLevel), false};
+    int64_t seq = 0;
+    {
+        Query query(c, kNextSeq);
+        if (query.Step()) seq = query.Int(0);
+    }
+    if (oldLevel >= 0) {
+        Query(c, kAddLevelCount).Bind(score.board).Bind(oldLevel).Bind(int64_t{-1}).Run();
         Query(c, kAddTieBucket)
             .Bind(score.board)
-            .Bind(int64_t{score.level})
-            .Bind(seq)
-            .Bind(int64_t{1})
+            .Bind(oldLevel)
+            .Bind(oldSeq)
+            .Bind(int64_t{-1})
             .Run();
+    }
+    Query(c, kUpsertScore)
+        .Bind(score.board)
+        .Bind(score.playerId)
+        .Bind(int64_t{score.level})
+        .Bind(score.atMs)
+        .Bind(int64_t{score.verified ? 1 : 0})
+        .Bind(seq)
+        .Run();
+    Query(c, kAddLevelCount).Bind(score.board).Bind(int64_t{score.level}).Bind(int64_t{1}).Run();
+    Query(c, kAddTieBucket)
+        .Bind(score.board)
+        .Bind(int64_t{score.level})
+        .Bind(seq)
+        .Bind(int64_t{1})
+        .Run();
+    return SubmitOutcome{score.level, true};
+}
+
+constexpr size_t kMaxBatch = 256;
+
+}  // namespace
+
+struct SqliteStorage::PendingScore {
+    const ScoreSubmission& score;
+    std::optional<Stored<SubmitOutcome>> result;
+};
+
+void SqliteStorage::CommitBatch(const std::vector<PendingScore*>& batch) {
+    std::vector<SubmitOutcome> outcomes;
+    Stored<Done> done = Run<Done>("submit scores", [&](Connection& c) -> Stored<Done> {
+        Transaction transaction(c, true);
+        for (PendingScore* pending : batch) outcomes.push_back(ApplyScore(c, pending->score));
         transaction.Commit();
-        return SubmitOutcome{score.level, true};
+        return Done{};
     });
+    for (size_t i = 0; i < batch.size(); ++i) {
+        if (done.ok())
+            batch[i]->result = Stored<SubmitOutcome>(outcomes[i]);
+        else
+            batch[i]->result = Stored<SubmitOutcome>(done.failure());
+    }
+}
+
+Stored<SubmitOutcome> SqliteStorage::SubmitScore(const ScoreSubmission& score) {
+    PendingScore mine{score, std::nullopt};
+    std::unique_lock lock(batchMutex_);
+    queued_.push_back(&mine);
+    while (!mine.result) {
+        if (committing_) {
+            batchDone_.wait(lock);
+            continue;
+        }
+        // No commit under way: this thread commits everything queued, its own included.
+        committing_ = true;
+        size_t take = std::min(queued_.size(), kMaxBatch);
+        std::vector<PendingScore*> batch(queued_.begin(),
+                                         queued_.begin() + static_cast<std::ptrdiff_t>(take));
+        queued_.erase(queued_.begin(), queued_.begin() + static_cast<std::ptrdiff_t>(take));
+        lock.unlock();
+        CommitBatch(batch);
+        lock.lock();
+        committing_ = false;
+        batchDone_.notify_all();
+    }
+    return std::move(*mine.result);
 }
 
 namespace {

@@ -33,7 +33,10 @@ class SqliteStorage final : public Storage {
     struct Connection;
 
   private:
+    struct PendingScore;
     SqliteStorage(std::string path, int connections);
+    /// Applies the batch in one transaction; each gets its outcome, or all the failure.
+    void CommitBatch(const std::vector<PendingScore*>& batch);
     class Lease;
     template <class T, class Body>
     Stored<T> Run(const char* what, Body&& body);
@@ -44,6 +47,13 @@ class SqliteStorage final : public Storage {
     std::condition_variable returned_;
     std::vector<std::unique_ptr<Connection>> idle_;
     int open_ = 0;
+
+    // Group commit: submissions that arrive while one commit is on its way to the disk go
+    // together in the next, so one fsync answers many.
+    std::mutex batchMutex_;
+    std::condition_variable batchDone_;
+    std::vector<PendingScore*> queued_;
+    bool committing_ = false;
 };
 
 }  // namespace server
