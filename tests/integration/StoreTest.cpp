@@ -288,3 +288,51 @@ TEST(Store, AnOwnedColourIsNeverChargedForAgain) {
     g.t.scene().FindObjectOfType<Shop>()->BuyItem(5.0f, "Lime");
     EXPECT_EQ(g.store().GetFloat("Currency"), 15.0f);
 }
+
+TEST(Store, TheHighlightShowsWhatBuyWillBuyThroughPageChangesAndReopening) {
+    StoreSession g([](MemoryStore& s) { s.SetFloat("Currency", 6.0f); });
+    // The live item buttons of every page that show as selected.
+    const auto highlighted = [&] {
+        std::string shown;
+        for (const Ref<GameObject>& page : g.ui().shopContainers)
+            for (GameObject* item : page->children())
+                if (!item->destroyed() && item->FindChild("Selected")->activeSelf())
+                    shown += (shown.empty() ? "" : " ") + item->name();
+        return shown;
+    };
+    g.OpenOn(0);
+    ASSERT_TRUE(g.Tap("Colour Crimson"));
+    ASSERT_TRUE(g.Tap("Colour Lime"));
+    EXPECT_EQ(highlighted(), "Colour Lime");
+    ASSERT_TRUE(g.Tap("ShopRightArrow"));
+    EXPECT_EQ(highlighted(), "") << "the upgrades page shows no colour";
+    ASSERT_TRUE(g.Tap("ShopLeftArrow"));
+    EXPECT_EQ(highlighted(), "Colour Lime");
+    ASSERT_TRUE(g.Tap("ShopCloseButton"));
+    ASSERT_TRUE(g.Tap("StoreButton"));
+    EXPECT_EQ(highlighted(), "Colour Lime");
+
+    // A selection on another page moves the highlight with the action.
+    ASSERT_TRUE(g.Tap("ShopRightArrow"));
+    ASSERT_TRUE(g.Tap("ShopRightArrow"));
+    ASSERT_TRUE(g.Tap("Gadget Combo++"));
+    ASSERT_TRUE(g.Tap("ShopLeftArrow"));
+    ASSERT_TRUE(g.Tap("ShopLeftArrow"));
+    EXPECT_EQ(highlighted(), "");
+
+    // A refusal puts Buy back on its idle action: nothing stays selected.
+    ASSERT_TRUE(g.Tap("Colour Tangerine"));
+    g.store().SetFloat("Currency", 1.0f);
+    ASSERT_TRUE(g.Tap("BuyButton"));
+    EXPECT_EQ(g.Info(), "Balence is low");
+    EXPECT_EQ(highlighted(), "");
+    g.store().SetFloat("Currency", 6.0f);
+
+    // What shows selected is what Buy buys.
+    ASSERT_TRUE(g.Tap("Colour Lime"));
+    ASSERT_TRUE(g.Tap("ShopCloseButton"));
+    ASSERT_TRUE(g.Tap("StoreButton"));
+    ASSERT_TRUE(g.Tap("BuyButton"));
+    EXPECT_EQ(g.store().GetString("Lime"), "Lime");
+    EXPECT_EQ(g.store().GetFloat("Currency"), 1.0f);
+}

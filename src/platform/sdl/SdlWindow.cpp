@@ -84,6 +84,9 @@ std::optional<WindowChange> ChangeOf(const SDL_Event& event) {
 
 Expected<std::unique_ptr<SdlWindow>> SdlWindow::Open(const WindowDef& def) {
     SkipUnreachableWayland();
+    // A phone's Back key comes to the game as a key (it closes the topmost panel) instead of
+    // ending the app.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Failure{SDL_GetError()};
     // With no display SDL falls back on drivers that draw into memory: a window nobody sees.
     // Those count only when asked for by name (tests, benchmarks).

@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -483,8 +486,14 @@ TEST_F(SqliteStoreTest, ASaveLockedBrieflyAtStartUpIsWaitedFor) {
     WriteProgress(save_);
     LockedSave lock(save_);
     ASSERT_TRUE(lock.ok());
-    std::thread release([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The lock goes once the store has begun to wait, however long a loaded machine takes to
+    // get there; the bound only keeps a store that never waits from hanging the test.
+    VfsProbe probe;
+    std::promise<void> waiting;
+    std::once_flag began;
+    probe.OnSleep([&] { std::call_once(began, [&] { waiting.set_value(); }); });
+    std::thread release([&lock, waited = waiting.get_future()] {
+        waited.wait_for(std::chrono::seconds(10));
         lock.Release();
     });
     testing::internal::CaptureStderr();
