@@ -16,6 +16,7 @@
 #include "platform/ui/Text.h"
 #include "stores/StoreSelection.h"
 #include "stores/Test.h"
+#include "ui/AudioManager.h"
 #include "ui/UiManager.h"
 
 namespace {
@@ -120,6 +121,7 @@ void StorePattern::Pay(float cost) {
     const float balance = currency ? currency->RemoveCurrency(cost)
                                    : SaveManager::GetFloat(SaveKeys::Currency) - cost;
     SaveManager::SaveFloat(SaveKeys::Currency, balance);
+    if (AudioManager* audio = AudioManager::instance.get()) audio->Play("Purchase");
 }
 
 void StorePattern::SelectOnce(Button* buy, Button::Handler purchase, std::string_view info) {
