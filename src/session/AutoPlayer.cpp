@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "ball/BallController.h"
+#include "common/SaveKeys.h"
 #include "hazards/Blackhole.h"
 #include "platform/camera/Camera.h"
 #include "platform/engine/Engine.h"
@@ -42,6 +43,7 @@ AutoPlayer::AutoPlayer(ScriptedInput& input, AutoPlayerDef def) : input_(input),
 void AutoPlayer::BeforeFrame(Engine& engine) {
     // Real time: while aiming the game slows its own clock to a crawl.
     const float dt = std::max(engine.time().unscaledDeltaTime(), 1.0f / 240.0f);
+    clock_ += dt;
     const Camera* camera = Camera::main();
 
     if (aiming_) {
@@ -177,13 +179,30 @@ bool AutoPlayer::PathIsClear(Engine& engine, glm::vec2 from, glm::vec2 to, bool 
     return true;
 }
 
+bool AutoPlayer::BoardRevealed(Engine& engine) {
+    if (!engine.store().HasKey(SaveKeys::Reward)) return true;
+    const GameObject* offer = engine.scene().Find("RewardObject");
+    return offer && offer->activeInHierarchy();
+}
+
 bool AutoPlayer::ClickContinue(Engine& engine) {
     Button* button = engine.ui().FindButton("ContinueButton");
-    if (!button || !button->interactable()) return false;
-    const RectTransform* rect = button->GetComponent<RectTransform>();
-    if (!rect || !rect->visible()) return false;
+    const RectTransform* rect = button ? button->GetComponent<RectTransform>() : nullptr;
+    if (!button || !button->interactable() || !rect || !rect->visible()) {
+        boardShownAt_.reset();
+        boardRevealedAt_.reset();
+        return false;
+    }
+    // A press before the reveal ends would also cut its last step, the reward offer.
+    if (!boardShownAt_) boardShownAt_ = clock_;
+    if (!boardRevealedAt_ &&
+        (BoardRevealed(engine) || clock_ - *boardShownAt_ >= def_.revealCapSeconds))
+        boardRevealedAt_ = clock_;
+    if (!boardRevealedAt_ || clock_ - *boardRevealedAt_ < def_.boardSeconds) return false;
     input_.PointerTap(rect->screenRect().center(), engine.input().isTouchPath());
     ++continues_;
     ball_.reset();
+    boardShownAt_.reset();
+    boardRevealedAt_.reset();
     return true;
 }

@@ -1,11 +1,11 @@
 // The bot behind --autoplay: plays like a thumb on the screen. It aims at the nearest orb (an
 // object tagged "Collectable") that the ball (the object named "Ball") can reach, presses on it,
-// holds the aim a moment, releases, and waits before the next launch; at game over it presses
-// the board's "ContinueButton" once the board shows it. It keeps its aim out of black holes' pull
-// and off spinning triangles while another orb is in reach. With no orb in reach it heads down
-// the field; with no ball or no orb at all it idles. It never presses on a button or panel. It
-// drives the engine's scripted input backend, so the game cannot tell it from a script or a
-// person, and it is as reproducible as the seed.
+// holds the aim a moment, releases, and waits before the next launch; at game over it lets the
+// board reveal itself, looks at it a moment and presses its "ContinueButton". It keeps its aim out
+// of black holes' pull and off spinning triangles while another orb is in reach. With no orb in
+// reach it heads down the field; with no ball or no orb at all it idles. It never presses on a
+// button or panel. It drives the engine's scripted input backend, so the game cannot tell it from a
+// script or a person, and it is as reproducible as the seed.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,11 @@ struct AutoPlayerDef {
     int searchEveryFrames = 20;
     /// Pixels from the screen's edge that a target must keep.
     float edgeMargin = 24.0f;
+    /// Real seconds the board stays up after its reveal ends, so that it can be read.
+    float boardSeconds = 1.0f;
+    /// Real seconds after the board's button shows by which the reveal counts as over even
+    /// if its end never shows (a board without its reward offer, say).
+    float revealCapSeconds = 8.0f;
 };
 
 class AutoPlayer {
@@ -51,7 +56,12 @@ class AutoPlayer {
     /// A screen point straight below the ball, off every button and panel, to head down the
     /// field by; none when the whole way down is under the UI or off screen.
     std::optional<glm::vec2> HeadDownPress(Engine& engine, glm::vec2 from) const;
+    /// Presses the board's button once the board has revealed itself and been shown for
+    /// `boardSeconds`; true when it pressed.
     bool ClickContinue(Engine& engine);
+    /// The reveal's last step has happened: the reward offer shows, or the zero "Reward" it
+    /// deletes is gone.
+    static bool BoardRevealed(Engine& engine);
 
     ScriptedInput& input_;
     AutoPlayerDef def_;
@@ -62,6 +72,9 @@ class AutoPlayer {
     float held_ = 0.0f;
     float wait_ = 0.5f;
     int sinceSearch_ = 1 << 20;
+    float clock_ = 0.0f;  // real seconds since the bot began
+    std::optional<float> boardShownAt_;
+    std::optional<float> boardRevealedAt_;
     int launches_ = 0;
     int continues_ = 0;
     std::vector<GameObject*> candidates_;

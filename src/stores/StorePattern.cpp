@@ -80,9 +80,15 @@ void StorePattern::ShowSelection(Button* buy) {
 }
 
 bool StorePattern::CanAfford(float cost) {
-    // Written so that a value that is not a number fails every comparison and so the check.
+    // Money counts as the player sees it: sums of 32-bit reals drift off a whole cent (4.9999995
+    // shows as "$5.00"; a price of 8.55 is stored a hair above), so the shown cents compare.
+    // Rounding to even is how the "${0:F2}" text rounds an exact half. A value that is not a number
+    // fails every comparison and so the check.
     const float balance = SaveManager::GetFloat(SaveKeys::Currency);
-    return cost >= 0.0f && cost <= balance;
+    const auto cents = [](float money) {
+        return std::nearbyint(static_cast<double>(money) * 100.0);
+    };
+    return cost >= 0.0f && cents(cost) <= cents(balance);
 }
 
 void StorePattern::Refuse(Component& store, Button* buy, Button::Handler idle,
@@ -120,7 +126,9 @@ void StorePattern::Pay(float cost) {
     const CurrencyManager* currency = CurrencyManager::instance.get();
     const float balance = currency ? currency->RemoveCurrency(cost)
                                    : SaveManager::GetFloat(SaveKeys::Currency) - cost;
-    SaveManager::SaveFloat(SaveKeys::Currency, balance);
+    // A balance that covered the price only once rounded to the cent leaves less than half a
+    // cent below zero: that is nothing left, not a debt shown as "$-0.00".
+    SaveManager::SaveFloat(SaveKeys::Currency, balance < 0.0f ? 0.0f : balance);
     if (AudioManager* audio = AudioManager::instance.get()) audio->Play("Purchase");
 }
 

@@ -49,8 +49,9 @@ class StorePattern {
     /// would buy, and no other. Each page calls it when it has been built.
     static void ShowSelection(Button* buy);
 
-    /// True when the saved balance covers `cost`; an equal balance does. A cost that is not a
-    /// number of 0 or more, or a balance that is not a number, never does.
+    /// True when the saved balance, rounded to the cent as it is shown, covers `cost`; an equal
+    /// balance does. A cost that is not a number of 0 or more, or a balance that is not a
+    /// number, never does.
     static bool CanAfford(float cost);
     /// The refusal of a purchase: `idle` becomes the store action, the camera shakes for 0.1 s
     /// at magnitude 5 (a routine of `store`), `balenceLow` runs and the device vibrates.
@@ -61,8 +62,8 @@ class StorePattern {
     /// a cost the balance does not cover is refused. True when the purchase may go ahead.
     static bool MayBuy(Component& store, Button* buy, bool soldOut, float cost,
                        const Button::Handler& idle, const Button::Handler& balenceLow);
-    /// Takes `cost` off the saved balance and rings the till ("Purchase"): every purchase
-    /// that goes through pays here.
+    /// Takes `cost` off the saved balance, never leaving it below 0, and rings the till
+    /// ("Purchase"): every purchase that goes through pays here.
     static void Pay(float cost);
 
     /// Selecting an item bought once (a colour, a gadget): `purchase` becomes the store

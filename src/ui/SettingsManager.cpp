@@ -1,7 +1,10 @@
 #include "ui/SettingsManager.h"
 
+#include <fmt/format.h>
+
 #include "common/SaveKeys.h"
 #include "common/SaveManager.h"
+#include "platform/device/DebugLog.h"
 #include "platform/render/PostVolume.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/Button.h"
@@ -16,6 +19,14 @@ constexpr float kVolumes[] = {0.0f, 0.2f, 0.5f, 1.0f};
 
 constexpr std::string_view kToolTipHandler = "ToolTip";
 
+// `value` when it lies in [low, high]; otherwise `fallback`, said in one line naming the key.
+int InRange(std::string_view key, int value, int low, int high, int fallback) {
+    if (value >= low && value <= high) return value;
+    Debug::Log(fmt::format("Settings: saved \"{}\" {} is outside {} to {}; {} is used", key, value,
+                           low, high, fallback));
+    return fallback;
+}
+
 void Show(GameObject* object, bool shown) {
     if (object) object->SetActive(shown);
 }
@@ -25,12 +36,20 @@ void Show(GameObject* object, bool shown) {
 void SettingsManager::Start() {
     if (GameObject* gv = GV.get()) volume_ = gv->GetComponent<PostVolume>();
     KeyValueStore& store = KeyValueStore::Current();
-    if (!store.HasKey(SaveKeys::Tools) || SaveManager::GetInt(SaveKeys::Tools) == 1)
+    // A value no settings control could have saved (an old or edited save) would leave the tip
+    // toggle without an action, and Apply would save that dead state again.
+    const int tools = store.HasKey(SaveKeys::Tools)
+                          ? InRange(SaveKeys::Tools, SaveManager::GetInt(SaveKeys::Tools), 1, 2, 1)
+                          : 1;
+    if (tools == 1)
         OpenObjectList();
-    else if (SaveManager::GetInt(SaveKeys::Tools) == 2)
+    else
         CloseObjectList();
-    if (store.HasKey(SaveKeys::volumeRocker))
-        volumeRocker = SaveManager::GetInt(SaveKeys::volumeRocker);
+    // The volume buttons step by one and stop only at exactly 0 and 3.
+    if (store.HasKey(SaveKeys::volumeRocker)) {
+        const int saved = SaveManager::GetInt(SaveKeys::volumeRocker);
+        volumeRocker = InRange(SaveKeys::volumeRocker, saved, 0, 3, saved < 0 ? 0 : 3);
+    }
     if (store.HasKey(SaveKeys::preference)) prefrence = SaveManager::GetInt(SaveKeys::preference);
 }
 

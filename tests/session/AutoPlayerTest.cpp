@@ -2,11 +2,13 @@
 
 #include "game/GameManager.h"
 #include "platform/camera/Camera.h"
+#include "platform/services/LocalAdClient.h"
 #include "scene/HazardField.h"
 #include "session/AutoPlayer.h"
 #include "support/DemoField.h"
 #include "support/GameSession.h"
 #include "support/TestEngine.h"
+#include "ui/UiManager.h"
 
 namespace {
 
@@ -208,5 +210,43 @@ TEST(AutoPlayer, WithNoOrbInViewItStartsTheRunWithoutPressingTheStartMenu) {
             60 * 5);
         EXPECT_TRUE(started) << c.what << ": no run within 5 s";
         EXPECT_FALSE(overUi) << c.what << ": a press landed on the start menu";
+    }
+}
+
+TEST(AutoPlayer, LeavesTheBoardOnlyAfterItsRevealEndedAndShowedAMoment) {
+    // A drawn reward ends the reveal with its offer; a zero one with its key deleted. Either
+    // way a press before the end would have cut the last step.
+    for (const float reward : {0.0f, 40.0f}) {
+        GameSession g(GameSession::StoreWith([&](MemoryStore& s) { s.SetFloat("Reward", reward); }),
+                      1, GameSession::EmptyField(), nullptr,
+                      {.ads = std::make_unique<LocalAdClient>(LocalAdClientDef{.neverReady = true}),
+                       .games = nullptr});
+        g.Step();
+        // Into the right-hand border; with no orb on the field the bot only idles meanwhile.
+        g.Fling({530.0f, 480.0f});
+        AutoPlayerDef def;
+        AutoPlayer bot(g.t.input(), def);
+        UiManager& ui = *UiManager::instance;
+        double diedAt = -1.0;
+        bool offerShown = false;
+        bool keyGone = false;
+        const bool left = g.StepUntil(
+            [&] {
+                if (diedAt < 0.0 && g.t.scene().Find("Ball") == nullptr) diedAt = g.t.time().time();
+                offerShown =
+                    offerShown || (ui.RewardObject && ui.RewardObject->activeInHierarchy());
+                keyGone = keyGone || !g.t.store().HasKey("Reward");
+                bot.BeforeFrame(g.t.engine());
+                return bot.continues() > 0;
+            },
+            60 * 12);
+        ASSERT_TRUE(left) << reward << ": the bot never left the board";
+        ASSERT_GE(diedAt, 0.0);
+        EXPECT_TRUE(ui.MoneyHolder->activeInHierarchy()) << reward;
+        EXPECT_EQ(offerShown, reward != 0.0f);
+        EXPECT_EQ(keyGone, reward == 0.0f);
+        // The reveal takes 2.4 s of game time; the board then stays up for the bot's look.
+        EXPECT_GE(g.t.time().time() - diedAt, 2.4 + static_cast<double>(def.boardSeconds) - 0.1)
+            << reward;
     }
 }

@@ -224,6 +224,11 @@ void SdlWindow::WaitForEvent(int milliseconds) {
 
 void SdlWindow::Present() { SDL_RenderPresent(renderer_); }
 
+bool SdlWindow::ShowMessage(const std::string& title, const std::string& text) {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(),
+                                    window_) == 0;
+}
+
 double SdlWindow::Now() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
            static_cast<double>(SDL_GetPerformanceFrequency());
