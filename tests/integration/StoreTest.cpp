@@ -345,7 +345,7 @@ TEST(Store, TheHighlightShowsWhatBuyWillBuyThroughPageChangesAndReopening) {
     ASSERT_TRUE(g.Tap("BuyButton"));
     EXPECT_EQ(g.Info(), "Balence is low");
     EXPECT_EQ(highlighted(), "");
-    g.store().SetFloat("Currency", 6.0f);
+    g.store().SetFloat("Currency", 4.0f);  // Lime is $3
 
     // What shows selected is what Buy buys.
     ASSERT_TRUE(g.Tap("Colour Lime"));
