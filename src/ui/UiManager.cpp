@@ -313,6 +313,9 @@ void UiManager::CloseGameOverPanel() {
 
 Routine UiManager::GameEndTransition() {
     Play(GameoverPanel.get(), "GameOverClose");
+    // The empty field behind the closing board dims on its way to the next run, so the
+    // reload comes as a dissolve rather than a cut.
+    Play(Fader.get(), "Dim");
     co_await WaitSeconds{0.3f};
     if (LevelTransition* transition = scene().FindObjectOfType<LevelTransition>())
         transition->Camreset();
