@@ -58,9 +58,6 @@ GadgetSpawnerTunables ReadGadgetSpawner(ContentEntry e) {
     s.limits = ReaderHelpers::Limits(e, "limits");
     s.numCopies = e.Int("numCopies", IntRange::Closed(0, CollectableSpawnManager::kMaxCopies));
     s.radius = e.Real("radius", RealRange::Closed(kMinSize, kMaxRadius));
-    if (!e.failed() && (s.limits.x > kMaxBorder || s.limits.y > kMaxBorder))
-        e.Fail("limits",
-               fmt::format("expected a top and a half-width of at most {:g}", kMaxBorder));
     e.Done();
     return s;
 }

@@ -50,8 +50,9 @@ TEST(Content, BrokenContentGivesOneMessageNamingFileEntryAndField) {
     });
 }
 
-// Names go on buttons and into saved keys; the ball's shapes are picked by their index.
-TEST(Content, NamesArePrintableAndShortAndTheBallsShapesEachAppearOnce) {
+// Names go on buttons and into saved keys; the ball's shapes are picked by their index; a
+// ball out in space or too small to touch makes a run that never ends.
+TEST(Content, NamesAreShortPrintableAndPlacementsAndSizesAreOnesTheFieldCanUse) {
     const auto colourName = [](std::string name) {
         return [name](const ContentFixture& f) {
             f.Edit("colours.json", [&](json& d) { d["ShopItems"][1]["ItemName"] = name; });
@@ -80,6 +81,19 @@ TEST(Content, NamesArePrintableAndShortAndTheBallsShapesEachAppearOnce) {
          },
          "tunables.json: field \"ball.position\": expected a start inside the death borders of "
          "hazards.json, got (1e+30, 0)"},
+        {"a ball too small to touch",
+         [](const ContentFixture& f) {
+             f.Edit("tunables.json", [](json& d) { d["ball"]["radius"] = 1e-30; });
+         },
+         "tunables.json: field \"ball.radius\": expected a number from 0.01 to 10"},
+        {"an orb field a billion units wide",
+         [](const ContentFixture& f) {
+             f.Edit("tunables.json", [](json& d) {
+                 d["orbSpawner"]["limits"] = json::array({8.0, 1e9});
+             });
+         },
+         "tunables.json: field \"orbSpawner.limits\": expected [top, half-width] with a top "
+         "above -50 and a half-width of 0 or more, both at most 1000"},
     });
     // Forty characters, accents counted as one each, is a name.
     ContentFixture f;
