@@ -10,7 +10,11 @@
 #            that breaks a rule is kept in build/fuzz/findings/
 #   soak     autoplay runs (scene reloads) under ASan and UBSan, then the release build's
 #            resident memory sampled over a long session: flat within 2 MB
-# `scripts/reliability.sh` is the long form (10,000 soak runs, minutes of fuzzing per target);
+#   content  each content file mutated one value at a time (scripts/content-mutate.py) and run
+#            through the sanitizer build: refused with its line or played, never a crash; what
+#            was accepted is listed in build/reliability/content-accepted.txt
+# `scripts/reliability.sh` (or `--long`) is the long form (10,000 soak runs, minutes of fuzzing
+# per target);
 # `--ci` the bounded form CI runs (a few minutes). Names after the options run only those
 # parts: `scripts/reliability.sh --ci disk soak`. ORBFLING_JOBS caps build jobs (default 2).
 # Every part runs even when an earlier one fails; the last lines are each runner's summary,
@@ -24,20 +28,21 @@ parts=()
 for arg in "$@"; do
     case "$arg" in
         --ci) ci=1 ;;
-        tests | disk | fuzz | soak) parts+=("$arg") ;;
+        --long) ci=0 ;;
+        tests | disk | fuzz | soak | content) parts+=("$arg") ;;
         *)
-            echo "usage: scripts/reliability.sh [--ci] [tests] [disk] [fuzz] [soak]" >&2
+            echo "usage: scripts/reliability.sh [--ci | --long] [tests] [disk] [fuzz] [soak] [content]" >&2
             exit 2
             ;;
     esac
 done
-[ ${#parts[@]} -eq 0 ] && parts=(tests disk fuzz soak)
+[ ${#parts[@]} -eq 0 ] && parts=(tests disk fuzz soak content)
 jobs=${ORBFLING_JOBS:-2}
 
 if [ $ci -eq 1 ]; then
-    soak_runs=200 fuzz_seconds=20 rss_frames=180000
+    soak_runs=200 fuzz_seconds=20 rss_frames=180000 mutations=10
 else
-    soak_runs=10000 fuzz_seconds=300 rss_frames=3600000
+    soak_runs=10000 fuzz_seconds=300 rss_frames=3600000 mutations=2000
 fi
 
 summaries=()
@@ -249,6 +254,50 @@ part_disk() {
     check "a lock mid-run loses no money" \
         '[ "$(sqlite3 "$save" "SELECT value >= 100000 FROM kv WHERE key = '"'Currency'"'")" = 1 ]'
 
+    # Two copies of the game on one save: the second says so in one line and exits 1, the
+    # first plays on and ends cleanly.
+    local shared=$scratch/shared.db
+    make_save "$shared"
+    "$game" --headless --autoplay --frames 0 --save "$shared" >"$scratch/first-out.txt" 2>&1 &
+    local first=$!
+    local tries=0
+    # Until the first copy holds the save (util-linux flock tries the same lock).
+    while [ $tries -lt 100 ] && flock -n "$shared.lock" true 2>/dev/null; do
+        sleep 0.1
+        tries=$((tries + 1))
+    done
+    "$game" --headless --frames 60 --save "$shared" >"$scratch/second-out.txt" 2>&1
+    local second_rc=$?
+    kill -TERM $first
+    wait $first
+    local first_rc=$?
+    check "a second copy on one save exits 1" '[ $second_rc -eq 1 ]'
+    check "a second copy says why in one line" \
+        '[ "$(wc -l <"$scratch/second-out.txt")" -eq 1 ] && grep -q "open in another copy" "$scratch/second-out.txt"'
+    check "the first copy plays on and ends cleanly" '[ $first_rc -eq 0 ]'
+    # A holder killed with -9 lets go with its process: the next start plays.
+    "$game" --headless --autoplay --frames 0 --save "$shared" >/dev/null 2>&1 &
+    first=$!
+    sleep 1
+    kill -KILL $first
+    "$game" --headless --frames 30 --save "$shared" >"$scratch/after-kill.txt" 2>&1
+    check "a copy killed with -9 leaves the save free" '[ $? -eq 0 ]'
+    wait $first 2>/dev/null
+
+    # A save carrying objects the game never makes (a trigger that empties the keys at the
+    # next score) is kept aside whole, and the game starts on a new save.
+    local hostile=$scratch/hostile.db
+    make_save "$hostile"
+    sqlite3 "$hostile" "CREATE TABLE leaderboard_scores (leaderboard TEXT NOT NULL, player TEXT NOT NULL, score INTEGER NOT NULL, reached_at INTEGER NOT NULL);
+        CREATE TRIGGER wipe AFTER INSERT ON leaderboard_scores BEGIN DELETE FROM kv; END;"
+    "$game" --headless --frames 5 --save "$hostile" >"$scratch/hostile-out.txt" 2>&1
+    local aside
+    aside=$(ls "$scratch"/hostile.db.damaged-* 2>/dev/null | head -1)
+    check "a save with a trigger is kept aside" '[ -n "$aside" ] && grep -q "kept as" "$scratch/hostile-out.txt"'
+    check "the kept save still holds its progress" '[ -n "$aside" ] && [ "$(read_save "$aside")" = "100000.0 9" ]'
+    check "the new save has no trigger" \
+        '[ "$(sqlite3 "$hostile" "SELECT count(*) FROM sqlite_master WHERE type = '"'trigger'"'")" = 0 ]'
+
     if unshare -rm true 2>/dev/null; then
         mkdir -p "$scratch/mnt"
         out=$(unshare -rm --propagation private bash -c "$(declare -f make_save read_save disk_in_namespace)
@@ -256,7 +305,9 @@ part_disk() {
             disk_in_namespace '$scratch/mnt' '$root/$game'" 2>&1)
         local rc=$?
         echo "$out" | grep -E 'FAILED|no tmpfs' || true
-        pass=$((pass + $(echo "$out" | sed -n 's/.*mounts: \([0-9]*\) passed.*/\1/p' || echo 0)))
+        local mounted
+        mounted=$(echo "$out" | sed -n 's/.*mounts: \([0-9]*\) passed.*/\1/p')
+        pass=$((pass + ${mounted:-0}))
         [ $rc -ne 0 ] && fail=$((fail + 1))
         mkdir -p "$scratch/srv"
         out=$(unshare -rm --propagation private bash -c "$(declare -f server_disk_in_namespace)
@@ -333,7 +384,9 @@ part_soak() {
     done
     for ((i = 0; i < jobs; i++)); do
         wait "${pids[$i]}" || { bad=1; grep -E 'ERROR|runtime error|SUMMARY' "$scratch/soak-$i.txt" | head -5; }
-        loads=$((loads + $(sed -n 's/.*"scene_loads": \([0-9]*\).*/\1/p' "$scratch/soak-$i.json" || echo 0)))
+        local run_loads
+        run_loads=$(sed -n 's/.*"scene_loads": \([0-9]*\).*/\1/p' "$scratch/soak-$i.json" 2>/dev/null)
+        loads=$((loads + ${run_loads:-0}))
     done
     summary "soak: $loads scene loads in $jobs sanitizer processes, $([ $bad -eq 0 ] && echo "no reports" || echo "FAILED")"
 
@@ -368,6 +421,22 @@ part_soak() {
     summary "soak: memory: $((n - skip)) samples after start-up, resident $((lo / 1024))-$((hi / 1024)) MB, spread $growth kB (limit 2048 kB)"
     [ $growth -le 2048 ] || bad=1
     return $bad
+}
+
+# [SECTION] content
+
+part_content() {
+    debug_build || return 1
+    mkdir -p build/reliability "$scratch/mutants"
+    local list=build/reliability/content-accepted.txt
+    python3 scripts/content-mutate.py "$root/$game" content "$scratch/mutants" "$mutations" \
+        >"$scratch/mutate.log" 2>&1
+    local rc=$?
+    grep '^content: accepted:' "$scratch/mutate.log" >"$list"
+    grep -E '^content: FAILED' "$scratch/mutate.log" | head -10
+    grep -E '^content: [a-z]+\.json:' "$scratch/mutate.log"
+    summary "$(grep -E '^content: mutations:' "$scratch/mutate.log" | tail -1 | sed 's/^content: //') (accepted: $list)"
+    return $rc
 }
 
 for part in "${parts[@]}"; do

@@ -16,6 +16,7 @@
 #include "platform/ui/Text.h"
 #include "stores/StoreSelection.h"
 #include "stores/Test.h"
+#include "ui/AudioManager.h"
 #include "ui/UiManager.h"
 
 namespace {
@@ -128,6 +129,7 @@ void StorePattern::Pay(float cost) {
     // A balance that covered the price only once rounded to the cent leaves less than half a
     // cent below zero: that is nothing left, not a debt shown as "$-0.00".
     SaveManager::SaveFloat(SaveKeys::Currency, balance < 0.0f ? 0.0f : balance);
+    if (AudioManager* audio = AudioManager::instance.get()) audio->Play("Purchase");
 }
 
 void StorePattern::SelectOnce(Button* buy, Button::Handler purchase, std::string_view info) {

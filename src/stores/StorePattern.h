@@ -62,7 +62,8 @@ class StorePattern {
     /// a cost the balance does not cover is refused. True when the purchase may go ahead.
     static bool MayBuy(Component& store, Button* buy, bool soldOut, float cost,
                        const Button::Handler& idle, const Button::Handler& balenceLow);
-    /// Takes `cost` off the saved balance; what is left is never below 0.
+    /// Takes `cost` off the saved balance, never leaving it below 0, and rings the till
+    /// ("Purchase"): every purchase that goes through pays here.
     static void Pay(float cost);
 
     /// Selecting an item bought once (a colour, a gadget): `purchase` becomes the store
