@@ -332,49 +332,8 @@ Status Migrate(Connection& connection, const std::string& path, int target) {
 
 }  // namespace
 
-// A connection taken from the pool for one call, given back after it.
-class SqliteStorage::Lease {
-  public:
-    explicit Lease(SqliteStorage& storage) : storage_(storage) {
-        std::unique_lock lock(storage.mutex_);
-        storage.returned_.wait(lock, [&] {
-            return !storage.idle_.empty() || storage.open_ < storage.maxConnections_;
-        });
-        if (!storage.idle_.empty()) {
-            connection_ = std::move(storage.idle_.back());
-            storage.idle_.pop_back();
-            return;
-        }
-        ++storage.open_;
-        lock.unlock();
-        try {
-            connection_ = Connect(storage.path_);
-        } catch (...) {
-            Give();
-            throw;
-        }
-    }
-    ~Lease() { Give(); }
-    Lease(const Lease&) = delete;
-    Lease& operator=(const Lease&) = delete;
-    Connection& operator*() { return *connection_; }
-
-  private:
-    void Give() {
-        std::lock_guard lock(storage_.mutex_);
-        if (connection_) {
-            storage_.idle_.push_back(std::move(connection_));
-        } else {
-            --storage_.open_;
-        }
-        storage_.returned_.notify_one();
-    }
-    SqliteStorage& storage_;
-    std::unique_ptr<Connection> connection_;
-};
-
 SqliteStorage::SqliteStorage(std::string path, int connections)
-    : path_(std::move(path)), maxConnections_(connections < 1 ? 1 : connections) {}
+    : pool_(connections, [path = std::move(path)] { return Connect(path); }) {}
 
 SqliteStorage::~SqliteStorage() = default;
 
@@ -384,8 +343,7 @@ Expected<std::unique_ptr<Storage>> SqliteStorage::Open(const StorageOptions& opt
         auto connection = Connect(options.db);
         Status migrated = Migrate(*connection, options.db, options.schemaVersion);
         if (!migrated) return Failure{migrated.error()};
-        storage->idle_.push_back(std::move(connection));
-        storage->open_ = 1;
+        storage->pool_.Adopt(std::move(connection));
     } catch (const SqliteError& error) {
         return Failure{fmt::format("cannot open the database {}: {}", options.db, error.message)};
     }
@@ -395,7 +353,7 @@ Expected<std::unique_ptr<Storage>> SqliteStorage::Open(const StorageOptions& opt
 template <class T, class Body>
 Stored<T> SqliteStorage::Run(const char* what, Body&& body) {
     try {
-        Lease lease(*this);
+        ConnectionPool<Connection>::Lease lease(pool_);
         return body(*lease);
     } catch (const SqliteError& error) {
         return FailureOf(error, what);
@@ -569,42 +527,28 @@ Stored<std::optional<Neighbourhood>> SqliteStorage::Around(const std::string& bo
     return Run<Result>("read a neighbourhood", [&](Connection& c) -> Stored<Result> {
         // One read transaction: the rank and the neighbours come from the same snapshot.
         Transaction transaction(c, false);
-        Neighbourhood around;
+        BoardEntry me;
         int64_t seq = 0;
         {
             Query query(c, kRankOf);
             query.Bind(board).Bind(playerId);
             if (!query.Step()) return Result();
-            around.me =
-                BoardEntry{query.Int(2), playerId, query.Text(1), static_cast<int>(query.Int(0))};
+            me = BoardEntry{query.Int(2), playerId, query.Text(1), static_cast<int>(query.Int(0))};
             seq = query.Int(3);
         }
-        const int64_t level = around.me.level, k = radius;
-        std::vector<BoardEntry> above;
-        {
-            Query query(c, kAboveSameLevel);
-            query.Bind(board).Bind(level).Bind(seq).Bind(k);
-            ReadEntries(query, above, around.me.rank - 1, -1);
-        }
-        if (static_cast<int64_t>(above.size()) < k) {
-            Query query(c, kAboveHigherLevels);
-            query.Bind(board).Bind(level).Bind(k - static_cast<int64_t>(above.size()));
-            ReadEntries(query, above, around.me.rank - 1 - static_cast<int64_t>(above.size()), -1);
-        }
-        around.entries.assign(above.rbegin(), above.rend());
-        around.entries.push_back(around.me);
-        size_t before = around.entries.size();
-        {
-            Query query(c, kBelowSameLevel);
-            query.Bind(board).Bind(level).Bind(seq).Bind(k);
-            ReadEntries(query, around.entries, around.me.rank + 1, 1);
-        }
-        int64_t below = static_cast<int64_t>(around.entries.size() - before);
-        if (below < k) {
-            Query query(c, kBelowLowerLevels);
-            query.Bind(board).Bind(level).Bind(k - below);
-            ReadEntries(query, around.entries, around.me.rank + 1 + below, 1);
-        }
+        const int64_t level = me.level;
+        Neighbourhood around = GatherAround(me, radius, [&](Reach reach, int limit) {
+            static constexpr Statement kStatementOf[] = {kAboveSameLevel, kAboveHigherLevels,
+                                                         kBelowSameLevel, kBelowLowerLevels};
+            const bool sameLevel = reach == Reach::AboveSameLevel || reach == Reach::BelowSameLevel;
+            Query query(c, kStatementOf[static_cast<int>(reach)]);
+            query.Bind(board).Bind(level);
+            if (sameLevel) query.Bind(seq);
+            query.Bind(int64_t{limit});
+            std::vector<BoardEntry> entries;
+            ReadEntries(query, entries, 0, 0);
+            return entries;
+        });
         transaction.Commit();
         return Result(std::move(around));
     });
