@@ -63,6 +63,7 @@ struct Options {
     bool touch = false;
     std::string screenshot;
     bool autoplay = false;
+    bool autoplaySkilled = false;
     std::string input;
     std::string dumpState;
     std::string recordAudio;
@@ -145,6 +146,11 @@ void DescribeOptions(CLI::App& app, Options& options) {
         ->check(kNonEmpty);
     app.add_flag("--autoplay", options.autoplay, "A bot plays: it aims at orbs in reach")
         ->disable_flag_override();
+    app.add_flag("--autoplay-skilled", options.autoplaySkilled,
+                 "With --autoplay: the bot plays as one who has learned the game, aiming "
+                 "through lines of orbs and saving its launches")
+        ->disable_flag_override()
+        ->needs("--autoplay");
     app.add_option("--input", options.input, "Play the input events of a script file")
         ->type_name("FILE")
         ->check(kNonEmpty);
@@ -565,7 +571,8 @@ int main(int argc, char** argv) {
     }
     drivers.bank = &bank;
     if (options.autoplay && drivers.scripted)
-        drivers.bot = std::make_unique<AutoPlayer>(*drivers.scripted);
+        drivers.bot = std::make_unique<AutoPlayer>(
+            *drivers.scripted, AutoPlayerDef{.skilled = options.autoplaySkilled});
 
     engine.scenes().Register(0, [game = content.value(), &bank](Scene& scene) {
         GameScene::Build(scene, *game, &bank);

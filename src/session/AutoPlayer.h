@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/core/ObjectId.h"
@@ -33,6 +34,11 @@ struct AutoPlayerDef {
     /// Real seconds after the board's button shows by which the reveal counts as over even
     /// if its end never shows (a board without its reward offer, say).
     float revealCapSeconds = 8.0f;
+    /// Plays as a player who has learned the game: of the orbs in reach it aims at the one
+    /// whose line holds the most orbs behind it, and it saves its launch while the ball is
+    /// already on its way to an orb. Off, the bot aims at the nearest orb in reach whenever
+    /// its wait is over.
+    bool skilled = false;
 };
 
 class AutoPlayer {
@@ -50,6 +56,10 @@ class AutoPlayer {
 
   private:
     GameObject* ChooseTarget(Engine& engine, GameObject& ball);
+    /// Orbs within a ball's reach of the ray from `from` through `through`, up to kLineReach.
+    int OrbsInLine(glm::vec2 from, glm::vec2 through) const;
+    /// The ball's course meets an orb before anything deadly: a skilled player lets it fly.
+    bool OnItsWayToAnOrb(Engine& engine, const GameObject& ball);
     /// No "Death" area on the way; with `avoidHazards`, no triangle and no black hole's pull
     /// either.
     bool PathIsClear(Engine& engine, glm::vec2 from, glm::vec2 to, bool avoidHazards);
@@ -78,6 +88,7 @@ class AutoPlayer {
     int launches_ = 0;
     int continues_ = 0;
     std::vector<GameObject*> candidates_;
+    std::vector<std::pair<int, GameObject*>> ranked_;  // skilled: orbs in line, then the orb
     std::vector<class Collider2D*> hits_;
     std::vector<class Blackhole*> holes_;
 };

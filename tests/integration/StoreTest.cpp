@@ -98,11 +98,11 @@ struct PageCase {
 };
 
 const PageCase kPages[] = {
-    {"colour", 0, "Colour Crimson", "Crimson", 5.0f, false,
+    {"colour", 0, "Colour Crimson", "Crimson", 2.0f, false,
      [](KeyValueStore& s) { return s.GetString("Crimson") == "Crimson"; }},
     {"upgrade", 1, "Upgrade Speed", "Speed", 12.0f, true,
      [](KeyValueStore& s) { return s.GetInt("Speed") == 1 && s.GetFloat("SpeedCost") == 12.0f; }},
-    {"gadget", 2, "Gadget Combo++", "Combo++", 25.0f, true,
+    {"gadget", 2, "Gadget Combo++", "Combo++", 10.0f, true,
      [](KeyValueStore& s) { return s.GetString("Combo++") == "Combo++"; }},
 };
 
@@ -295,17 +295,17 @@ TEST(Store, AnOwnedColourIsNeverChargedForAgain) {
     ASSERT_TRUE(g.Tap("Colour Lime"));
     EXPECT_EQ(g.Info(), "");
     ASSERT_TRUE(g.Tap("BuyButton"));
-    EXPECT_EQ(g.store().GetFloat("Currency"), 15.0f);
+    EXPECT_EQ(g.store().GetFloat("Currency"), 17.0f);
 
     // No reload after a colour: the store opens again in the same scene.
     g.OpenOn(0);
     EXPECT_EQ(g.Label("Colour Lime"), "Sold!");
     ASSERT_TRUE(g.Tap("BuyButton"));
     EXPECT_EQ(g.Info(), "No item has been found");
-    EXPECT_EQ(g.store().GetFloat("Currency"), 15.0f);
+    EXPECT_EQ(g.store().GetFloat("Currency"), 17.0f);
     // Even a purchase asked for straight away refuses an owned colour.
-    g.t.scene().FindObjectOfType<Shop>()->BuyItem(5.0f, "Lime");
-    EXPECT_EQ(g.store().GetFloat("Currency"), 15.0f);
+    g.t.scene().FindObjectOfType<Shop>()->BuyItem(3.0f, "Lime");
+    EXPECT_EQ(g.store().GetFloat("Currency"), 17.0f);
 }
 
 TEST(Store, TheHighlightShowsWhatBuyWillBuyThroughPageChangesAndReopening) {
@@ -345,7 +345,7 @@ TEST(Store, TheHighlightShowsWhatBuyWillBuyThroughPageChangesAndReopening) {
     ASSERT_TRUE(g.Tap("BuyButton"));
     EXPECT_EQ(g.Info(), "Balence is low");
     EXPECT_EQ(highlighted(), "");
-    g.store().SetFloat("Currency", 6.0f);
+    g.store().SetFloat("Currency", 4.0f);  // Lime is $3
 
     // What shows selected is what Buy buys.
     ASSERT_TRUE(g.Tap("Colour Lime"));

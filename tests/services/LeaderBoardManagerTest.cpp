@@ -102,7 +102,7 @@ TEST(LeaderBoardManager, AFailedReportIsLoggedAndKeepsNothing) {
     BoardSession g(true);
     g.EndRun(1);
     g.EndRun(4);
-    EXPECT_EQ(g.t.log().Count("Faliure"), 1);
+    EXPECT_EQ(g.t.log().Count("Faliure (no network)"), 1) << "the rules' word, and why";
     EXPECT_EQ(g.t.store().GetInt("Level"), 4) << "the save keeps the best either way";
     EXPECT_TRUE(g.client().Top(LeaderBoard::leaderboard_highest_level, 10).empty());
 }

@@ -250,3 +250,44 @@ TEST(AutoPlayer, LeavesTheBoardOnlyAfterItsRevealEndedAndShowedAMoment) {
             << reward;
     }
 }
+
+TEST(AutoPlayer, SkilledItAimsThroughALineOfOrbsAndLetsABallOnItsWayToAnOrbFly) {
+    struct Case {
+        bool skilled;
+        bool flying;  // the ball already on its way up, to the one orb above it
+    };
+    for (const Case c :
+         {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message() << "skilled " << c.skilled << ", flying " << c.flying);
+        TestEngine t;
+        GameObject* nearest = nullptr;
+        GameObject* lineHead = nullptr;
+        t.Load([&](Scene& s) {
+            demo::Build(s, {.ui = false, .hazards = false});
+            std::vector<GameObject*> orbs;
+            s.FindGameObjectsWithTag("Collectable", orbs);
+            for (GameObject* o : orbs) s.Destroy(*o);
+            // The ball is at (0, -4.5).
+            if (c.flying) {
+                demo::AddOrb(s, {0.0f, 1.0f}, 0, true);
+                s.Find("Ball")->GetComponent<Rigidbody2D>()->SetVelocity({0.0f, 5.0f});
+                return;
+            }
+            nearest = &demo::AddOrb(s, {-0.9f, -4.3f}, 0, true);
+            lineHead = &demo::AddOrb(s, {0.5f, -3.5f}, 1, true);
+            demo::AddOrb(s, {1.0f, -2.5f}, 2, true);
+            demo::AddOrb(s, {1.5f, -1.5f}, 3, true);
+        });
+        t.Step();
+        AutoPlayer bot(t.input(), AutoPlayerDef{.skilled = c.skilled});
+        glm::vec2 pressed;
+        if (c.flying) {
+            // The orb is met about 1.1 s in; a press comes after half a second's wait.
+            EXPECT_EQ(NextPress(t, bot, pressed, 50), !c.skilled);
+            continue;
+        }
+        ASSERT_TRUE(NextPress(t, bot, pressed));
+        const GameObject* expected = c.skilled ? lineHead : nearest;
+        EXPECT_LT(glm::length(pressed - glm::vec2(expected->transform().position())), 0.05f);
+    }
+}
