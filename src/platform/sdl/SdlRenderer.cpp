@@ -122,10 +122,12 @@ void SdlRenderer::Execute(const std::vector<DrawCommand>& commands) {
     for (const DrawCommand& command : commands) {
         // Shapes and beams wait in the batch; anything else draws what waits first, to keep
         // the order.
-        if (command.glowLayer != inGlow ||
+        if ((command.glowLayer != inGlow && !directGlow_) ||
             (command.kind != DrawKind::Shape && command.kind != DrawKind::Beam))
             Flush();
-        if (command.glowLayer != inGlow) {
+        // Drawn straight into the frame, the halos cost their own pixels only: no target to
+        // switch to and clear, no layer the size of the screen to add.
+        if (command.glowLayer != inGlow && !directGlow_) {
             inGlow = command.glowLayer;
             if (inGlow ? !BeginGlow() : (EndGlow(), false)) inGlow = false;
         }

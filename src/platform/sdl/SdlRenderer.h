@@ -42,6 +42,12 @@ class SdlRenderer : public FrameRenderer {
     /// why nothing moves.
     void DrawPausedVeil();
 
+    /// The glow's cheapest form, for graphics that cannot fill the screen twice a frame: the
+    /// halos drawn straight into the frame at full resolution instead of into a layer of their
+    /// own that is then added over the whole screen.
+    void SetDirectGlow(bool direct) { directGlow_ = direct; }
+    bool directGlow() const { return directGlow_; }
+
     FrameComposer& composer() { return composer_; }
     /// Frames drawn so far.
     uint64_t frames() const { return frames_; }
@@ -104,5 +110,6 @@ class SdlRenderer : public FrameRenderer {
     int batches_ = 0;
     int lastBatches_ = 0;
     bool software_ = false;
+    bool directGlow_ = false;
     uint64_t frames_ = 0;
 };
