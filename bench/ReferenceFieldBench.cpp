@@ -594,37 +594,39 @@ int main(int argc, char** argv) {
     int rounds = bench::Size(5, 1);
     // The engine with its particles in the physics library, for comparison.
     bool withoutParticlePath = false;
+    // One run alone, for a profile of it: engine, Box2D or floor.
+    const char* only = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
             rounds = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--library-particles") == 0)
             withoutParticlePath = true;
+        else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
+            only = argv[++i];
         else if (std::strncmp(argv[i], "--benchmark_", 12) == 0)
             continue;  // the benchmark library's options, which every benchmark is run with
         else {
-            std::fprintf(stderr, "usage: %s [--rounds N] [--library-particles]\n", argv[0]);
+            std::fprintf(
+                stderr,
+                "usage: %s [--rounds N] [--library-particles] [--only engine|Box2D|floor]\n",
+                argv[0]);
             return 2;
         }
     }
     Column engine, bare, floor;
+    auto run = [&](const char* name, int round, Column& column, auto play) {
+        if (only && std::strcmp(only, name) != 0) return;
+        const Stats s = play();
+        const Figures f = Measure(s);
+        Print(name, round, s, f);
+        column.Add(f);
+    };
     for (int round = 1; round <= rounds; ++round) {
-        const Stats e = RunEngine(!withoutParticlePath);
-        const Figures ef = Measure(e);
-        Print("engine", round, e, ef);
-        engine.Add(ef);
-        auto bareField = std::make_unique<BareField>();
-        const Stats b = bareField->Run();
-        bareField.reset();
-        const Figures bf = Measure(b);
-        Print("Box2D", round, b, bf);
-        bare.Add(bf);
-        auto floorField = std::make_unique<FloorField>();
-        const Stats f = floorField->Run();
-        floorField.reset();
-        const Figures ff = Measure(f);
-        Print("floor", round, f, ff);
-        floor.Add(ff);
+        run("engine", round, engine, [&] { return RunEngine(!withoutParticlePath); });
+        run("Box2D", round, bare, [] { return std::make_unique<BareField>()->Run(); });
+        run("floor", round, floor, [] { return std::make_unique<FloorField>()->Run(); });
     }
+    if (only) return 0;
     const double e = Median(engine.mean), b = Median(bare.mean), f = Median(floor.mean);
     const double ep = Median(engine.peak), fp = Median(floor.peak);
     std::printf(

@@ -158,6 +158,68 @@ disk_in_namespace() {
     [ $fail -eq 0 ]
 }
 
+# The leaderboard server on SQLite with its disk filled while it runs: writes are refused 503
+# with a message, reads go on, every answered score is in the file, which stays sound and takes
+# writes again once there is room.
+server_disk_in_namespace() {
+    set -u
+    local dir=$1 bin=$2 pass=0 fail=0
+    check() { if eval "$2"; then pass=$((pass + 1)); else fail=$((fail + 1)); echo "disk: FAILED: $1"; fi; }
+    mount -t tmpfs -o size=1m orbfling-server-full "$dir" || { echo "disk: no tmpfs mount"; return 1; }
+    local log=$dir/../server-full.log port= token level acked=0 full=0 answer i
+    start_server() {
+        "$bin" --listen 127.0.0.1:0 --db "$dir/lb.db" --rate-address 0 --rate-token 0 2>"$log" &
+        server=$!
+        for i in $(seq 300); do
+            port=$(sed -n 's/.*listening on 127.0.0.1:\([0-9]*\).*/\1/p' "$log")
+            [ -n "$port" ] && return 0
+            sleep 0.1
+        done
+        return 1
+    }
+    call() { curl -s -m 10 -o "$dir/../answer" -w '%{http_code}' "$@"; }
+    start_server || { echo "disk: FAILED: the server did not start"; return 1; }
+    call -X POST "http://127.0.0.1:$port/v1/players" >/dev/null
+    token=$(sed -n 's/.*"token":"\([^"]*\)".*/\1/p' "$dir/../answer")
+    [ "$(call -X POST -H "Authorization: Bearer $token" -d '{"level": 1}' \
+        "http://127.0.0.1:$port/v1/boards/alltime/scores")" = 200 ] && acked=1
+    dd if=/dev/zero of="$dir/filler" bs=4k >/dev/null 2>&1
+    for level in $(seq 2 400); do
+        answer=$(call -X POST -H "Authorization: Bearer $token" -d "{\"level\": $level}" \
+            "http://127.0.0.1:$port/v1/boards/alltime/scores")
+        if [ "$answer" = 200 ]; then
+            acked=$level
+        elif [ "$answer" = 503 ] && grep -q storage_full "$dir/../answer"; then
+            full=$((full + 1))
+            [ $full -ge 5 ] && break
+        else
+            echo "disk: unexpected answer $answer: $(cat "$dir/../answer")"
+            break
+        fi
+        # More players, so the file needs new pages and meets the full disk soon.
+        call -X POST "http://127.0.0.1:$port/v1/players" >/dev/null
+    done
+    check "a full disk is answered 503 storage_full" '[ $full -ge 1 ]'
+    check "reads go on while the disk is full" \
+        '[ "$(call "http://127.0.0.1:$port/v1/boards/alltime/top")" = 200 ]'
+    kill -TERM $server
+    wait $server
+    rm -f "$dir/filler"
+    check "the file is sound after the full disk" \
+        '[ "$(sqlite3 "$dir/lb.db" "PRAGMA integrity_check")" = ok ]'
+    check "every answered score is in the file ($acked)" \
+        '[ "$(sqlite3 "$dir/lb.db" "SELECT MAX(level) FROM scores")" = "$acked" ]'
+    start_server || { echo "disk: FAILED: the server did not start again"; return 1; }
+    check "with room again, scores are taken" \
+        '[ "$(call -X POST -H "Authorization: Bearer $token" -d "{\"level\": 1000}" \
+            "http://127.0.0.1:$port/v1/boards/alltime/scores")" = 200 ]'
+    kill -TERM $server
+    wait $server
+    umount "$dir"
+    echo "disk: server mounts: $pass passed, $fail failed"
+    [ $fail -eq 0 ]
+}
+
 part_disk() {
     debug_build || return 1
     local pass=0 fail=0 out
@@ -247,6 +309,13 @@ part_disk() {
         mounted=$(echo "$out" | sed -n 's/.*mounts: \([0-9]*\) passed.*/\1/p')
         pass=$((pass + ${mounted:-0}))
         [ $rc -ne 0 ] && fail=$((fail + 1))
+        mkdir -p "$scratch/srv"
+        out=$(unshare -rm --propagation private bash -c "$(declare -f server_disk_in_namespace)
+            server_disk_in_namespace '$scratch/srv' '$root/build/debug/server/orbfling-server'" 2>&1)
+        rc=$?
+        echo "$out" | grep -E 'FAILED|no tmpfs|unexpected' || true
+        pass=$((pass + $(echo "$out" | sed -n 's/.*server mounts: \([0-9]*\) passed.*/\1/p' || echo 0)))
+        [ $rc -ne 0 ] && fail=$((fail + 1))
     else
         note "disk: unshare cannot make a private mount namespace here: full-disk and read-only checks skipped"
     fi
@@ -263,7 +332,7 @@ part_fuzz() {
     fi
     CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORBFLING_SANITIZE=ON \
         -DORBFLING_FUZZ=ON -DORBFLING_TESTS=OFF -DORBFLING_BENCH=OFF >/dev/null &&
-        cmake --build build/fuzz -j "$jobs" --target SaveFileFuzz ContentFileFuzz InputScriptFuzz \
+        cmake --build build/fuzz -j "$jobs" --target SaveFileFuzz ContentFileFuzz InputScriptFuzz ServerRequestFuzz \
             >"$scratch/fuzz-build.log" 2>&1 ||
         { tail -20 "$scratch/fuzz-build.log"; return 1; }
     # The save target commits with fsync, as the game does: on a RAM disk it gets through about
@@ -273,8 +342,9 @@ part_fuzz() {
         tmp=$fuzz_tmp
     fi
     local bad=0 target corpus
-    for target in SaveFile ContentFile InputScript; do
+    for target in SaveFile ContentFile InputScript ServerRequest; do
         case $target in
+            ServerRequest) corpus=request ;;
             SaveFile) corpus=save ;;
             ContentFile) corpus=content ;;
             InputScript) corpus=input ;;

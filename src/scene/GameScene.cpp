@@ -35,6 +35,7 @@
 #include "platform/storage/KeyValueStore.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -53,7 +54,9 @@
 #include "stores/Shop.h"
 #include "stores/UpgradeHandler.h"
 #include "stores/UpgradeManager.h"
+#include "ui/AimStepBack.h"
 #include "ui/AudioManager.h"
+#include "ui/HitPopups.h"
 #include "ui/LevelUpBeat.h"
 #include "ui/SettingsManager.h"
 #include "ui/StartTitle.h"
@@ -314,6 +317,28 @@ void BuildLevelUpBanner(Scene& scene, GameObject& canvas) {
         levelBeat.BarFlash = flash->GetComponent<Image>();
 }
 
+/// What each hit earned, over the field and under every panel; the labels are made once and
+/// reused.
+void BuildHitPopups(Scene& scene, GameObject& canvas) {
+    GameObject& layer = UiKit::Element(scene, canvas, "HitPopups", RectDef::Stretch());
+    auto& popups = layer.AddComponent<HitPopups>();
+    popups.Layer = canvas.GetComponent<Canvas>();
+    for (int i = 0; i < HitPopups::kLabels; ++i) {
+        Text& label = UiKit::Label(scene, layer, "HitPopup", UiKit::At({0, 0}, {320, 80}), "", 50,
+                                   UiKit::kGold);
+        label.gameObject().SetActive(false);
+        popups.Labels[static_cast<size_t>(i)] = &label;
+    }
+}
+
+/// The start screen and the balance dim while the player aims.
+void BuildAimStepBack(Scene& scene, GameObject& canvas, UiManager& ui) {
+    auto& stepBack = canvas.AddComponent<AimStepBack>();
+    if (GameObject* ball = scene.Find("Ball")) stepBack.Ball = ball->GetComponent<BallController>();
+    for (GameObject* panel : {ui.GameStartPanel.get(), ui.Gameinfo.get()})
+        if (panel) stepBack.Groups.push_back(&panel->AddComponent<CanvasGroup>());
+}
+
 void BuildUi(Scene& scene, const Content& content, UiManager& ui, const StorePages& stores,
              SettingsManager& settings, LeaderBoardScreen& games, CustomizeManager& custom,
              ChallengeManager& challenges) {
@@ -324,11 +349,13 @@ void BuildUi(Scene& scene, const Content& content, UiManager& ui, const StorePag
 
     // Creation order is drawing order: each layer below covers the ones before it.
     BuildHud(scene, canvas, ui);
+    BuildHitPopups(scene, canvas);
     BuildStartScreen(scene, canvas, ui);
     // The menus' panels, under the balance, so it shows while the store is open.
     MenuBuilder::BuildPanels(scene, canvas, ui, stores, settings, games, custom);
     BuildBalanceCard(scene, canvas, ui);
     BuildNoLaunchToast(scene, canvas, ui);
+    BuildAimStepBack(scene, canvas, ui);
     BuildLevelUpBanner(scene, canvas);
     // The game-over board, the challenge display and the fader.
     GameOverBoardBuilder::Build(scene, canvas, ui, challenges);

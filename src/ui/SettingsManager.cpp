@@ -2,12 +2,15 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 #include "common/SaveKeys.h"
 #include "common/SaveManager.h"
 #include "platform/device/DebugLog.h"
 #include "platform/render/PostVolume.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "ui/AudioManager.h"
 #include "ui/UiManager.h"
@@ -65,6 +68,21 @@ void SettingsManager::Update() {
         LowEnd();
     else if (prefrence == 2)
         HighEnd();
+    ShowPreference();
+}
+
+void SettingsManager::ShowPreference() {
+    if (prefrence == shownPreference_) return;
+    shownPreference_ = prefrence;
+    // The chosen look in the accent, with a bright label; the other as a plain card.
+    constexpr glm::vec4 kChosen{0.25f, 0.55f, 1.0f, 1.0f};
+    constexpr glm::vec4 kPlain{0.14f, 0.17f, 0.33f, 1.0f};
+    const std::pair<Button*, int> buttons[] = {{LowEndButton.get(), 1}, {HighEndButton.get(), 2}};
+    for (auto [button, value] : buttons) {
+        if (!button) continue;
+        if (Image* face = button->GetComponent<Image>())
+            face->SetColour(prefrence == value ? kChosen : kPlain);
+    }
 }
 
 void SettingsManager::bottonPressed() {

@@ -14,6 +14,7 @@
 #include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/services/GamesClient.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -345,6 +346,16 @@ void UiManager::ShowLeaderBoard() {
     PlayMenuSound();
     if (LeaderBoardManager* leaderBoard = LeaderBoardManager::instance.get())
         leaderBoard->ShowLeaderBoard();
+    // Signed out the press would show nothing at all: say what it needs.
+    if (GamesClient::Current().IsAuthenticated() || !RanksNotice) return;
+    RanksNotice->SetActive(true);
+    StopRoutine(ranksNotice_);
+    ranksNotice_ = StartRoutine(HideRanksNotice());
+}
+
+Routine UiManager::HideRanksNotice() {
+    co_await WaitSeconds{2.5f};
+    SetActive(RanksNotice.get(), false);
 }
 
 // [SECTION] Store

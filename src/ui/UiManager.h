@@ -71,6 +71,8 @@ class UiManager : public Component {
     /// settings.
     Ref<GameObject> ObjectList;
     Ref<GameObject> Fader;
+    /// Says why Ranks shows nothing while the player is signed out; hidden otherwise.
+    Ref<GameObject> RanksNotice;
     Ref<GameObject> Pointer;
     Ref<Text> challenge_Value;
     Ref<Text> challenge_Name;
@@ -156,7 +158,8 @@ class UiManager : public Component {
     void OpenCloseMainStart(bool OPCL);
     /// Shows or hides the settings panel, with the menu sound.
     void SettingsOpenClose(bool OPCL);
-    /// The menu sound, then the leaderboard screen if the player is signed in.
+    /// The menu sound, then the leaderboard screen if the player is signed in; signed out, a
+    /// notice says how to sign in, for a few seconds.
     void ShowLeaderBoard();
     /// The stores' information line.
     void Shop_Information(std::string_view info);
@@ -200,6 +203,7 @@ class UiManager : public Component {
     static void SetText(Text* text, std::string_view value);
     /// The camera rig, whose animation player pans the view: the object of the CameraShake.
     GameObject* CameraRig();
+    Routine HideRanksNotice();
     /// The store's pages (0 colours, 1 upgrades, 2 gadgets) and the customisation menu's
     /// (0 colours, 1 shapes), over their containers.
     MenuPager ShopPager() const;
@@ -210,5 +214,6 @@ class UiManager : public Component {
 
     int shownLaunches_ = -1;  // the HUD text is rebuilt only when the stock changes
     RoutineId boardReveal_ = 0;
+    RoutineId ranksNotice_ = 0;
     bool leavingBoard_ = false;
 };

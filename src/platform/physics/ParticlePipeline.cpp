@@ -60,6 +60,7 @@ void ParticlePipeline::Add(Rigidbody2D& rb) {
     s.angularVelocity = d.freezeRotation ? 0.0f : glm::radians(d.angularVelocity);
     rb.particle_ = bodies_.Add(rb, s);
     PhysicsWorld::Follow(link, pose);
+    world_.Watch(link);
     ApplyMotion(rb);
     ApplyMass(rb);
     world_.ClaimCollidersBelow(rb);
@@ -72,6 +73,7 @@ void ParticlePipeline::Remove(Rigidbody2D& rb) {
         rb.def_.velocity = s.velocity;
         rb.def_.angularVelocity = glm::degrees(s.angularVelocity);
     }
+    world_.Unwatch(rb.link_);
     world_.moving_ = rb.colliders_;
     for (Collider2D* c : world_.moving_) world_.Detach(*c, false);
     if (Rigidbody2D* moved = bodies_.Remove(rb.particle_)) moved->particle_ = rb.particle_;
@@ -137,10 +139,6 @@ void ParticlePipeline::Sync(Rigidbody2D& rb) {
     }
 }
 
-void ParticlePipeline::SyncAll() {
-    for (int slot = 0; slot < bodies_.size(); ++slot) Sync(bodies_.owner(slot));
-}
-
 void ParticlePipeline::WriteBackAll() {
     for (int slot = 0; slot < bodies_.size(); ++slot) WriteBack(slot);
 }
@@ -150,6 +148,11 @@ void ParticlePipeline::WriteBack(int slot) {
     PhysicsBody& link = bodies_.owner(slot).link_;
     Transform& t = link.object->transform();
     const bool root = link.object->parent() == nullptr;
+    // Moved by the game since the body last agreed with it: that move wins, at the next sync.
+    if (t.version() != link.version ||
+        (!root && PhysicsWorld::AncestorVersions(*link.object) != link.ancestorVersions))
+        return;
+    link.writing = true;
     if (s.position != link.position) {
         if (root)
             t.SetLocalPosition({s.position, t.localPosition().z});
@@ -165,6 +168,7 @@ void ParticlePipeline::WriteBack(int slot) {
             t.SetRotation(q);
         link.angle = s.angle;
     }
+    link.writing = false;
     link.version = t.version();
     if (!root) link.ancestorVersions = PhysicsWorld::AncestorVersions(*link.object);
 }

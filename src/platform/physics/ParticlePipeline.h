@@ -30,6 +30,7 @@ class ParticlePipeline {
     int size() const { return bodies_.size(); }
     ParticleState& operator[](int slot) { return bodies_[slot]; }
     const ParticleState& operator[](int slot) const { return bodies_[slot]; }
+    Rigidbody2D& owner(int slot) const { return bodies_.owner(slot); }
 
     /// Puts the body in the world as a particle, where its transform is, with its colliders.
     void Add(Rigidbody2D& rigidbody);
@@ -47,9 +48,8 @@ class ParticlePipeline {
     /// The colliders that particles may touch changed.
     void TargetsChanged() { targetsDirty_ = true; }
 
-    /// Moved transforms to their bodies.
+    /// A moved transform to its body.
     void Sync(Rigidbody2D& rigidbody);
-    void SyncAll();
     void Integrate(float step, glm::vec2 gravity) { bodies_.Integrate(step, gravity); }
     /// Bodies to their transforms.
     void WriteBackAll();

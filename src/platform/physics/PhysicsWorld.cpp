@@ -132,10 +132,14 @@ PhysicsWorld::PhysicsWorld()
     std::fill(std::begin(layerMasks_), std::end(layerMasks_), kAllLayers);
     contacts_.reserve(256);
     queryHits_.reserve(256);
+    moved_.reserve(256);
+    syncing_.reserve(256);
 }
 
 PhysicsWorld::~PhysicsWorld() {
     // Components that outlive the world forget it, so their teardown does not reach into it.
+    for (PhysicsBody* link : bodies_) Unwatch(*link);
+    for (int slot = 0; slot < particles_.size(); ++slot) Unwatch(particles_.owner(slot).link_);
     particles_.ForgetAll();
     for (PhysicsBody* link : bodies_) {
         if (Rigidbody2D* rb = link->rigidbody) {
@@ -187,9 +191,10 @@ void PhysicsWorld::Step(float step) {
     // Sleeping bodies do not move: only awake ones are written back.
     for (PhysicsBody* link : bodies_)
         if (link->rigidbody && link->body->IsAwake()) WriteBack(*link);
-    particles_.WriteBackAll();
     // After the library's own contacts: a particle's begin at the end of this step.
     particles_.Test(contacts_);
+    // What a callback may read of any object.
+    if (!contacts_.empty()) particles_.WriteBackAll();
     // The buffer does not change while it is delivered: only a step adds to it.
     for (size_t i = 0; i < contacts_.size(); ++i) {
         const TriggerContact contact = contacts_[i];
@@ -198,9 +203,37 @@ void PhysicsWorld::Step(float step) {
     }
 }
 
+void PhysicsWorld::StepsDone() { particles_.WriteBackAll(); }
+
 void PhysicsWorld::SyncTransforms() {
-    for (PhysicsBody* link : bodies_) SyncBody(*link);
-    particles_.SyncAll();
+    syncing_.clear();
+    for (PhysicsBody* link : moved_) {
+        link->noted = false;
+        if (!link->polled && link->object->parent()) {
+            link->polled = true;
+            polled_.push_back(link);
+        }
+        syncing_.push_back(link);
+    }
+    moved_.clear();
+    for (size_t i = 0; i < polled_.size();) {
+        PhysicsBody* link = polled_[i];
+        if (!link->object->parent()) {
+            // A root again: its own moves tell it.
+            link->polled = false;
+            polled_[i] = polled_.back();
+            polled_.pop_back();
+            continue;
+        }
+        if (std::find(syncing_.begin(), syncing_.end(), link) == syncing_.end())
+            syncing_.push_back(link);
+        ++i;
+    }
+    // The order bodies meet the library in decides the order their contacts begin.
+    if (syncing_.size() > 1)
+        std::sort(syncing_.begin(), syncing_.end(),
+                  [](const PhysicsBody* a, const PhysicsBody* b) { return a->order < b->order; });
+    for (PhysicsBody* link : syncing_) SyncBody(*link);
     for (Collider2D* c : childColliders_) {
         const uint32_t v = VersionsUpTo(c->gameObject(), &c->attached_->gameObject());
         if (v == c->chainVersions_) continue;
@@ -221,11 +254,34 @@ void PhysicsWorld::CreateBody(PhysicsBody& link, b2BodyDef& def) {
     Register(link);
 }
 
-void PhysicsWorld::Register(PhysicsBody& link) { bodies_.push_back(&link); }
+void PhysicsWorld::Register(PhysicsBody& link) {
+    bodies_.push_back(&link);
+    Watch(link);
+}
 
 void PhysicsWorld::Unregister(PhysicsBody& link) {
+    Unwatch(link);
     auto it = std::find(bodies_.begin(), bodies_.end(), &link);
     if (it != bodies_.end()) bodies_.erase(it);
+}
+
+void PhysicsWorld::Watch(PhysicsBody& link) {
+    link.moved = &moved_;
+    link.order = nextOrder_++;
+    link.object->transform().AddWatch(link);
+    if (link.object->parent()) {
+        link.polled = true;
+        polled_.push_back(&link);
+    }
+}
+
+void PhysicsWorld::Unwatch(PhysicsBody& link) {
+    if (!link.moved) return;
+    link.object->transform().RemoveWatch(link);
+    if (link.noted) std::erase(moved_, &link);
+    if (link.polled) std::erase(polled_, &link);
+    link.moved = nullptr;
+    link.noted = link.polled = false;
 }
 
 void PhysicsWorld::SyncBody(PhysicsBody& link) {
@@ -262,6 +318,7 @@ void PhysicsWorld::WriteBack(PhysicsBody& link) {
     const b2Vec2 p = link.body->GetPosition();
     const float angle = link.body->GetAngle();
     Transform& t = link.object->transform();
+    link.writing = true;
     const bool root = link.object->parent() == nullptr;
     if (p.x != link.position.x || p.y != link.position.y) {
         if (root) {
@@ -281,6 +338,7 @@ void PhysicsWorld::WriteBack(PhysicsBody& link) {
         link.angle = angle;
     }
     // What was just written is not a move to push back next step.
+    link.writing = false;
     link.version = t.version();
     if (!root) link.ancestorVersions = AncestorVersions(*link.object);
 }

@@ -52,7 +52,11 @@ class PhysicsWorld : public FixedStepper {
     /// to their transforms, then the trigger contacts that the step found beginning are
     /// delivered in the order they began, to both sides. (The library tests contacts at the
     /// start of its step, so an overlap shows one step after the motion that made it.)
+    /// Particles reach their transforms only before contacts are delivered and in StepsDone:
+    /// between steps nothing else looks.
     void Step(float step) override;
+    /// The particles to their transforms.
+    void StepsDone() override;
     /// Steps taken since the world was made.
     uint64_t stepCount() const { return steps_; }
 
@@ -148,6 +152,9 @@ class PhysicsWorld : public FixedStepper {
     void BuildShape(Collider2D& collider);
     void DestroyFixture(Collider2D& collider);
     void CreateBody(PhysicsBody& link, b2BodyDef& def);
+    // The body hears of its object's moves from now on, or no more.
+    void Watch(PhysicsBody& link);
+    void Unwatch(PhysicsBody& link);
     void Register(PhysicsBody& link);
     void Unregister(PhysicsBody& link);
 
@@ -174,6 +181,12 @@ class PhysicsWorld : public FixedStepper {
     std::vector<b2Fixture*> queryHits_;
     std::vector<Collider2D*> moving_;
     uint64_t steps_ = 0;
+    // Bodies whose transform changed since the last sync, and those below a parent, which
+    // are looked at every sync; synced in the order they joined.
+    std::vector<PhysicsBody*> moved_;
+    std::vector<PhysicsBody*> polled_;
+    std::vector<PhysicsBody*> syncing_;
+    uint64_t nextOrder_ = 0;
 
     // Row `i`: the layers that layer `i` meets.
     uint32_t layerMasks_[32];
