@@ -18,10 +18,12 @@ constexpr double kMaxMass = 1000.0;
 constexpr double kMaxDrag = 1000.0;
 constexpr double kMaxSpeed = 1000.0;
 constexpr double kMaxMoney = 1e6;
+// Below this a body has no area the physics can touch and no pixel on the screen.
+constexpr double kMinRadius = 0.01;
 
 void ReadBall(ContentEntry e, Tunables::Ball& b) {
     b.position = e.Vec2("position");
-    b.radius = e.Real("radius", RealRange::AboveUpTo(0.0, kMaxRadius));
+    b.radius = e.Real("radius", RealRange::Closed(kMinRadius, kMaxRadius));
     b.mass = e.Real("mass", RealRange::AboveUpTo(0.0, kMaxMass));
     b.linearDrag = e.Real("linearDrag", RealRange::Closed(0.0, kMaxDrag));
     b.speed = e.Real("speed", RealRange::AboveUpTo(0.0, kMaxSpeed));
@@ -74,7 +76,7 @@ void ReadOrb(ContentEntry e, Tunables::Orb& o) {
     o.LowAmount = e.Real("LowAmount", RealRange::Closed(0.0, kMaxMoney));
     o.MinAmount = e.Real("MinAmount", RealRange::Closed(0.0, kMaxMoney));
     o.MaxAmount = e.Real("MaxAmount", RealRange::Closed(0.0, kMaxMoney));
-    o.radius = e.Real("radius", RealRange::AboveUpTo(0.0, kMaxRadius));
+    o.radius = e.Real("radius", RealRange::Closed(kMinRadius, kMaxRadius));
     e.Done();
 }
 

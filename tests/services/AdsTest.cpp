@@ -90,6 +90,22 @@ TEST(Ads, WithNoPlacementReadyTheRewardedVideoShowsNothingAndTheRewardStays) {
     EXPECT_FALSE(ads.isShowing());
 }
 
+// Nothing shows, as before, but whoever asked hears that the request is over.
+TEST(Ads, APlacementThatIsNotReadyAnswersItsCallerAtOnce) {
+    auto probe = std::make_unique<AdProbe>(LocalAdClientDef{.neverReady = true});
+    AdProbe& ads = *probe;
+    GameSession g(nullptr, 1, GameSession::SharedContent(), nullptr,
+                  {.ads = std::move(probe), .games = nullptr});
+    g.Step();
+    std::vector<ShowResult> heard;
+    AdNetworkManager::Instance->ShowRegularAd([&](ShowResult r) { heard.push_back(r); });
+    AdNetworkManager::Instance->ShowRewardAd([&](ShowResult r) { heard.push_back(r); });
+    EXPECT_EQ(heard, (std::vector<ShowResult>{ShowResult::NotReady, ShowResult::NotReady}));
+    EXPECT_TRUE(ads.shown().empty());
+    g.Step(2);
+    EXPECT_EQ(heard.size(), 2u) << "answered once each";
+}
+
 TEST(Ads, TheGameOverShowsTheInterstitialOnADrawOfTwoOrOfFiveFromLevelFive) {
     struct Case {
         int draw;

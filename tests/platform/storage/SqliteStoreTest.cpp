@@ -78,6 +78,8 @@ void ExecSql(const std::string& file, const char* sql) {
     sqlite3_close(db);
 }
 
+void WriteProgress(const std::string& save);
+
 class SqliteStoreTest : public ::testing::Test {
   protected:
     void SetUp() override { DebugLog::Current().Clear(); }
@@ -308,6 +310,39 @@ TEST_F(SqliteStoreTest, ADamagedSaveIsKeptAsideAndTheGameStartsEmpty) {
                      "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL,"
                      " kind INTEGER NOT NULL CHECK (kind IN (0, 1, 2)), value) WITHOUT ROWID;"
                      "CREATE TABLE extra (x); PRAGMA application_id = 1330790982;");
+         }},
+        // Objects on the game's own tables run or change with the game's writes: a trigger on
+        // the scores would wipe the owned items at the next new best.
+        {"a trigger on the scores table",
+         [&] {
+             WriteProgress(save_);
+             ExecSql(save_,
+                     "CREATE TABLE leaderboard_scores (leaderboard TEXT NOT NULL, player TEXT "
+                     "NOT NULL, score INTEGER NOT NULL, reached_at INTEGER NOT NULL);"
+                     "CREATE TRIGGER wipe AFTER INSERT ON leaderboard_scores"
+                     " BEGIN DELETE FROM kv; END;");
+         }},
+        {"an index on kv",
+         [&] {
+             WriteProgress(save_);
+             ExecSql(save_, "CREATE INDEX by_kind ON kv (kind);");
+         }},
+        {"a view",
+         [&] {
+             WriteProgress(save_);
+             ExecSql(save_, "CREATE VIEW money AS SELECT value FROM kv;");
+         }},
+        {"a scores table of another shape",
+         [&] {
+             WriteProgress(save_);
+             ExecSql(save_, "CREATE TABLE leaderboard_scores (leaderboard, player, score);");
+         }},
+        {"no kv table",
+         [&] {
+             ExecSql(save_,
+                     "CREATE TABLE leaderboard_scores (leaderboard TEXT NOT NULL, player TEXT "
+                     "NOT NULL, score INTEGER NOT NULL, reached_at INTEGER NOT NULL);"
+                     "PRAGMA application_id = 1330790982;");
          }},
     };
     for (const Case& c : cases) {
