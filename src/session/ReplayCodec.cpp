@@ -2,14 +2,23 @@
 
 #include <fmt/format.h>
 
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 #ifdef ORBFLING_HAVE_ZSTD
 #include <zstd.h>
 #endif
 
 namespace {
+
+// libc++ 13, the browser build's, has no BitCast.
+template <class To, class From>
+To BitCast(const From& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
 
 constexpr uint8_t kStored = 0;
 constexpr uint8_t kZstd = 1;
@@ -35,8 +44,8 @@ bool HasButton(InputEventType t) {
 }
 bool HasKey(InputEventType t) { return t == InputEventType::KeyDown || t == InputEventType::KeyUp; }
 
-void Bits(std::string& out, float v) { ReplayCodec::Varint(out, std::bit_cast<uint32_t>(v)); }
-void Bits64(std::string& out, double v) { ReplayCodec::Varint(out, std::bit_cast<uint64_t>(v)); }
+void Bits(std::string& out, float v) { ReplayCodec::Varint(out, BitCast<uint32_t>(v)); }
+void Bits64(std::string& out, double v) { ReplayCodec::Varint(out, BitCast<uint64_t>(v)); }
 void Text(std::string& out, std::string_view text) {
     ReplayCodec::Varint(out, text.size());
     out.append(text);
@@ -78,14 +87,14 @@ bool ReplayCodec::Reader::Signed(int64_t& out) {
 bool ReplayCodec::Reader::Real(float& out) {
     uint32_t bits = 0;
     if (!U32(bits)) return false;
-    out = std::bit_cast<float>(bits);
+    out = BitCast<float>(bits);
     return true;
 }
 
 bool ReplayCodec::Reader::Real64(double& out) {
     uint64_t bits = 0;
     if (!Varint(bits)) return false;
-    out = std::bit_cast<double>(bits);
+    out = BitCast<double>(bits);
     return true;
 }
 
@@ -168,8 +177,7 @@ void ReplayCodec::WriteHeader(std::string& out, const Replay& r) {
 
 void ReplayCodec::WriteFrame(std::string& out, const ReplayFrame& f, const ReplayFrame& previous,
                              const InputEvent* events) {
-    const bool newDelta =
-        std::bit_cast<uint32_t>(f.delta) != std::bit_cast<uint32_t>(previous.delta);
+    const bool newDelta = BitCast<uint32_t>(f.delta) != BitCast<uint32_t>(previous.delta);
     const bool newScreen =
         f.screenWidth != previous.screenWidth || f.screenHeight != previous.screenHeight;
     uint64_t flags = static_cast<uint64_t>(f.events) << kCountShift;

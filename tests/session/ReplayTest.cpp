@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -415,4 +417,51 @@ TEST(ReplayVerifier, WhatNoHonestClientSendsIsRefusedWithItsReason) {
         EXPECT_FALSE(r.verified);
         EXPECT_NE(r.reason.find(c.reason), std::string::npos) << r.reason;
     }
+}
+
+// [SECTION] The same run on every build
+
+namespace {
+
+/// Every object's name, active flag, position and rotation, bit for bit, in creation order.
+uint64_t Fingerprint(const Scene& scene) {
+    uint64_t hash = 0xcbf29ce484222325ULL;
+    const auto mix = [&hash](const void* bytes, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            hash ^= static_cast<const unsigned char*>(bytes)[i];
+            hash *= 0x100000001b3ULL;
+        }
+    };
+    for (const auto& object : scene.objects()) {
+        mix(object->name().data(), object->name().size());
+        const bool active = object->activeSelf();
+        mix(&active, 1);
+        const glm::vec3 p = object->transform().position();
+        const glm::quat q = object->transform().rotation();
+        const float values[] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w};
+        mix(values, sizeof values);
+    }
+    return hash;
+}
+
+}  // namespace
+
+// A bot's run recorded by the native build (g++, x86-64) and kept uncompressed, so the
+// browser build reads it too: each build must play it to the same game over, to the bit.
+TEST(ReplayDeterminism, ARecordedBotRunEndsInTheSameStateOnEveryBuild) {
+    std::ifstream in(std::string(ORBFLING_FUZZ_CORPUS) + "/replay/bot-run-stored.ofr",
+                     std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const Replay replay = Decoded(bytes);
+    if (replay.contentHash != GameSession::SharedContent().hash)
+        GTEST_SKIP() << "the shipped content changed since the run was recorded: record it again "
+                        "(orbfling --headless --autoplay --seed 7 --record) and store it";
+    ReplayPlayer player(replay, GameSession::SharedContent());
+    size_t over = 0;
+    while (player.Step())
+        if (over == 0 && player.gameOver()) over = player.played();
+    EXPECT_EQ(over, replay.frames.size());
+    EXPECT_EQ(player.level(), 1);
+    EXPECT_EQ(player.engine().store().GetInt("OrbsHit"), 6);
+    EXPECT_EQ(Fingerprint(player.engine().scene()), 0x3c34334040499da0ULL);
 }
