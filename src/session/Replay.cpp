@@ -61,12 +61,11 @@ double Replay::Seconds() const {
 std::string Replay::Encode(bool compress) const {
     std::string raw;
     ReplayCodec::WriteHeader(raw, *this);
-    ReplayFrame previous = ReplayCodec::FirstPrevious(*this);
+    ReplayCodec::Cursor cursor = ReplayCodec::Start(*this);
     size_t next = 0;
     for (const ReplayFrame& f : frames) {
-        ReplayCodec::WriteFrame(raw, f, previous, events.data() + next);
+        ReplayCodec::WriteFrame(raw, f, cursor, events.data() + next);
         next += f.events;
-        previous = f;
     }
     return ReplayCodec::Seal(raw, compress);
 }

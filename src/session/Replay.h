@@ -5,8 +5,9 @@
 //
 // On disk: "OFRP", a compression byte (0 stored, 1 zstd), the payload's length as a varint,
 // then the payload: unsigned LEB128 varints (signed values zigzagged, reals as their bits)
-// ending in a 64-bit FNV-1a checksum of what came before it. Every length and count is bounded
-// before anything is allocated for it, so no input can make the reader allocate more than
+// ending in a 64-bit FNV-1a checksum of what came before it. A pointer coordinate in whole
+// pixels is written as its step from the last one, any other as its bits. Every length and count is
+// bounded before anything is allocated for it, so no input can make the reader allocate more than
 // kMaxPayload bytes or keep frames past kMaxFrames.
 #pragma once
 

@@ -53,6 +53,43 @@ void Text(std::string& out, std::string_view text) {
 
 bool ScreenSide(int64_t v) { return v > 0 && v <= Replay::kMaxScreenSide; }
 
+// Most pointers report whole pixels: those are written as the step from the last position,
+// a byte or two; any other value as its bits. The low bit says which.
+constexpr float kWholeLimit = 16777216.0f;  // 2^24: every whole float up to it is exact
+bool Whole(float v) {
+    return std::fabs(v) <= kWholeLimit && v == std::nearbyint(v) && !(v == 0.0f && std::signbit(v));
+}
+
+void Coordinate(std::string& out, float v, float& last) {
+    if (Whole(v) && Whole(last)) {
+        const auto step = static_cast<int64_t>(v) - static_cast<int64_t>(last);
+        const uint64_t zigzag =
+            (static_cast<uint64_t>(step) << 1u) ^ static_cast<uint64_t>(step >> 63);
+        ReplayCodec::Varint(out, zigzag << 1u);
+    } else {
+        ReplayCodec::Varint(out, (static_cast<uint64_t>(BitCast<uint32_t>(v)) << 1u) | 1u);
+    }
+    last = v;
+}
+
+bool ReadCoordinate(ReplayCodec::Reader& in, float& v, float& last) {
+    uint64_t u = 0;
+    if (!in.Varint(u)) return false;
+    if ((u & 1u) != 0) {
+        if ((u >> 1u) > UINT32_MAX) return false;
+        v = BitCast<float>(static_cast<uint32_t>(u >> 1u));
+    } else {
+        if (!Whole(last)) return false;
+        const uint64_t zigzag = u >> 1u;
+        const auto step = static_cast<int64_t>(zigzag >> 1u) ^ -static_cast<int64_t>(zigzag & 1u);
+        const double at = static_cast<double>(last) + static_cast<double>(step);
+        if (!(std::fabs(at) <= static_cast<double>(kWholeLimit))) return false;
+        v = static_cast<float>(at);
+    }
+    last = v;
+    return true;
+}
+
 }  // namespace
 
 // [SECTION] Reader
@@ -129,12 +166,12 @@ uint64_t ReplayCodec::Checksum(std::string_view bytes) {
     return hash;
 }
 
-ReplayFrame ReplayCodec::FirstPrevious(const Replay& replay) {
-    ReplayFrame f;
-    f.touchPath = replay.touchPath;
-    f.screenWidth = replay.screenWidth;
-    f.screenHeight = replay.screenHeight;
-    return f;
+ReplayCodec::Cursor ReplayCodec::Start(const Replay& replay) {
+    Cursor c;
+    c.frame.touchPath = replay.touchPath;
+    c.frame.screenWidth = replay.screenWidth;
+    c.frame.screenHeight = replay.screenHeight;
+    return c;
 }
 
 void ReplayCodec::WriteHeader(std::string& out, const Replay& r) {
@@ -175,8 +212,9 @@ void ReplayCodec::WriteHeader(std::string& out, const Replay& r) {
     Varint(out, r.touchPath ? 1u : 0u);
 }
 
-void ReplayCodec::WriteFrame(std::string& out, const ReplayFrame& f, const ReplayFrame& previous,
+void ReplayCodec::WriteFrame(std::string& out, const ReplayFrame& f, Cursor& cursor,
                              const InputEvent* events) {
+    const ReplayFrame& previous = cursor.frame;
     const bool newDelta = BitCast<uint32_t>(f.delta) != BitCast<uint32_t>(previous.delta);
     const bool newScreen =
         f.screenWidth != previous.screenWidth || f.screenHeight != previous.screenHeight;
@@ -195,13 +233,14 @@ void ReplayCodec::WriteFrame(std::string& out, const ReplayFrame& f, const Repla
         const InputEvent& e = events[i];
         Varint(out, static_cast<uint64_t>(e.type));
         if (HasPosition(e.type)) {
-            Bits(out, e.position.x);
-            Bits(out, e.position.y);
+            Coordinate(out, e.position.x, cursor.position.x);
+            Coordinate(out, e.position.y, cursor.position.y);
         }
         if (HasFinger(e.type)) Signed(out, e.finger);
         if (HasButton(e.type)) Varint(out, static_cast<uint64_t>(e.button));
         if (HasKey(e.type)) Varint(out, static_cast<uint64_t>(e.key));
     }
+    cursor.frame = f;
 }
 
 std::string ReplayCodec::Seal(std::string payload, bool compress) {
@@ -311,7 +350,8 @@ Expected<Replay> ReplayCodec::Parse(std::string_view payload) {
     r.screenHeight = static_cast<int32_t>(h);
     r.touchPath = touch == 1;
 
-    ReplayFrame previous = FirstPrevious(r);
+    Cursor cursor = Start(r);
+    const ReplayFrame& previous = cursor.frame;
     double seconds = 0.0;
     while (in.left() > 0) {
         if (r.frames.size() >= Replay::kMaxFrames)
@@ -353,7 +393,9 @@ Expected<Replay> ReplayCodec::Parse(std::string_view payload) {
                 return bad("an input event of an unknown type");
             e.type = static_cast<InputEventType>(type);
             if (HasPosition(e.type)) {
-                if (!in.Real(e.position.x) || !in.Real(e.position.y)) return bad("cut short");
+                if (!ReadCoordinate(in, e.position.x, cursor.position.x) ||
+                    !ReadCoordinate(in, e.position.y, cursor.position.y))
+                    return bad("a pointer position cut short or out of range");
                 if (!std::isfinite(e.position.x) || !std::isfinite(e.position.y))
                     return bad("a pointer position that is not a number");
             }
@@ -375,7 +417,7 @@ Expected<Replay> ReplayCodec::Parse(std::string_view payload) {
             r.events.push_back(e);
         }
         r.frames.push_back(f);
-        previous = f;
+        cursor.frame = f;
     }
     return r;
 }

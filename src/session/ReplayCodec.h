@@ -35,11 +35,17 @@ class ReplayCodec {
     static void Varint(std::string& out, uint64_t value);
     static void Signed(std::string& out, int64_t value);
 
-    /// What the first frame is compared with: the replay's starting screen and touch path.
-    static ReplayFrame FirstPrevious(const Replay& replay);
+    /// What the next frame is written against: the frame before it (the replay's starting
+    /// screen and touch path for the first) and the last event's pointer position.
+    struct Cursor {
+        ReplayFrame frame;
+        glm::vec2 position{0.0f};
+    };
+    static Cursor Start(const Replay& replay);
     static void WriteHeader(std::string& out, const Replay& replay);
-    /// Appends one frame and its `frame.events` events. Allocates only when `out` must grow.
-    static void WriteFrame(std::string& out, const ReplayFrame& frame, const ReplayFrame& previous,
+    /// Appends one frame and its `frame.events` events, and moves `cursor` past them.
+    /// Allocates only when `out` must grow.
+    static void WriteFrame(std::string& out, const ReplayFrame& frame, Cursor& cursor,
                            const InputEvent* events);
     /// The file's bytes: magic, compression, length, then `payload` with its checksum.
     static std::string Seal(std::string payload, bool compress);

@@ -49,7 +49,7 @@ void ReplayRecorder::Begin(uint64_t frame) {
     start_.touchPath = engine_.input().isTouchPath();
     payload_.clear();
     ReplayCodec::WriteHeader(payload_, start_);
-    previous_ = ReplayCodec::FirstPrevious(start_);
+    cursor_ = ReplayCodec::Start(start_);
 }
 
 void ReplayRecorder::AfterFrame(uint64_t nextFrame) {
@@ -69,8 +69,7 @@ void ReplayRecorder::Record() {
     // A frame with more events than a replay takes (a flood no player makes) keeps the
     // first ones; the run's replay then does not verify.
     f.events = static_cast<uint16_t>(std::min<size_t>(events.size(), Replay::kMaxEventsPerFrame));
-    ReplayCodec::WriteFrame(payload_, f, previous_, events.data());
-    previous_ = f;
+    ReplayCodec::WriteFrame(payload_, f, cursor_, events.data());
     const GameManager* gm = GameManager::instance.get();
     if (gm && gm->isGameover) Seal();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "session/Replay.h"
+#include "session/ReplayCodec.h"
 
 class Engine;
 class InputTap;
@@ -49,7 +50,7 @@ class ReplayRecorder {
     Replay start_;
     SeededRandom::State beforeBuild_;
     std::string payload_;
-    ReplayFrame previous_;
+    ReplayCodec::Cursor cursor_;
     bool inRun_ = false;
     int loads_ = 0;
     int runs_ = 0;
