@@ -21,8 +21,11 @@ To BitCast(const From& from) {
 }
 
 constexpr uint8_t kStored = 0;
+#ifdef ORBFLING_HAVE_ZSTD
 constexpr uint8_t kZstd = 1;
+// Sealing runs once a run, at its game over: the strongest level costs a few milliseconds.
 constexpr int kZstdLevel = 19;
+#endif
 
 // Frame flags; the event count sits above them.
 constexpr uint64_t kNewDelta = 1u << 0;
