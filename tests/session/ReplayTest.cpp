@@ -15,6 +15,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/input/InputTap.h"
 #include "platform/null/ScriptedInput.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "platform/storage/MemoryStore.h"
 #include "scene/GameScene.h"
 #include "session/Loadout.h"
@@ -28,6 +30,31 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+
+/// Every object that takes part in the physics (a body or a collider): its name, active flag,
+/// position and rotation, bit for bit, in creation order. Looks are left out: a particle's
+/// spin comes from a counter of the process, so that it never draws from the game's random
+/// source.
+uint64_t Fingerprint(const Scene& scene) {
+    uint64_t hash = 0xcbf29ce484222325ULL;
+    const auto mix = [&hash](const void* bytes, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            hash ^= static_cast<const unsigned char*>(bytes)[i];
+            hash *= 0x100000001b3ULL;
+        }
+    };
+    for (const auto& object : scene.objects()) {
+        if (!object->GetComponent<Rigidbody2D>() && !object->GetComponent<Collider2D>()) continue;
+        mix(object->name().data(), object->name().size());
+        const bool active = object->activeSelf();
+        mix(&active, 1);
+        const glm::vec3 p = object->transform().position();
+        const glm::quat q = object->transform().rotation();
+        const float values[] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w};
+        mix(values, sizeof values);
+    }
+    return hash;
+}
 
 /// The game scene as the program runs it: its input behind the recorder's tap, every frame
 /// recorded, and the state dumped at each game over.
@@ -51,9 +78,11 @@ class RecordedSession {
             ++frame_;
             const int before = recorder_.runs();
             recorder_.AfterFrame(frame_);
-            if (recorder_.runs() != before)
+            if (recorder_.runs() != before) {
                 dump_ = StateDump::ToJson(frame_, engine_.scenes().loadCount(), engine_.store(),
                                           engine_.scene());
+                fingerprint_ = Fingerprint(engine_.scene());
+            }
         }
     }
     void Fling(glm::vec2 at, bool touch, int hold = 4) {
@@ -73,6 +102,8 @@ class RecordedSession {
     ScriptedInput& input() { return *input_; }
     ReplayRecorder& recorder() { return recorder_; }
     const std::string& dumpAtGameOver() const { return dump_; }
+    /// Where every object was at the game over, to the bit.
+    uint64_t fingerprintAtGameOver() const { return fingerprint_; }
 
   private:
     EngineConfig Config(std::unique_ptr<MemoryStore> store, uint64_t seed) {
@@ -93,10 +124,11 @@ class RecordedSession {
     ReplayRecorder recorder_;
     uint64_t frame_ = 0;
     std::string dump_;
+    uint64_t fingerprint_ = 0;
 };
 
-/// Plays `bytes` again and dumps the state after its last frame.
-std::string ReplayDump(const std::string& bytes) {
+/// Plays `bytes` again and dumps the state after its last frame, with its fingerprint.
+std::string ReplayDump(const std::string& bytes, uint64_t* fingerprint = nullptr) {
     Expected<Replay> replay = Replay::Decode(bytes);
     EXPECT_TRUE(replay) << replay.error();
     if (!replay) return {};
@@ -104,6 +136,7 @@ std::string ReplayDump(const std::string& bytes) {
     while (player.Step()) {
     }
     EXPECT_TRUE(player.gameOver());
+    if (fingerprint) *fingerprint = Fingerprint(player.engine().scene());
     return StateDump::ToJson(player.sessionFrame(), player.sessionLoads(), player.engine().store(),
                              player.engine().scene());
 }
@@ -178,6 +211,7 @@ TEST(Replay, ARunPlaysAgainToTheStateItsSessionDumpedAtTheGameOver) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string bytes, dump;
+        uint64_t recorded = 0;
         {
             // One session at a time: the game's singletons belong to the live one.
             RecordedSession s(c.save(), c.seed, c.touch);
@@ -191,9 +225,12 @@ TEST(Replay, ARunPlaysAgainToTheStateItsSessionDumpedAtTheGameOver) {
             }
             bytes = RecordOneRun(s, c.touch);
             dump = s.dumpAtGameOver();
+            recorded = s.fingerprintAtGameOver();
         }
         ASSERT_FALSE(bytes.empty());
-        EXPECT_EQ(ReplayDump(bytes), dump);
+        uint64_t replayed = 0;
+        EXPECT_EQ(ReplayDump(bytes, &replayed), dump);
+        EXPECT_EQ(replayed, recorded);
     }
 }
 
@@ -421,31 +458,6 @@ TEST(ReplayVerifier, WhatNoHonestClientSendsIsRefusedWithItsReason) {
 
 // [SECTION] The same run on every build
 
-namespace {
-
-/// Every object's name, active flag, position and rotation, bit for bit, in creation order.
-uint64_t Fingerprint(const Scene& scene) {
-    uint64_t hash = 0xcbf29ce484222325ULL;
-    const auto mix = [&hash](const void* bytes, size_t n) {
-        for (size_t i = 0; i < n; ++i) {
-            hash ^= static_cast<const unsigned char*>(bytes)[i];
-            hash *= 0x100000001b3ULL;
-        }
-    };
-    for (const auto& object : scene.objects()) {
-        mix(object->name().data(), object->name().size());
-        const bool active = object->activeSelf();
-        mix(&active, 1);
-        const glm::vec3 p = object->transform().position();
-        const glm::quat q = object->transform().rotation();
-        const float values[] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w};
-        mix(values, sizeof values);
-    }
-    return hash;
-}
-
-}  // namespace
-
 // A bot's run recorded by the native build (g++, x86-64) and kept uncompressed, so the
 // browser build reads it too: each build must play it to the same game over, to the bit.
 TEST(ReplayDeterminism, ARecordedBotRunEndsInTheSameStateOnEveryBuild) {
@@ -463,5 +475,5 @@ TEST(ReplayDeterminism, ARecordedBotRunEndsInTheSameStateOnEveryBuild) {
     EXPECT_EQ(over, replay.frames.size());
     EXPECT_EQ(player.level(), 1);
     EXPECT_EQ(player.engine().store().GetInt("OrbsHit"), 6);
-    EXPECT_EQ(Fingerprint(player.engine().scene()), 0x3c34334040499da0ULL);
+    EXPECT_EQ(Fingerprint(player.engine().scene()), 0x99659e9b0fc1c690ULL);
 }
