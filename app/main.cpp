@@ -30,6 +30,7 @@
 #include "platform/services/LocalAdClient.h"
 #include "platform/services/LocalGamesClient.h"
 #include "platform/storage/FileWriter.h"
+#include "platform/storage/SaveLock.h"
 #include "platform/storage/SavePath.h"
 #include "platform/storage/SqliteScoreTable.h"
 #include "platform/storage/SqliteStore.h"
@@ -69,6 +70,7 @@ struct Options {
     bool touch = false;
     std::string screenshot;
     bool autoplay = false;
+    bool autoplaySkilled = false;
     std::string input;
     std::string dumpState;
     std::string recordAudio;
@@ -153,6 +155,11 @@ void DescribeOptions(CLI::App& app, Options& options) {
         ->check(kNonEmpty);
     app.add_flag("--autoplay", options.autoplay, "A bot plays: it aims at orbs in reach")
         ->disable_flag_override();
+    app.add_flag("--autoplay-skilled", options.autoplaySkilled,
+                 "With --autoplay: the bot plays as one who has learned the game, aiming "
+                 "through lines of orbs and saving its launches")
+        ->disable_flag_override()
+        ->needs("--autoplay");
     app.add_option("--input", options.input, "Play the input events of a script file")
         ->type_name("FILE")
         ->check(kNonEmpty);
@@ -601,12 +608,12 @@ int ReadCommandLine(int argc, char** argv, Options& options) {
     return -1;
 }
 
-/// A dump or a recording that could not be written is found out before the session, not
-/// after it.
-Status CheckOutputs(const Options& options) {
+/// A dump, a recording, a screenshot or a replay that could not be written is found out
+/// before the session, not after it; none may land on the save or a file beside it.
+Status MayWriteOutputs(const Options& options) {
     for (const auto& [out, what] :
          {std::pair{options.dumpState, "state dump"}, std::pair{options.recordAudio, "recording"},
-          std::pair{options.record, "replay"}}) {
+          std::pair{options.screenshot, "screenshot"}, std::pair{options.record, "replay"}}) {
         if (out.empty()) continue;
         if (const Status allowed = StateDump::MayWrite(out, options.save, what); !allowed)
             return allowed;
@@ -633,12 +640,29 @@ std::unique_ptr<SdlWindow> OpenWindow(Options& options, bool& autoplayRun) {
     return nullptr;
 }
 
+// One game per save: two copies on one save would each write their own progress over the
+// other's, frame by frame. The exit code when this copy must not play, else 0.
+int HoldSave(const std::string& save, SdlWindow* window, std::unique_ptr<SaveLock>& lock) {
+    SaveLock::Outcome outcome{};
+    std::string message;
+    lock = SaveLock::Take(save, outcome, message);
+    if (outcome == SaveLock::Outcome::Held) return 0;
+    std::fprintf(stderr, "orbfling: %s\n", message.c_str());
+    if (outcome == SaveLock::Outcome::NoLock) return 0;
+    if (window)
+        window->ShowMessage("orbfling",
+                            "This save is open in another copy of the game. Close that one to "
+                            "play here.");
+    return 1;
+}
+
 /// The save, the local service clients and the devices of a window.
 EngineConfig ServicesConfig(const Options& options, const Content& content, bool windowed) {
     EngineConfig config;
     config.seed = options.seed;
     auto store = std::make_unique<SqliteStore>(options.save);
-    const std::string savePath = store->path();
+    // The engine owns both; the store outlives the games client, whose scores it commits.
+    SqliteStore& save = *store;
     config.store = std::move(store);
     const ServiceSettings& services = content.services;
     config.ads = std::make_unique<LocalAdClient>(LocalAdClientDef{
@@ -649,9 +673,8 @@ EngineConfig ServicesConfig(const Options& options, const Content& content, bool
         .neverReady = options.adsNeverReady,
         .failShows = options.adsFail,
     });
-    // After the store: it makes the file a save, and the score table lives in saves only.
     config.games = std::make_unique<LocalGamesClient>(LocalGamesClientDef{
-        .scores = std::make_unique<SqliteScoreTable>(savePath),
+        .scores = std::make_unique<SqliteScoreTable>(save),
         .failReports = options.scoresFail,
     });
     if (windowed) {
@@ -712,6 +735,10 @@ Status StartSound(Engine& engine, SoundBank& bank, const Options& options, Drive
 int RunSession(Options& options, const ContentResult& content, Drivers& drivers) {
     bool autoplayRun = false;
     std::unique_ptr<SdlWindow> window = OpenWindow(options, autoplayRun);
+    // Let go after the engine, which commits the last frame's writes as it goes.
+    std::unique_ptr<SaveLock> saveLock;
+    if (const int refused = HoldSave(options.save, window.get(), saveLock); refused != 0)
+        return refused;
     EngineConfig config = ServicesConfig(options, *content.value(), window != nullptr);
     SdlInput* sdlInput = nullptr;
     InputTap* tap = ChooseInput(config, options, drivers, window != nullptr, sdlInput);
@@ -734,7 +761,8 @@ int RunSession(Options& options, const ContentResult& content, Drivers& drivers)
         return 1;
     }
     if (options.autoplay && drivers.scripted)
-        drivers.bot = std::make_unique<AutoPlayer>(*drivers.scripted);
+        drivers.bot = std::make_unique<AutoPlayer>(
+            *drivers.scripted, AutoPlayerDef{.skilled = options.autoplaySkilled});
 
     drivers.replays = std::make_unique<ReplayRecorder>(engine, *content.value(), *tap);
     drivers.replayPath = options.record;
@@ -770,7 +798,7 @@ int main(int argc, char** argv) {
     Options options;
     if (const int code = ReadCommandLine(argc, argv, options); code >= 0) return code;
     if (options.save.empty()) options.save = SavePath::Default();
-    if (const Status outputs = CheckOutputs(options); !outputs) {
+    if (const Status outputs = MayWriteOutputs(options); !outputs) {
         std::fprintf(stderr, "orbfling: %s\n", outputs.error().c_str());
         return 1;
     }

@@ -12,7 +12,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
   libzstd-dev  # compresses the replays of runs
   librsvg2-bin desktop-file-utils appstream  # the icons, and the checks of the Debian package
+  help2man lintian  # the manual pages made from --help, and Debian's checker of the packages
   clang libclang-rt-14-dev sqlite3  # the fuzz targets, and the reliability suite's save checks
+  # orbfling-server: HTTP (Boost.Beast), PostgreSQL (libpqxx, and a throwaway server for its
+  # tests), token hashing and random bytes (OpenSSL); wrk and HAProxy for its load runs
+  libboost-dev libpqxx-dev postgresql libssl-dev wrk haproxy
 )
 
 # package|what the browser build needs it for

@@ -20,7 +20,9 @@ Key KeyOf(SDL_Keycode sym) {
     if (sym >= SDLK_F1 && sym <= SDLK_F12)
         return static_cast<Key>(static_cast<int>(Key::F1) + (sym - SDLK_F1));
     switch (sym) {
+        // A phone's Back key arrives as AC_BACK; the game reads both as "back".
         case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
             return Key::Escape;
         case SDLK_SPACE:
             return Key::Space;
