@@ -93,8 +93,8 @@ echo "server-load: $players players on the board, ${seconds} s per run, server o
 
 # [SECTION] SQLite
 build/release/server/ServerRankBench --db "$work/lb.db" --players "$players" --fill-only >/dev/null
-start_server sqlite 18090 "$cores" 4 "$work/lb.db"
-measure "SQLite, 1 process, 4 threads:" 18090
+start_server sqlite 18090 "$cores" 8 "$work/lb.db"
+measure "SQLite, 1 process, 8 threads:" 18090
 kill "${pids[-1]}"
 
 # [SECTION] PostgreSQL, alone and behind HAProxy

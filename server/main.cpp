@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -91,6 +92,12 @@ int main(int argc, char** argv) {
 
     server::StorageOptions storageOptions;
     storageOptions.db = options.db.empty() ? DefaultDb() : options.db;
+    if (options.db.empty()) {
+        // The default folder is ours to make; a folder named on the command line is not.
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(storageOptions.db).parent_path(),
+                                            ignored);
+    }
     storageOptions.connections = options.connections > 0 ? options.connections : options.threads;
     auto storage = server::OpenStorage(storageOptions);
     if (!storage) {

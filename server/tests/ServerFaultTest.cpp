@@ -20,10 +20,10 @@ namespace {
 using nlohmann::json;
 using namespace std::chrono_literals;
 
-class ServerFaultTest : public ::testing::TestWithParam<Backend> {
+class ServerFixture {
   protected:
-    void SetUp() override {
-        database_ = std::make_unique<TestDatabase>(GetParam());
+    void Open(Backend backend) {
+        database_ = std::make_unique<TestDatabase>(backend);
         if (database_->db().empty()) {
             if (PostgresRequired()) FAIL() << database_->why();
             GTEST_SKIP() << "SKIPPED: " << database_->why();
@@ -38,6 +38,16 @@ class ServerFaultTest : public ::testing::TestWithParam<Backend> {
         return process;
     }
     std::unique_ptr<TestDatabase> database_;
+};
+
+class ServerFaultTest : public ServerFixture, public ::testing::TestWithParam<Backend> {
+  protected:
+    void SetUp() override { Open(GetParam()); }
+};
+
+class PostgresFaultTest : public ServerFixture, public ::testing::Test {
+  protected:
+    void SetUp() override { Open(Backend::Postgres); }
 };
 
 std::string NewToken(uint16_t port) {
@@ -106,8 +116,7 @@ TEST_P(ServerFaultTest, TheLogNeverHoldsAToken) {
     EXPECT_EQ(log.find("Bearer"), std::string::npos) << log;
 }
 
-TEST_P(ServerFaultTest, AStoppedPostgresIs503AtOnceAndTheServerReconnectsByItself) {
-    if (GetParam() != Backend::Postgres) GTEST_SKIP() << "PostgreSQL only";
+TEST_F(PostgresFaultTest, AStoppedPostgresIs503AtOnceAndTheServerReconnectsByItself) {
     const char* ctl = std::getenv("ORBFLING_TEST_PG_CTL");
     if (!ctl) {
         if (PostgresRequired()) FAIL() << "ORBFLING_TEST_PG_CTL is not set";
