@@ -397,25 +397,23 @@ async function phoneSession(browser, url, stage, served) {
       'offline after the deploy, the new build starts (never the old page on new data)');
     await context.setOffline(false);
 
-    const rate = await settled(cdp, 5000, 40000);
-    console.log(`figure: scale 3: ${rate.fps.toFixed(1)} frames a second at density ` +
-      `${rate.density}; a touch seen ${rate.touch.toFixed(0)} ms after it was sent`);
     check(problems.length === 0, 'no errors on the page', problems.join(' | '));
   } finally {
     await context.close();
   }
 }
 
-// Frame rate and density on a screen of 1 pixel a point.
-async function scaleOne(browser, url) {
+// Frame rate and the density the game settles at, on a fresh page at `scale` pixels a point.
+async function frameFigures(browser, url, scale) {
   const context = await browser.newContext({
-    viewport: phone, deviceScaleFactor: 1, isMobile: true, hasTouch: true,
+    viewport: phone, deviceScaleFactor: scale, isMobile: true, hasTouch: true,
   });
   try {
     const { page, cdp } = await phonePage(context);
     await load(page, cdp, url);
-    const rate = await settled(cdp, 5000, 30000);
-    console.log(`figure: scale 1: ${rate.fps.toFixed(1)} frames a second at density ` +
+    // Each step down takes a second or two on a slow machine; the first waits for the sounds.
+    const rate = await settled(cdp, 8000, 45000);
+    console.log(`figure: scale ${scale}: ${rate.fps.toFixed(1)} frames a second at density ` +
       `${rate.density}; a touch seen ${rate.touch.toFixed(0)} ms after it was sent`);
   } finally {
     await context.close();
@@ -457,7 +455,8 @@ async function main() {
   });
   try {
     await phoneSession(browser, url, stage, served);
-    await scaleOne(browser, url);
+    await frameFigures(browser, url, 3);
+    await frameFigures(browser, url, 1);
     await slowLine(browser, url);
   } finally {
     await browser.close();
