@@ -41,6 +41,9 @@ class SdlRenderer : public FrameRenderer {
     /// Over a frozen frame: dims it and says "Paused", so a player back from elsewhere sees
     /// why nothing moves.
     void DrawPausedVeil();
+    /// The whole screen dark with `lines` of text over it, one under another: for a game that
+    /// cannot start and must say why where the player looks.
+    void DrawNotice(const std::vector<std::string>& lines);
 
     /// The glow's cheapest form, for graphics that cannot fill the screen twice a frame: the
     /// halos drawn straight into the frame at full resolution instead of into a layer of their
