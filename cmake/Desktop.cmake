@@ -1,23 +1,30 @@
-# Installing like a desktop game: the binary in bin/, the content in share/orbfling/, a menu
-# entry with its icons and AppStream metainfo, and a Debian package of all of it (CPack).
+# Installing like a desktop game: the binary in games/, the content in share/orbfling/, a menu
+# entry with its icons and AppStream metainfo; all of it the install component "game", which
+# cmake/DebianPackage.cmake makes the package orbfling of.
 
-install(TARGETS orbfling RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS orbfling RUNTIME DESTINATION ${ORBFLING_INSTALL_GAMESDIR} COMPONENT game)
 install(DIRECTORY content/ DESTINATION ${CMAKE_INSTALL_DATADIR}/orbfling/content
-  FILES_MATCHING PATTERN "*.json")
+  COMPONENT game FILES_MATCHING PATTERN "*.json")
 
 set(ORBFLING_DATA_OUT "${CMAKE_BINARY_DIR}/data")
+# The menu runs the installed binary by its path: /usr/games is not on every session's PATH.
+set(ORBFLING_GAME_BINARY "${ORBFLING_INSTALL_FULL_GAMESDIR}/orbfling")
+include(cmake/Changelog.cmake)
+orbfling_changelog(FILE "${CMAKE_SOURCE_DIR}/CHANGELOG.md" PACKAGE orbfling
+  VERSION ${PROJECT_VERSION} MAINTAINER "${ORBFLING_MAINTAINER}" DEBIAN unused
+  RELEASES ORBFLING_RELEASES)
 configure_file(data/orbfling.desktop.in "${ORBFLING_DATA_OUT}/${ORBFLING_APP_ID}.desktop" @ONLY)
 configure_file(data/orbfling.metainfo.xml.in
   "${ORBFLING_DATA_OUT}/${ORBFLING_APP_ID}.metainfo.xml" @ONLY)
 install(FILES "${ORBFLING_DATA_OUT}/${ORBFLING_APP_ID}.desktop"
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT game)
 install(FILES "${ORBFLING_DATA_OUT}/${ORBFLING_APP_ID}.metainfo.xml"
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT game)
 
 # The icon is authored as SVG; menus that want pixels get PNGs rendered from it at build time.
 set(ORBFLING_ICON_SVG "${CMAKE_SOURCE_DIR}/data/icons/orbfling.svg")
 install(FILES "${ORBFLING_ICON_SVG}" DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
-  RENAME ${ORBFLING_APP_ID}.svg)
+  RENAME ${ORBFLING_APP_ID}.svg COMPONENT game)
 find_program(ORBFLING_RSVG_CONVERT rsvg-convert)
 if(ORBFLING_RSVG_CONVERT)
   set(icon_pngs)
@@ -28,7 +35,8 @@ if(ORBFLING_RSVG_CONVERT)
       COMMAND ${ORBFLING_RSVG_CONVERT} -w ${size} -h ${size} -o "${png}" "${ORBFLING_ICON_SVG}"
       DEPENDS "${ORBFLING_ICON_SVG}" VERBATIM)
     list(APPEND icon_pngs "${png}")
-    install(FILES "${png}" DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+    install(FILES "${png}" DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+      COMPONENT game)
   endforeach()
   add_custom_target(icons ALL DEPENDS ${icon_pngs})
 else()
@@ -49,22 +57,3 @@ add_custom_command(OUTPUT "${shots}/start.png" "${shots}/run.png"
   COMMAND ${CMAKE_COMMAND} -E rm -f "${shots}/save.db"
   DEPENDS orbfling VERBATIM)
 add_custom_target(screenshots DEPENDS "${shots}/start.png" "${shots}/run.png")
-
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME orbfling)
-set(CPACK_PACKAGE_VENDOR "The orbfling developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Aim the ball, fling it across the field and burst the orbs it hits into particles that fill the experience bar; level up and spend the money in the store.")
-set(ORBFLING_MAINTAINER "The orbfling developers <maintainers@orbfling.example>" CACHE STRING
-  "Maintainer field of the Debian package")
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ORBFLING_MAINTAINER}")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
-set(CPACK_STRIP_FILES ON)
-# The shared libraries the binary links (SDL2, SDL2_ttf, Box2D, SQLite...) by their runtime
-# packages, as dpkg-shlibdeps finds them; the font is opened by path, so it is named here.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
-include(CPack)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# CI: builds the Debian package, checks its dependencies and desktop files, unpacks it into a
-# scratch root and plays one headless autoplay run with the binary from there.
+# CI: builds the Debian packages, runs Debian's checker (lintian) on each, checks the game's
+# dependencies, desktop files and manual page, unpacks it into a scratch root and plays one
+# headless autoplay run with the binary from there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,7 +18,8 @@ timed() {
   say "$label took $(( SECONDS - start )) s"
 }
 
-for tool in dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli rsvg-convert; do
+for tool in dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli rsvg-convert lintian \
+            help2man; do
   command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/install-deps.sh"
 done
 
@@ -32,10 +34,21 @@ for shot in start run; do
   grep -q "width=\"540\" height=\"960\">.*/$shot.png<" \
     build/package/data/org.orbfling.orbfling.metainfo.xml || fail "the metainfo lacks $shot.png"
 done
-rm -f build/package/orbfling_*.deb
+rm -f build/package/orbfling_*.deb build/package/orbfling-*.deb
 timed cpack cpack --preset package
 deb=$(ls build/package/orbfling_*.deb)
-say "built $deb ($(du -k "$deb" | cut -f1) KiB)"
+for d in build/package/*.deb; do say "built $d ($(du -k "$d" | cut -f1) KiB)"; done
+
+# Debian's own checks: an error or a warning fails; lintian's notes (I:, P:) are shown only.
+for d in build/package/*.deb; do
+  set +e
+  report=$(lintian --display-info --fail-on error,warning --tag-display-limit 0 "$d" 2>&1)
+  code=$?
+  set -e
+  [ -z "$report" ] || echo "$report"
+  [ $code -eq 0 ] || fail "lintian finds errors or warnings in $d"
+  say "lintian: no error or warning in $(basename "$d")"
+done
 
 # Dependencies: runtime packages only, each of them a real package of this distribution.
 depends=$(dpkg-deb --field "$deb" Depends)
@@ -56,7 +69,9 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
 files=$(cd "$root" && find . -type f | sort)
-for f in usr/bin/orbfling usr/share/orbfling/content/tunables.json \
+for f in usr/games/orbfling usr/share/orbfling/content/tunables.json \
+         usr/share/man/man6/orbfling.6.gz usr/share/doc/orbfling/copyright \
+         usr/share/doc/orbfling/changelog.gz \
          usr/share/applications/org.orbfling.orbfling.desktop \
          usr/share/metainfo/org.orbfling.orbfling.metainfo.xml \
          usr/share/icons/hicolor/scalable/apps/org.orbfling.orbfling.svg \
@@ -72,11 +87,19 @@ say "desktop-file-validate: no problems"
 appstreamcli validate --no-net --pedantic --explain \
   "$root/usr/share/metainfo/org.orbfling.orbfling.metainfo.xml"
 
-bin="$root/usr/bin/orbfling"
+bin="$root/usr/games/orbfling"
 version=$(sed -n 's/^project(orbfling VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ "$("$bin" --version)" = "orbfling $version" ] || fail "--version says '$("$bin" --version)'"
 help=$("$bin" --help)
 echo "$help" | grep -qF -- "--content DIR" || fail "--help lists no --content"
+# Every option --help lists is in the manual page, whatever options the game has gained.
+page=$(zcat "$root/usr/share/man/man6/orbfling.6.gz" | sed 's/\\-/-/g')
+options=$(echo "$help" | grep -oE -- '(^|[ ,])--?[a-zA-Z][a-zA-Z0-9-]*' | sed 's/^[ ,]*//' | sort -u)
+[ -n "$options" ] || fail "no option found in --help"
+for option in $options; do
+  echo "$page" | grep -qF -- "$option" || fail "the manual page lacks $option, which --help lists"
+done
+say "the manual page has all $(echo "$options" | wc -l) options of --help"
 # The build made for the package knows no source tree: the content must come from the root.
 echo "$help" | grep -qF "(default: $root/usr/share/orbfling/content)" ||
   fail "the unpacked binary does not look for its content beside itself: $(echo "$help" | grep -- --content)"

@@ -45,7 +45,7 @@ std::string ContentDir::Resolve(const std::string& executable, const std::string
     if (!executable.empty() && !fromBinary.empty()) {
         const fs::path folder = fs::path(executable).parent_path();
         besideBinary = (folder / fromBinary).lexically_normal().string();
-        inBinFolder = folder.filename() == "bin";
+        inBinFolder = folder.filename() == "bin" || folder.filename() == "games";
     }
     const std::string* const places[] = {&besideBinary, &sourceDir, &installedDir};
     for (const std::string* dir : places)

@@ -5,11 +5,13 @@
 #include <optional>
 
 #include "ball/BallController.h"
+#include "common/SaveKeys.h"
 #include "hazards/Blackhole.h"
 #include "platform/camera/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/null/ScriptedInput.h"
 #include "platform/physics/Collider2D.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 
@@ -23,6 +25,12 @@ constexpr float kPullMargin = 0.35f;
 // and presses no nearer to the ball than the last, so the direction stays sharp.
 constexpr float kHeadDownReach = 3.0f;
 constexpr float kHeadDownNearest = 0.5f;
+// A skilled bot's line of orbs: orbs whose centres pass this close to the line are hit on the
+// way (a ball's radius and an orb's, a little less), counted this far along it.
+constexpr float kLineReach = 8.0f;
+constexpr float kLineHalfWidth = 0.4f;
+// A ball that meets an orb within this much flight is left to fly.
+constexpr float kLetFlySeconds = 1.5f;
 
 /// Distance from `p` to the segment from `a` to `b`.
 float SegmentDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
@@ -42,6 +50,7 @@ AutoPlayer::AutoPlayer(ScriptedInput& input, AutoPlayerDef def) : input_(input),
 void AutoPlayer::BeforeFrame(Engine& engine) {
     // Real time: while aiming the game slows its own clock to a crawl.
     const float dt = std::max(engine.time().unscaledDeltaTime(), 1.0f / 240.0f);
+    clock_ += dt;
     const Camera* camera = Camera::main();
 
     if (aiming_) {
@@ -80,6 +89,10 @@ void AutoPlayer::BeforeFrame(Engine& engine) {
     if (const auto* controller = ball->GetComponent<BallController>();
         controller && controller->Launch == 0) {
         wait_ = 0.25f;
+        return;
+    }
+    if (def_.skilled && OnItsWayToAnOrb(engine, *ball)) {
+        wait_ = 0.1f;
         return;
     }
     GameObject* target = ChooseTarget(engine, *ball);
@@ -122,6 +135,21 @@ GameObject* AutoPlayer::ChooseTarget(Engine& engine, GameObject& ball) {
         return glm::length(glm::vec2(a->transform().position()) - from) <
                glm::length(glm::vec2(b->transform().position()) - from);
     });
+    if (def_.skilled) {
+        // The longest line of orbs first (nearest first among equals): only the orbs on screen
+        // are weighed, so the count stays small.
+        ranked_.clear();
+        for (GameObject* orb : candidates_) {
+            if (orb->destroyed() || !orb->activeInHierarchy()) continue;
+            const glm::vec2 p(camera->WorldToScreenPoint(orb->transform().position()));
+            if (p.x < 0.0f || p.x > w || p.y < 0.0f || p.y > h) continue;
+            ranked_.emplace_back(OrbsInLine(from, glm::vec2(orb->transform().position())), orb);
+        }
+        std::stable_sort(ranked_.begin(), ranked_.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (size_t i = 0; i < ranked_.size(); ++i) candidates_[i] = ranked_[i].second;
+        candidates_.resize(ranked_.size());
+    }
     // First an orb whose path keeps out of every pull and off every triangle; only when none
     // is in reach, one whose path merely misses the "Death" areas.
     for (const bool avoidHazards : {true, false}) {
@@ -140,6 +168,44 @@ GameObject* AutoPlayer::ChooseTarget(Engine& engine, GameObject& ball) {
         }
     }
     return nullptr;
+}
+
+int AutoPlayer::OrbsInLine(glm::vec2 from, glm::vec2 through) const {
+    const glm::vec2 along = through - from;
+    const float length = glm::length(along);
+    if (length < 1e-3f) return 0;
+    const glm::vec2 dir = along / length;
+    int count = 0;
+    for (const GameObject* orb : candidates_) {
+        const glm::vec2 to = glm::vec2(orb->transform().position()) - from;
+        const float ahead = glm::dot(to, dir);
+        if (ahead <= 0.0f || ahead > kLineReach) continue;
+        if (std::abs(to.x * dir.y - to.y * dir.x) < kLineHalfWidth) ++count;
+    }
+    return count;
+}
+
+bool AutoPlayer::OnItsWayToAnOrb(Engine& engine, const GameObject& ball) {
+    const auto* body = ball.GetComponent<Rigidbody2D>();
+    if (!body) return false;
+    const glm::vec2 velocity = body->velocity();
+    const float speed = glm::length(velocity);
+    if (speed < 0.1f) return false;
+    const glm::vec2 from(ball.transform().position());
+    const glm::vec2 dir = velocity / speed;
+    const float reach = speed * kLetFlySeconds;
+    candidates_.clear();
+    engine.scene().FindGameObjectsWithTag("Collectable", candidates_);
+    for (const GameObject* orb : candidates_) {
+        if (orb->destroyed() || !orb->activeInHierarchy()) continue;
+        const glm::vec2 to = glm::vec2(orb->transform().position()) - from;
+        const float ahead = glm::dot(to, dir);
+        if (ahead <= 0.0f || ahead > reach ||
+            std::abs(to.x * dir.y - to.y * dir.x) >= kLineHalfWidth)
+            continue;
+        if (PathIsClear(engine, from, from + dir * ahead, false)) return true;
+    }
+    return false;
 }
 
 std::optional<glm::vec2> AutoPlayer::HeadDownPress(Engine& engine, glm::vec2 from) const {
@@ -177,13 +243,30 @@ bool AutoPlayer::PathIsClear(Engine& engine, glm::vec2 from, glm::vec2 to, bool 
     return true;
 }
 
+bool AutoPlayer::BoardRevealed(Engine& engine) {
+    if (!engine.store().HasKey(SaveKeys::Reward)) return true;
+    const GameObject* offer = engine.scene().Find("RewardObject");
+    return offer && offer->activeInHierarchy();
+}
+
 bool AutoPlayer::ClickContinue(Engine& engine) {
     Button* button = engine.ui().FindButton("ContinueButton");
-    if (!button || !button->interactable()) return false;
-    const RectTransform* rect = button->GetComponent<RectTransform>();
-    if (!rect || !rect->visible()) return false;
+    const RectTransform* rect = button ? button->GetComponent<RectTransform>() : nullptr;
+    if (!button || !button->interactable() || !rect || !rect->visible()) {
+        boardShownAt_.reset();
+        boardRevealedAt_.reset();
+        return false;
+    }
+    // A press before the reveal ends would also cut its last step, the reward offer.
+    if (!boardShownAt_) boardShownAt_ = clock_;
+    if (!boardRevealedAt_ &&
+        (BoardRevealed(engine) || clock_ - *boardShownAt_ >= def_.revealCapSeconds))
+        boardRevealedAt_ = clock_;
+    if (!boardRevealedAt_ || clock_ - *boardRevealedAt_ < def_.boardSeconds) return false;
     input_.PointerTap(rect->screenRect().center(), engine.input().isTouchPath());
     ++continues_;
     ball_.reset();
+    boardShownAt_.reset();
+    boardRevealedAt_.reset();
     return true;
 }

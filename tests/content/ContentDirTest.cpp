@@ -20,7 +20,7 @@ TEST(ContentDir, PrefersTheInstalledFolderThenTheSourceTreeThenTheConfiguredPref
     const std::string moved = dir / "root/usr";
     const std::string source = dir / "src/content";
     const std::string prefix = dir / "usr/share/orbfling/content";
-    fs::create_directories(moved + "/bin");
+    fs::create_directories(moved + "/games");
     fs::create_directories(moved + "/share/orbfling/content");
     fs::create_directories(source);
     fs::create_directories(prefix);
@@ -33,12 +33,13 @@ TEST(ContentDir, PrefersTheInstalledFolderThenTheSourceTreeThenTheConfiguredPref
         std::string expected;
     };
     const Case cases[] = {
-        {moved + "/bin/orbfling", source, prefix, moved + "/share/orbfling/content"},
+        {moved + "/games/orbfling", source, prefix, moved + "/share/orbfling/content"},
         {dir / "src/build/debug/orbfling", source, prefix, source},
         {dir / "src/build/debug/orbfling", gone, prefix, prefix},
         // No /proc (a browser build): the built-in places alone.
         {"", source, prefix, source},
         // Nothing there: the message names the folder the player is most likely missing.
+        {dir / "opt/games/orbfling", gone, gone + "2", dir / "opt/share/orbfling/content"},
         {dir / "opt/bin/orbfling", gone, gone + "2", dir / "opt/share/orbfling/content"},
         {dir / "src/build/debug/orbfling", gone, gone + "2", gone},
         {dir / "src/build/debug/orbfling", "", "", dir / "src/build/share/orbfling/content"},

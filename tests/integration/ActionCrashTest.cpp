@@ -146,10 +146,10 @@ std::string Listed(const KeyValueStore& s) {
 TEST(ActionCrash, AKillAtAnyCommitLeavesTheActionWholeOrUndone) {
     SKIP_IN_BROWSER_BUILD("has no processes to kill");
     const Action actions[] = {
-        {"colour purchase", [](KeyValueStore& s) { s.SetFloat("Currency", 5.0f); },
+        {"colour purchase", [](KeyValueStore& s) { s.SetFloat("Currency", 2.0f); },
          Purchase(0, "Colour Crimson", false),
          [](const KeyValueStore& s) {
-             return s.GetFloat("Currency") == 5.0f && !s.HasKey("Crimson");
+             return s.GetFloat("Currency") == 2.0f && !s.HasKey("Crimson");
          },
          [](const KeyValueStore& s) {
              return s.GetFloat("Currency") == 0.0f && s.GetString("Crimson") == "Crimson";
@@ -164,10 +164,10 @@ TEST(ActionCrash, AKillAtAnyCommitLeavesTheActionWholeOrUndone) {
              return s.GetFloat("Currency") == 0.0f && s.GetInt("Speed") == 1 &&
                     s.GetFloat("SpeedCost") == 12.0f && s.GetFloat("EzSpeed") == 2.0f;
          }},
-        {"gadget purchase", [](KeyValueStore& s) { s.SetFloat("Currency", 15.0f); },
+        {"gadget purchase", [](KeyValueStore& s) { s.SetFloat("Currency", 4.0f); },
          Purchase(2, "Gadget Nebula???", true),
          [](const KeyValueStore& s) {
-             return s.GetFloat("Currency") == 15.0f && !s.HasKey("Nebula???");
+             return s.GetFloat("Currency") == 4.0f && !s.HasKey("Nebula???");
          },
          [](const KeyValueStore& s) {
              return s.GetFloat("Currency") == 0.0f && s.GetString("Nebula???") == "Nebula???";

@@ -2,11 +2,13 @@
 
 #include "game/GameManager.h"
 #include "platform/camera/Camera.h"
+#include "platform/services/LocalAdClient.h"
 #include "scene/HazardField.h"
 #include "session/AutoPlayer.h"
 #include "support/DemoField.h"
 #include "support/GameSession.h"
 #include "support/TestEngine.h"
+#include "ui/UiManager.h"
 
 namespace {
 
@@ -208,5 +210,84 @@ TEST(AutoPlayer, WithNoOrbInViewItStartsTheRunWithoutPressingTheStartMenu) {
             60 * 5);
         EXPECT_TRUE(started) << c.what << ": no run within 5 s";
         EXPECT_FALSE(overUi) << c.what << ": a press landed on the start menu";
+    }
+}
+
+TEST(AutoPlayer, LeavesTheBoardOnlyAfterItsRevealEndedAndShowedAMoment) {
+    // A drawn reward ends the reveal with its offer; a zero one with its key deleted. Either
+    // way a press before the end would have cut the last step.
+    for (const float reward : {0.0f, 40.0f}) {
+        GameSession g(GameSession::StoreWith([&](MemoryStore& s) { s.SetFloat("Reward", reward); }),
+                      1, GameSession::EmptyField(), nullptr,
+                      {.ads = std::make_unique<LocalAdClient>(LocalAdClientDef{.neverReady = true}),
+                       .games = nullptr});
+        g.Step();
+        // Into the right-hand border; with no orb on the field the bot only idles meanwhile.
+        g.Fling({530.0f, 480.0f});
+        AutoPlayerDef def;
+        AutoPlayer bot(g.t.input(), def);
+        UiManager& ui = *UiManager::instance;
+        double diedAt = -1.0;
+        bool offerShown = false;
+        bool keyGone = false;
+        const bool left = g.StepUntil(
+            [&] {
+                if (diedAt < 0.0 && g.t.scene().Find("Ball") == nullptr) diedAt = g.t.time().time();
+                offerShown =
+                    offerShown || (ui.RewardObject && ui.RewardObject->activeInHierarchy());
+                keyGone = keyGone || !g.t.store().HasKey("Reward");
+                bot.BeforeFrame(g.t.engine());
+                return bot.continues() > 0;
+            },
+            60 * 12);
+        ASSERT_TRUE(left) << reward << ": the bot never left the board";
+        ASSERT_GE(diedAt, 0.0);
+        EXPECT_TRUE(ui.MoneyHolder->activeInHierarchy()) << reward;
+        EXPECT_EQ(offerShown, reward != 0.0f);
+        EXPECT_EQ(keyGone, reward == 0.0f);
+        // The reveal takes 2.4 s of game time; the board then stays up for the bot's look.
+        EXPECT_GE(g.t.time().time() - diedAt, 2.4 + static_cast<double>(def.boardSeconds) - 0.1)
+            << reward;
+    }
+}
+
+TEST(AutoPlayer, SkilledItAimsThroughALineOfOrbsAndLetsABallOnItsWayToAnOrbFly) {
+    struct Case {
+        bool skilled;
+        bool flying;  // the ball already on its way up, to the one orb above it
+    };
+    for (const Case c :
+         {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message() << "skilled " << c.skilled << ", flying " << c.flying);
+        TestEngine t;
+        GameObject* nearest = nullptr;
+        GameObject* lineHead = nullptr;
+        t.Load([&](Scene& s) {
+            demo::Build(s, {.ui = false, .hazards = false});
+            std::vector<GameObject*> orbs;
+            s.FindGameObjectsWithTag("Collectable", orbs);
+            for (GameObject* o : orbs) s.Destroy(*o);
+            // The ball is at (0, -4.5).
+            if (c.flying) {
+                demo::AddOrb(s, {0.0f, 1.0f}, 0, true);
+                s.Find("Ball")->GetComponent<Rigidbody2D>()->SetVelocity({0.0f, 5.0f});
+                return;
+            }
+            nearest = &demo::AddOrb(s, {-0.9f, -4.3f}, 0, true);
+            lineHead = &demo::AddOrb(s, {0.5f, -3.5f}, 1, true);
+            demo::AddOrb(s, {1.0f, -2.5f}, 2, true);
+            demo::AddOrb(s, {1.5f, -1.5f}, 3, true);
+        });
+        t.Step();
+        AutoPlayer bot(t.input(), AutoPlayerDef{.skilled = c.skilled});
+        glm::vec2 pressed;
+        if (c.flying) {
+            // The orb is met about 1.1 s in; a press comes after half a second's wait.
+            EXPECT_EQ(NextPress(t, bot, pressed, 50), !c.skilled);
+            continue;
+        }
+        ASSERT_TRUE(NextPress(t, bot, pressed));
+        const GameObject* expected = c.skilled ? lineHead : nearest;
+        EXPECT_LT(glm::length(pressed - glm::vec2(expected->transform().position())), 0.05f);
     }
 }
