@@ -268,23 +268,26 @@ TEST(Store, ADamagedSaveNeverSellsForNothingOrForANegativeAmount) {
     }
 }
 
-TEST(Store, ALevelAboveTheContentsMaximumShowsTheUpgradeAsFull) {
-    // "SlowMotion" has one level; a save from content that had more holds 3.
-    StoreSession g([](MemoryStore& s) {
-        s.SetInt("SlowMotion", 3);
-        s.SetFloat("Currency", 1000.0f);
-    });
-    g.OpenOn(1);
-    EXPECT_EQ(g.Label("Upgrade SlowMotion"), "");
-    EXPECT_FALSE(g.Interactable("Upgrade SlowMotion"));
-    GameObject* ticks = g.Item("Upgrade SlowMotion")->FindChild("Ticks");
-    ASSERT_EQ(ticks->children().size(), 1u);
-    EXPECT_EQ(ticks->children()[0]->GetComponent<Image>()->colour(), glm::vec4(1, 0, 0, 1));
-    // Nor does a selection held from before sell it.
-    g.t.scene().FindObjectOfType<UpgradeManager>()->OnButtonClicked(25.0f, "SlowMotion", "");
-    ASSERT_TRUE(g.Tap("BuyButton"));
-    EXPECT_EQ(g.store().GetInt("SlowMotion"), 3);
-    EXPECT_EQ(g.store().GetFloat("Currency"), 1000.0f);
+TEST(Store, AFullUpgradeOrALevelAboveTheContentsMaximumShowsAsFullAndSellsNoMore) {
+    // "SlowMotion" has one level: 1 is full, and a save from content that had more holds 3.
+    for (const int level : {1, 3}) {
+        SCOPED_TRACE(level);
+        StoreSession g([&](MemoryStore& s) {
+            s.SetInt("SlowMotion", level);
+            s.SetFloat("Currency", 1000.0f);
+        });
+        g.OpenOn(1);
+        EXPECT_EQ(g.Label("Upgrade SlowMotion"), "");
+        EXPECT_FALSE(g.Interactable("Upgrade SlowMotion"));
+        GameObject* ticks = g.Item("Upgrade SlowMotion")->FindChild("Ticks");
+        ASSERT_EQ(ticks->children().size(), 1u);
+        EXPECT_EQ(ticks->children()[0]->GetComponent<Image>()->colour(), glm::vec4(1, 0, 0, 1));
+        // Nor does a selection held from before sell it.
+        g.t.scene().FindObjectOfType<UpgradeManager>()->OnButtonClicked(25.0f, "SlowMotion", "");
+        ASSERT_TRUE(g.Tap("BuyButton"));
+        EXPECT_EQ(g.store().GetInt("SlowMotion"), level);
+        EXPECT_EQ(g.store().GetFloat("Currency"), 1000.0f);
+    }
 }
 
 TEST(Store, AnOwnedColourIsNeverChargedForAgain) {

@@ -11,8 +11,9 @@
 namespace {
 
 // The user's file-creation mask. The only portable way to read it also sets it, and for that
-// moment a file or folder another thread makes (the sound bank's, say) is open to everyone; so
-// it is read once, before main starts any thread, and never touched again.
+// moment a file or folder made on any other thread (the sound bank renders on one, the audio
+// device plays on another) would be open to everyone; so it is read once, before main starts
+// any thread, and never touched again.
 mode_t ReadUserMask() {
 #ifdef __EMSCRIPTEN__
     // There is no user's mask there: emscripten's C library starts with 0777, which would
