@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "art/GameShapes.h"
 #include "content/Content.h"
@@ -272,6 +273,20 @@ struct Drivers {
     }
 };
 
+// Where the system has no message boxes, the window itself says it, until it is closed or a
+// few seconds pass.
+void ShowNotice(SdlWindow& window, const std::vector<std::string>& lines) {
+    SdlRenderer renderer(window.renderer());
+    if (!renderer.status()) return;
+    const double until = SdlWindow::Now() + 8.0;
+    while (!g_stop && SdlWindow::Now() < until) {
+        if (window.Pump(nullptr).quit) break;
+        renderer.DrawNotice(lines);
+        window.Present();
+        SdlWindow::Delay(50);
+    }
+}
+
 // One game per save: two copies on one save would each write their own progress over the
 // other's, frame by frame. The exit code when this copy must not play, else 0.
 int HoldSave(const std::string& save, SdlWindow* window, std::unique_ptr<SaveLock>& lock) {
@@ -281,10 +296,11 @@ int HoldSave(const std::string& save, SdlWindow* window, std::unique_ptr<SaveLoc
     if (outcome == SaveLock::Outcome::Held) return 0;
     std::fprintf(stderr, "orbfling: %s\n", message.c_str());
     if (outcome == SaveLock::Outcome::NoLock) return 0;
-    if (window)
-        window->ShowMessage("orbfling",
-                            "This save is open in another copy of the game. Close that one to "
-                            "play here.");
+    if (window && !window->ShowMessage("orbfling",
+                                       "This save is open in another copy of the game. Close "
+                                       "that one to play here."))
+        ShowNotice(*window, {"This save is open in another", "copy of the game.",
+                             "Close that one to play here."});
     return 1;
 }
 

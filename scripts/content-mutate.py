@@ -6,7 +6,9 @@ One value of one file is changed at a time: a number to one of the values no fie
 one entry of a list copied over its neighbour. The game must refuse the mutant with its one
 line naming file, entry and field (exit 1) or play it (exit 0); anything else (a crash, a
 sanitizer report, a hang) is a failure. What was accepted is listed, one line per mutation,
-for a reader to judge. Usage: content-mutate.py GAME CONTENT_DIR SCRATCH COUNT [SEED]
+for a reader to judge. Usage: content-mutate.py GAME CONTENT_DIR SCRATCH COUNT [SEED [FILES]]
+with FILES a comma-separated list of content files (default: every one), so that several
+processes can share the work.
 """
 import json
 import os
@@ -60,6 +62,8 @@ def main():
     shutil.rmtree(work, ignore_errors=True)
     shutil.copytree(content, work)
     files = sorted(f for f in os.listdir(content) if f.endswith(".json"))
+    if len(sys.argv) > 6:
+        files = [f for f in files if f in sys.argv[6].split(",")]
     failures = 0
     accepted = 0
     runs = 0

@@ -26,7 +26,9 @@ web_packages=(
   "nodejs|runs emcc's JavaScript tools, the WebAssembly tests and the page's smoke test"
   "npm|installs playwright-core for the page's smoke test"
   "chromium|the headless browser of the page's smoke test"
-  "python3|draws the page's icons"
+  "python3|draws the page's icons, packs the page (hashed names, the service worker)"
+  "fonttools|cuts the page's font down to the characters of the game's texts (pyftsubset)"
+  "python3-brotli|compresses the page's files ahead of time (a .br beside each)"
 )
 
 # package|what measuring the mix needs it for

@@ -9,6 +9,7 @@
 
 #include "api/Api.h"
 #include "http/HttpServer.h"
+#include "storage/CachedStorage.h"
 #include "storage/OpenStorage.h"
 
 namespace {
@@ -16,10 +17,11 @@ namespace {
 struct Options {
     std::string listen = "127.0.0.1:8080";
     std::string db;
-    int threads = 2;
+    int threads = 4;
     int connections = 0;
     double headerTimeout = 10, bodyTimeout = 10;
     double addressRate = 20, tokenRate = 5;
+    double topCache = 1;
     bool trustForwardedFor = false;
     bool accessLog = false;
 };
@@ -66,6 +68,11 @@ void DescribeOptions(CLI::App& app, Options& options) {
                    "that (0: no limit)")
         ->check(CLI::Range(0.0, 1e9))
         ->capture_default_str();
+    app.add_option("--top-cache", options.topCache,
+                   "Seconds a board's top is served from memory; scores through this process "
+                   "refresh it at once, other processes' within this time (0: no cache)")
+        ->check(CLI::Range(0.0, 3600.0))
+        ->capture_default_str();
     app.add_flag("--trust-forwarded-for", options.trustForwardedFor,
                  "Behind a proxy on this machine: take the client's address from the last entry "
                  "of X-Forwarded-For");
@@ -91,12 +98,16 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    server::CachedStorage cached(
+        std::move(*storage),
+        std::chrono::milliseconds(static_cast<int64_t>(options.topCache * 1000)));
+
     server::ApiOptions apiOptions;
     apiOptions.addressRate = options.addressRate;
     apiOptions.addressBurst = 2 * options.addressRate;
     apiOptions.tokenRate = options.tokenRate;
     apiOptions.tokenBurst = 4 * options.tokenRate;
-    server::Api api(**storage, apiOptions);
+    server::Api api(cached, apiOptions);
 
     server::HttpOptions httpOptions;
     httpOptions.headerTimeout =

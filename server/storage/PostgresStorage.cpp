@@ -166,59 +166,15 @@ Status Migrate(pqxx::connection_base& connection, int target) {
     return {};
 }
 
-// Down: the call is refused before it reaches the database.
-struct DatabaseDown {};
-
 }  // namespace
 
 // [SECTION] Connections
 
-class PostgresStorage::Lease {
-  public:
-    explicit Lease(PostgresStorage& storage) : storage_(storage) {
-        std::unique_lock lock(storage.mutex_);
-        storage.returned_.wait(lock, [&] {
-            return !storage.idle_.empty() || storage.open_ < storage.maxConnections_;
-        });
-        if (!storage.idle_.empty()) {
-            connection_ = std::move(storage.idle_.back());
-            storage.idle_.pop_back();
-            return;
-        }
-        if (std::chrono::steady_clock::now() < storage.downUntil_) throw DatabaseDown{};
-        ++storage.open_;
-        lock.unlock();
-        try {
-            connection_ = Connect(storage.url_);
-        } catch (...) {
-            Give();
-            throw;
-        }
-    }
-    ~Lease() { Give(); }
-    Lease(const Lease&) = delete;
-    Lease& operator=(const Lease&) = delete;
-    pqxx::connection_base& operator*() { return connection_->db; }
-    /// The connection is not to be used again.
-    void Discard() { connection_.reset(); }
-
-  private:
-    void Give() {
-        std::lock_guard lock(storage_.mutex_);
-        if (connection_ && connection_->db.is_open()) {
-            storage_.idle_.push_back(std::move(connection_));
-        } else {
-            connection_.reset();
-            --storage_.open_;
-        }
-        storage_.returned_.notify_one();
-    }
-    PostgresStorage& storage_;
-    std::unique_ptr<Connection> connection_;
-};
-
 PostgresStorage::PostgresStorage(std::string url, int connections)
-    : url_(WithConnectTimeout(url)), maxConnections_(connections < 1 ? 1 : connections) {}
+    : url_(WithConnectTimeout(url)),
+      pool_(
+          connections, [this] { return Connect(url_); },
+          [](Connection& connection) { return connection.db.is_open(); }) {}
 
 PostgresStorage::~PostgresStorage() = default;
 
@@ -228,8 +184,7 @@ Expected<std::unique_ptr<Storage>> PostgresStorage::Open(const StorageOptions& o
         auto connection = Connect(storage->url_);
         Status migrated = Migrate(connection->db, options.schemaVersion);
         if (!migrated) return Failure{migrated.error()};
-        storage->idle_.push_back(std::move(connection));
-        storage->open_ = 1;
+        storage->pool_.Adopt(std::move(connection));
     } catch (const std::exception& error) {
         // libpq's messages name the host and the user, never the password.
         return Failure{fmt::format("cannot open the PostgreSQL database: {}", error.what())};
@@ -238,21 +193,29 @@ Expected<std::unique_ptr<Storage>> PostgresStorage::Open(const StorageOptions& o
 }
 
 void PostgresStorage::MarkDown() {
-    std::lock_guard lock(mutex_);
-    open_ -= static_cast<int>(idle_.size());
-    idle_.clear();
+    pool_.CloseIdle();
+    std::lock_guard lock(downMutex_);
     downUntil_ = std::chrono::steady_clock::now() + kDownFor;
-    returned_.notify_all();
+}
+
+bool PostgresStorage::Down() {
+    std::lock_guard lock(downMutex_);
+    return std::chrono::steady_clock::now() < downUntil_;
 }
 
 template <class T, class Body>
 Stored<T> PostgresStorage::Run(const char* what, Body&& body) {
     // A deadlock or a serialization failure is the database asking for the transaction again.
     for (int attempt = 1;; ++attempt) {
+        // Refused before it reaches the database: it was lost a moment ago.
+        if (Down())
+            return StorageFailure{
+                StorageFault::Unavailable,
+                fmt::format("PostgreSQL: {}: the database was lost a moment ago", what)};
         try {
-            Lease lease(*this);
+            ConnectionPool<Connection>::Lease lease(pool_);
             try {
-                return body(*lease);
+                return body((*lease).db);
             } catch (const pqxx::broken_connection&) {
                 lease.Discard();
                 throw;
@@ -260,10 +223,6 @@ Stored<T> PostgresStorage::Run(const char* what, Body&& body) {
                 lease.Discard();
                 throw;
             }
-        } catch (const DatabaseDown&) {
-            return StorageFailure{
-                StorageFault::Unavailable,
-                fmt::format("PostgreSQL: {}: the database was lost a moment ago", what)};
         } catch (const pqxx::broken_connection& error) {
             MarkDown();
             return StorageFailure{StorageFault::Unavailable,
@@ -391,27 +350,31 @@ Stored<std::optional<Neighbourhood>> PostgresStorage::Around(const std::string& 
         ReadTransaction read(c);
         pqxx::result mine = read.exec_prepared("rank_of", board, playerId);
         if (mine.empty()) return Result();
-        Neighbourhood around;
-        around.me = BoardEntry{mine[0][2].as<int64_t>(), playerId, mine[0][1].as<std::string>(),
-                               mine[0][0].as<int>()};
+        BoardEntry me{mine[0][2].as<int64_t>(), playerId, mine[0][1].as<std::string>(),
+                      mine[0][0].as<int>()};
         const int64_t seq = mine[0][3].as<int64_t>();
-        const int level = around.me.level;
-        std::vector<BoardEntry> above;
-        ReadEntries(read.exec_prepared("above_same_level", board, level, seq, radius), above,
-                    around.me.rank - 1, -1);
-        if (static_cast<int>(above.size()) < radius)
-            ReadEntries(read.exec_prepared("above_higher_levels", board, level,
-                                           radius - static_cast<int>(above.size())),
-                        above, around.me.rank - 1 - static_cast<int64_t>(above.size()), -1);
-        around.entries.assign(above.rbegin(), above.rend());
-        around.entries.push_back(around.me);
-        size_t before = around.entries.size();
-        ReadEntries(read.exec_prepared("below_same_level", board, level, seq, radius),
-                    around.entries, around.me.rank + 1, 1);
-        int below = static_cast<int>(around.entries.size() - before);
-        if (below < radius)
-            ReadEntries(read.exec_prepared("below_lower_levels", board, level, radius - below),
-                        around.entries, around.me.rank + 1 + below, 1);
+        Neighbourhood around = GatherAround(me, radius, [&](Reach reach, int limit) {
+            std::vector<BoardEntry> entries;
+            switch (reach) {
+                case Reach::AboveSameLevel:
+                    ReadEntries(read.exec_prepared("above_same_level", board, me.level, seq, limit),
+                                entries, 0, 0);
+                    break;
+                case Reach::AboveHigherLevels:
+                    ReadEntries(read.exec_prepared("above_higher_levels", board, me.level, limit),
+                                entries, 0, 0);
+                    break;
+                case Reach::BelowSameLevel:
+                    ReadEntries(read.exec_prepared("below_same_level", board, me.level, seq, limit),
+                                entries, 0, 0);
+                    break;
+                case Reach::BelowLowerLevels:
+                    ReadEntries(read.exec_prepared("below_lower_levels", board, me.level, limit),
+                                entries, 0, 0);
+                    break;
+            }
+            return entries;
+        });
         return Result(std::move(around));
     });
 }

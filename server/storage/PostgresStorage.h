@@ -4,13 +4,13 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/core/Expected.h"
+#include "storage/ConnectionPool.h"
 #include "storage/OpenStorage.h"
 #include "storage/Storage.h"
 
@@ -35,18 +35,15 @@ class PostgresStorage final : public Storage {
 
   private:
     PostgresStorage(std::string url, int connections);
-    class Lease;
     template <class T, class Body>
     Stored<T> Run(const char* what, Body&& body);
-    /// Drops every idle connection and refuses new ones for a moment.
+    /// Closes every idle connection and refuses calls for a moment.
     void MarkDown();
+    bool Down();
 
     std::string url_;
-    int maxConnections_;
-    std::mutex mutex_;
-    std::condition_variable returned_;
-    std::vector<std::unique_ptr<Connection>> idle_;
-    int open_ = 0;
+    ConnectionPool<Connection> pool_;
+    std::mutex downMutex_;
     std::chrono::steady_clock::time_point downUntil_{};
 };
 

@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "storage/RankModel.h"
@@ -330,49 +332,8 @@ Status Migrate(Connection& connection, const std::string& path, int target) {
 
 }  // namespace
 
-// A connection taken from the pool for one call, given back after it.
-class SqliteStorage::Lease {
-  public:
-    explicit Lease(SqliteStorage& storage) : storage_(storage) {
-        std::unique_lock lock(storage.mutex_);
-        storage.returned_.wait(lock, [&] {
-            return !storage.idle_.empty() || storage.open_ < storage.maxConnections_;
-        });
-        if (!storage.idle_.empty()) {
-            connection_ = std::move(storage.idle_.back());
-            storage.idle_.pop_back();
-            return;
-        }
-        ++storage.open_;
-        lock.unlock();
-        try {
-            connection_ = Connect(storage.path_);
-        } catch (...) {
-            Give();
-            throw;
-        }
-    }
-    ~Lease() { Give(); }
-    Lease(const Lease&) = delete;
-    Lease& operator=(const Lease&) = delete;
-    Connection& operator*() { return *connection_; }
-
-  private:
-    void Give() {
-        std::lock_guard lock(storage_.mutex_);
-        if (connection_) {
-            storage_.idle_.push_back(std::move(connection_));
-        } else {
-            --storage_.open_;
-        }
-        storage_.returned_.notify_one();
-    }
-    SqliteStorage& storage_;
-    std::unique_ptr<Connection> connection_;
-};
-
 SqliteStorage::SqliteStorage(std::string path, int connections)
-    : path_(std::move(path)), maxConnections_(connections < 1 ? 1 : connections) {}
+    : pool_(connections, [path = std::move(path)] { return Connect(path); }) {}
 
 SqliteStorage::~SqliteStorage() = default;
 
@@ -382,8 +343,7 @@ Expected<std::unique_ptr<Storage>> SqliteStorage::Open(const StorageOptions& opt
         auto connection = Connect(options.db);
         Status migrated = Migrate(*connection, options.db, options.schemaVersion);
         if (!migrated) return Failure{migrated.error()};
-        storage->idle_.push_back(std::move(connection));
-        storage->open_ = 1;
+        storage->pool_.Adopt(std::move(connection));
     } catch (const SqliteError& error) {
         return Failure{fmt::format("cannot open the database {}: {}", options.db, error.message)};
     }
@@ -393,7 +353,7 @@ Expected<std::unique_ptr<Storage>> SqliteStorage::Open(const StorageOptions& opt
 template <class T, class Body>
 Stored<T> SqliteStorage::Run(const char* what, Body&& body) {
     try {
-        Lease lease(*this);
+        ConnectionPool<Connection>::Lease lease(pool_);
         return body(*lease);
     } catch (const SqliteError& error) {
         return FailureOf(error, what);
@@ -431,55 +391,99 @@ Stored<Done> SqliteStorage::SetName(int64_t playerId, const std::string& name) {
 
 // [SECTION] Scores
 
-Stored<SubmitOutcome> SqliteStorage::SubmitScore(const ScoreSubmission& score) {
-    return Run<SubmitOutcome>("submit a score", [&](Connection& c) -> Stored<SubmitOutcome> {
-        Transaction transaction(c, true);
-        int64_t oldLevel = -1, oldSeq = 0;
-        {
-            Query query(c, kSelectScore);
-            query.Bind(score.board).Bind(score.playerId);
-            if (query.Step()) {
-                oldLevel = query.Int(0);
-                oldSeq = query.Int(1);
-            }
+namespace {
+
+// One submission inside an open write transaction.
+SubmitOutcome ApplyScore(Connection& c, const ScoreSubmission& score) {
+    int64_t oldLevel = -1, oldSeq = 0;
+    {
+        Query query(c, kSelectScore);
+        query.Bind(score.board).Bind(score.playerId);
+        if (query.Step()) {
+            oldLevel = query.Int(0);
+            oldSeq = query.Int(1);
         }
-        if (oldLevel >= score.level) return SubmitOutcome{static_cast<int>(oldLevel), false};
-        int64_t seq = 0;
-        {
-            Query query(c, kNextSeq);
-            if (query.Step()) seq = query.Int(0);
-        }
-        if (oldLevel >= 0) {
-            Query(c, kAddLevelCount).Bind(score.board).Bind(oldLevel).Bind(int64_t{-1}).Run();
-            Query(c, kAddTieBucket)
-                .Bind(score.board)
-                .Bind(oldLevel)
-                .Bind(oldSeq)
-                .Bind(int64_t{-1})
-                .Run();
-        }
-        Query(c, kUpsertScore)
-            .Bind(score.board)
-            .Bind(score.playerId)
-            .Bind(int64_t{score.level})
-            .Bind(score.atMs)
-            .Bind(int64_t{score.verified ? 1 : 0})
-            .Bind(seq)
-            .Run();
-        Query(c, kAddLevelCount)
-            .Bind(score.board)
-            .Bind(int64_t{score.level})
-            .Bind(int64_t{1})
-            .Run();
+    }
+    if (oldLevel >= score.level) return SubmitOutcome{static_cast<int>(oldLevel), false};
+    int64_t seq = 0;
+    {
+        Query query(c, kNextSeq);
+        if (query.Step()) seq = query.Int(0);
+    }
+    if (oldLevel >= 0) {
+        Query(c, kAddLevelCount).Bind(score.board).Bind(oldLevel).Bind(int64_t{-1}).Run();
         Query(c, kAddTieBucket)
             .Bind(score.board)
-            .Bind(int64_t{score.level})
-            .Bind(seq)
-            .Bind(int64_t{1})
+            .Bind(oldLevel)
+            .Bind(oldSeq)
+            .Bind(int64_t{-1})
             .Run();
+    }
+    Query(c, kUpsertScore)
+        .Bind(score.board)
+        .Bind(score.playerId)
+        .Bind(int64_t{score.level})
+        .Bind(score.atMs)
+        .Bind(int64_t{score.verified ? 1 : 0})
+        .Bind(seq)
+        .Run();
+    Query(c, kAddLevelCount).Bind(score.board).Bind(int64_t{score.level}).Bind(int64_t{1}).Run();
+    Query(c, kAddTieBucket)
+        .Bind(score.board)
+        .Bind(int64_t{score.level})
+        .Bind(seq)
+        .Bind(int64_t{1})
+        .Run();
+    return SubmitOutcome{score.level, true};
+}
+
+constexpr size_t kMaxBatch = 256;
+
+}  // namespace
+
+struct SqliteStorage::PendingScore {
+    const ScoreSubmission& score;
+    std::optional<Stored<SubmitOutcome>> result;
+};
+
+void SqliteStorage::CommitBatch(const std::vector<PendingScore*>& batch) {
+    std::vector<SubmitOutcome> outcomes;
+    Stored<Done> done = Run<Done>("submit scores", [&](Connection& c) -> Stored<Done> {
+        Transaction transaction(c, true);
+        for (PendingScore* pending : batch) outcomes.push_back(ApplyScore(c, pending->score));
         transaction.Commit();
-        return SubmitOutcome{score.level, true};
+        return Done{};
     });
+    for (size_t i = 0; i < batch.size(); ++i) {
+        if (done.ok())
+            batch[i]->result = Stored<SubmitOutcome>(outcomes[i]);
+        else
+            batch[i]->result = Stored<SubmitOutcome>(done.failure());
+    }
+}
+
+Stored<SubmitOutcome> SqliteStorage::SubmitScore(const ScoreSubmission& score) {
+    PendingScore mine{score, std::nullopt};
+    std::unique_lock lock(batchMutex_);
+    queued_.push_back(&mine);
+    while (!mine.result) {
+        if (committing_) {
+            batchDone_.wait(lock);
+            continue;
+        }
+        // No commit under way: this thread commits everything queued, its own included.
+        committing_ = true;
+        size_t take = std::min(queued_.size(), kMaxBatch);
+        std::vector<PendingScore*> batch(queued_.begin(),
+                                         queued_.begin() + static_cast<std::ptrdiff_t>(take));
+        queued_.erase(queued_.begin(), queued_.begin() + static_cast<std::ptrdiff_t>(take));
+        lock.unlock();
+        CommitBatch(batch);
+        lock.lock();
+        committing_ = false;
+        batchDone_.notify_all();
+    }
+    return std::move(*mine.result);
 }
 
 namespace {
@@ -523,42 +527,28 @@ Stored<std::optional<Neighbourhood>> SqliteStorage::Around(const std::string& bo
     return Run<Result>("read a neighbourhood", [&](Connection& c) -> Stored<Result> {
         // One read transaction: the rank and the neighbours come from the same snapshot.
         Transaction transaction(c, false);
-        Neighbourhood around;
+        BoardEntry me;
         int64_t seq = 0;
         {
             Query query(c, kRankOf);
             query.Bind(board).Bind(playerId);
             if (!query.Step()) return Result();
-            around.me =
-                BoardEntry{query.Int(2), playerId, query.Text(1), static_cast<int>(query.Int(0))};
+            me = BoardEntry{query.Int(2), playerId, query.Text(1), static_cast<int>(query.Int(0))};
             seq = query.Int(3);
         }
-        const int64_t level = around.me.level, k = radius;
-        std::vector<BoardEntry> above;
-        {
-            Query query(c, kAboveSameLevel);
-            query.Bind(board).Bind(level).Bind(seq).Bind(k);
-            ReadEntries(query, above, around.me.rank - 1, -1);
-        }
-        if (static_cast<int64_t>(above.size()) < k) {
-            Query query(c, kAboveHigherLevels);
-            query.Bind(board).Bind(level).Bind(k - static_cast<int64_t>(above.size()));
-            ReadEntries(query, above, around.me.rank - 1 - static_cast<int64_t>(above.size()), -1);
-        }
-        around.entries.assign(above.rbegin(), above.rend());
-        around.entries.push_back(around.me);
-        size_t before = around.entries.size();
-        {
-            Query query(c, kBelowSameLevel);
-            query.Bind(board).Bind(level).Bind(seq).Bind(k);
-            ReadEntries(query, around.entries, around.me.rank + 1, 1);
-        }
-        int64_t below = static_cast<int64_t>(around.entries.size() - before);
-        if (below < k) {
-            Query query(c, kBelowLowerLevels);
-            query.Bind(board).Bind(level).Bind(k - below);
-            ReadEntries(query, around.entries, around.me.rank + 1 + below, 1);
-        }
+        const int64_t level = me.level;
+        Neighbourhood around = GatherAround(me, radius, [&](Reach reach, int limit) {
+            static constexpr Statement kStatementOf[] = {kAboveSameLevel, kAboveHigherLevels,
+                                                         kBelowSameLevel, kBelowLowerLevels};
+            const bool sameLevel = reach == Reach::AboveSameLevel || reach == Reach::BelowSameLevel;
+            Query query(c, kStatementOf[static_cast<int>(reach)]);
+            query.Bind(board).Bind(level);
+            if (sameLevel) query.Bind(seq);
+            query.Bind(int64_t{limit});
+            std::vector<BoardEntry> entries;
+            ReadEntries(query, entries, 0, 0);
+            return entries;
+        });
         transaction.Commit();
         return Result(std::move(around));
     });

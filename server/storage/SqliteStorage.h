@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Expected.h"
+#include "storage/ConnectionPool.h"
 #include "storage/OpenStorage.h"
 #include "storage/Storage.h"
 
@@ -33,17 +34,22 @@ class SqliteStorage final : public Storage {
     struct Connection;
 
   private:
+    struct PendingScore;
     SqliteStorage(std::string path, int connections);
+    /// Applies the batch in one transaction; each gets its outcome, or all the failure.
+    void CommitBatch(const std::vector<PendingScore*>& batch);
     class Lease;
     template <class T, class Body>
     Stored<T> Run(const char* what, Body&& body);
 
-    std::string path_;
-    int maxConnections_;
-    std::mutex mutex_;
-    std::condition_variable returned_;
-    std::vector<std::unique_ptr<Connection>> idle_;
-    int open_ = 0;
+    ConnectionPool<Connection> pool_;
+
+    // Group commit: submissions that arrive while one commit is on its way to the disk go
+    // together in the next, so one fsync answers many.
+    std::mutex batchMutex_;
+    std::condition_variable batchDone_;
+    std::vector<PendingScore*> queued_;
+    bool committing_ = false;
 };
 
 }  // namespace server

@@ -324,7 +324,7 @@ void BuildHitPopups(Scene& scene, GameObject& canvas) {
     auto& popups = layer.AddComponent<HitPopups>();
     popups.Layer = canvas.GetComponent<Canvas>();
     for (int i = 0; i < HitPopups::kLabels; ++i) {
-        Text& label = UiKit::Label(scene, layer, "HitPopup", UiKit::At({0, 0}, {320, 80}), "", 50,
+        Text& label = UiKit::Label(scene, layer, "HitPopup", UiKit::At({0, 0}, {320, 80}), "", 56,
                                    UiKit::kGold);
         label.gameObject().SetActive(false);
         popups.Labels[static_cast<size_t>(i)] = &label;

@@ -119,7 +119,7 @@ void StorePattern::ShowIdle() {
 }
 
 void StorePattern::ShowBalenceLow() {
-    if (UiManager* ui = UiManager::instance.get()) ui->Shop_Information("Balence is low");
+    if (UiManager* ui = UiManager::instance.get()) ui->Shop_Refusal("Balence is low");
 }
 
 void StorePattern::Pay(float cost) {

@@ -27,7 +27,8 @@ void HitPopups::Show(glm::vec3 at, float money) {
     const UiRect area = layer->LayoutArea(glm::vec2(static_cast<float>(camera->pixelWidth()),
                                                     static_cast<float>(camera->pixelHeight())));
     Slot& slot = slots_[static_cast<size_t>(next_)];
-    slot.from = (glm::vec2(screen) - area.min) / scale;
+    // Starts above the orb, clear of the ball that hit it.
+    slot.from = (glm::vec2(screen) - area.min) / scale + glm::vec2(0.0f, kLift);
     slot.age = 0.0f;
     // Into a buffer: the label keeps its string's room, so a hit allocates nothing.
     char text[24];

@@ -18,6 +18,7 @@ class HitPopups : public Component {
     /// Seconds a pop-up shows, and canvas units it rises meanwhile.
     static constexpr float kLife = 0.75f;
     static constexpr float kRise = 110.0f;
+    static constexpr float kLift = 70.0f;
 
     /// Set with the scene: the canvas the labels sit on (anchored at its bottom left corner)
     /// and the labels, hidden.

@@ -360,7 +360,22 @@ Routine UiManager::HideRanksNotice() {
 
 // [SECTION] Store
 
-void UiManager::Shop_Information(std::string_view info) { SetText(informationText.get(), info); }
+void UiManager::Shop_Information(std::string_view info) {
+    SetText(informationText.get(), info);
+    // Any message reads as the quiet line again; a refusal then makes itself loud.
+    if (Text* text = informationText.get()) {
+        text->SetColour(kInformationColour);
+        text->SetFontSize(kInformationSize);
+    }
+}
+
+void UiManager::Shop_Refusal(std::string_view info) {
+    Shop_Information(info);
+    if (Text* text = informationText.get()) {
+        text->SetColour(kRefusalColour);
+        text->SetFontSize(kRefusalSize);
+    }
+}
 
 void UiManager::OpenCloseShop(bool OPCL) {
     SetActive(shopPanel.get(), OPCL);

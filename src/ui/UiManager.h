@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <glm/glm.hpp>
 #include <string>
 #include <string_view>
 
@@ -161,8 +162,14 @@ class UiManager : public Component {
     /// The menu sound, then the leaderboard screen if the player is signed in; signed out, a
     /// notice says how to sign in, for a few seconds.
     void ShowLeaderBoard();
-    /// The stores' information line.
+    /// The stores' information line, in its quiet look.
     void Shop_Information(std::string_view info);
+    /// The same line as a refusal, large and warm, to read at arm's length.
+    void Shop_Refusal(std::string_view info);
+    static constexpr glm::vec4 kInformationColour{0.62f, 0.68f, 0.85f, 1.0f};
+    static constexpr float kInformationSize = 42.0f;
+    static constexpr glm::vec4 kRefusalColour{1.0f, 0.42f, 0.36f, 1.0f};
+    static constexpr float kRefusalSize = 60.0f;
     /// Opens the store on page SearchIndex (the colours after any close), or closes it: back to
     /// the first page, the launch stock and burst bound applied, the page left emptied.
     void OpenCloseShop(bool OPCL);

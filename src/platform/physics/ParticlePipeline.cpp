@@ -102,6 +102,7 @@ void ParticlePipeline::ApplyMotion(Rigidbody2D& rb) {
     s.gravityScale = kinematic ? 0.0f : rb.def_.gravityScale;
     s.linearDamping = kinematic ? 0.0f : rb.def_.linearDrag;
     s.angularDamping = kinematic ? 0.0f : rb.def_.angularDrag;
+    bodies_.DampingChanged(rb.particle_);
 }
 
 void ParticlePipeline::ApplyMass(Rigidbody2D& rb) {
@@ -185,7 +186,7 @@ void ParticlePipeline::RebuildTargets() {
         if (!c->fixture_) return;
         const int layer = c->gameObject().layer();
         if (!(wanted & PhysicsWorld::LayerBit(layer))) return;
-        targets_.push_back({c, 0.0f, 0.0f, 0.0f, 0.0f, world_.LayerMask(layer)});
+        targets_.push_back({c, world_.LayerMask(layer)});
     };
     for (PhysicsBody* link : world_.bodies_) {
         if (link->rigidbody)
@@ -195,46 +196,41 @@ void ParticlePipeline::RebuildTargets() {
     }
 }
 
-void ParticlePipeline::Test(std::vector<Contact>& contacts) {
-    touchingNext_.clear();
+void ParticlePipeline::Step(float step, glm::vec2 gravity, std::vector<Contact>& contacts) {
     if (targetsDirty_) RebuildTargets();
-    if (!targets_.empty() && bodies_.size() > 0) {
-        // Placed once per step; the library's bounds are fattened, so the exact ones.
-        for (Target& t : targets_) {
-            b2Fixture* f = t.collider->fixture_;
-            b2AABB box;
-            f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), 0);
-            t.minX = box.lowerBound.x;
-            t.minY = box.lowerBound.y;
-            t.maxX = box.upperBound.x;
-            t.maxY = box.upperBound.y;
-        }
-        for (int slot = 0; slot < bodies_.size(); ++slot) {
-            const ParticleState& s = bodies_[slot];
-            for (const Target& t : targets_) {
-                if (!(t.meets & s.layers)) continue;
-                if (Outside(s, t.minX, t.minY, t.maxX, t.maxY)) continue;
-                const b2Transform xf(ToB2(s.position), b2Rot(s.angle));
-                b2Fixture& f = *t.collider->fixture_;
-                b2DistanceProxy target;
-                target.Set(f.GetShape(), 0);
-                // The exact outline: polygons carry a thin collision skin.
-                if (f.GetType() == b2Shape::e_polygon) target.m_radius = 0.0f;
-                for (Collider2D* c : bodies_.owner(slot).colliders_) {
-                    if (!c->particleShape_) continue;
-                    if (!c->isTrigger() && !t.collider->isTrigger()) continue;
-                    if (!(t.meets & PhysicsWorld::LayerBit(c->gameObject().layer()))) continue;
-                    b2Vec2 corners[ColliderGeometry::kMaxVertices];
-                    b2DistanceProxy shape;
-                    Proxy(c->geometry_, corners, shape);
-                    if (!PhysicsWorld::Touch(shape, xf, target, f.GetBody()->GetTransform()))
-                        continue;
-                    const Touch touch{c->serial(), t.collider->serial()};
-                    touchingNext_.push_back(touch);
-                    if (!std::binary_search(touching_.begin(), touching_.end(), touch))
-                        contacts.push_back({c, t.collider});
-                }
-            }
+    // Placed once per step, after the library's; its bounds are fattened, so the exact ones.
+    boxes_.clear();
+    for (const Target& t : targets_) {
+        b2Fixture* f = t.collider->fixture_;
+        b2AABB box;
+        f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), 0);
+        boxes_.push_back(
+            {box.lowerBound.x, box.lowerBound.y, box.upperBound.x, box.upperBound.y, t.meets});
+    }
+    near_.clear();
+    bodies_.Integrate(step, gravity, boxes_, near_);
+    touchingNext_.clear();
+    for (const ParticleNear& n : near_) {
+        const ParticleState& s = bodies_[n.slot];
+        const Target& t = targets_[static_cast<size_t>(n.box)];
+        const b2Transform xf(ToB2(s.position), b2Rot(s.angle));
+        b2Fixture& f = *t.collider->fixture_;
+        b2DistanceProxy target;
+        target.Set(f.GetShape(), 0);
+        // The exact outline: polygons carry a thin collision skin.
+        if (f.GetType() == b2Shape::e_polygon) target.m_radius = 0.0f;
+        for (Collider2D* c : bodies_.owner(n.slot).colliders_) {
+            if (!c->particleShape_) continue;
+            if (!c->isTrigger() && !t.collider->isTrigger()) continue;
+            if (!(t.meets & PhysicsWorld::LayerBit(c->gameObject().layer()))) continue;
+            b2Vec2 corners[ColliderGeometry::kMaxVertices];
+            b2DistanceProxy shape;
+            Proxy(c->geometry_, corners, shape);
+            if (!PhysicsWorld::Touch(shape, xf, target, f.GetBody()->GetTransform())) continue;
+            const Touch touch{c->serial(), t.collider->serial()};
+            touchingNext_.push_back(touch);
+            if (!std::binary_search(touching_.begin(), touching_.end(), touch))
+                contacts.push_back({c, t.collider});
         }
     }
     std::sort(touchingNext_.begin(), touchingNext_.end());

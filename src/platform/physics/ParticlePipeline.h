@@ -50,20 +50,19 @@ class ParticlePipeline {
 
     /// A moved transform to its body.
     void Sync(Rigidbody2D& rigidbody);
-    void Integrate(float step, glm::vec2 gravity) { bodies_.Integrate(step, gravity); }
     /// Bodies to their transforms.
     void WriteBackAll();
-    /// The trigger contacts begun at the end of this step, in `contacts`.
-    void Test(std::vector<Contact>& contacts);
+    /// One step of the particles, after the library's: the trigger contacts begun at its end
+    /// are added to `contacts`.
+    void Step(float step, glm::vec2 gravity, std::vector<Contact>& contacts);
     /// Adds the particle colliders on `layerMask` whose shape touches `shape` (within `box`).
     void Query(const b2AABB& box, const b2DistanceProxy& shape, uint32_t layerMask,
                std::vector<Collider2D*>& results) const;
 
   private:
-    // A collider the particles may touch, as placed for this step's tests.
+    // A collider the particles may touch; boxes_ holds where it is for this step's tests.
     struct Target {
         Collider2D* collider;
-        float minX, minY, maxX, maxY;
         uint32_t meets;  // the layers it meets
     };
     // A particle collider touching a target, by serial: a pair that touched at the end of the
@@ -86,6 +85,8 @@ class ParticlePipeline {
     uint32_t layers_ = 0;
     // The colliders of library bodies that particles may touch; rebuilt after any change.
     std::vector<Target> targets_;
+    std::vector<ParticleBox> boxes_;
+    std::vector<ParticleNear> near_;
     bool targetsDirty_ = true;
     std::vector<Touch> touching_;
     std::vector<Touch> touchingNext_;

@@ -186,13 +186,12 @@ void PhysicsWorld::Step(float step) {
         body->SetAngularVelocity(glm::radians(rb->def_.angularVelocity));
     }
     world_->Step(step, kVelocityIterations, kPositionIterations);
-    particles_.Integrate(step, gravity());
     ++steps_;
     // Sleeping bodies do not move: only awake ones are written back.
     for (PhysicsBody* link : bodies_)
         if (link->rigidbody && link->body->IsAwake()) WriteBack(*link);
     // After the library's own contacts: a particle's begin at the end of this step.
-    particles_.Test(contacts_);
+    particles_.Step(step, gravity(), contacts_);
     // What a callback may read of any object.
     if (!contacts_.empty()) particles_.WriteBackAll();
     // The buffer does not change while it is delivered: only a step adds to it.

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <initializer_list>
+
 #include "platform/device/Screen.h"
 
 namespace {
@@ -145,6 +147,18 @@ bool SdlInput::HandleEvent(const SDL_Event& event) {
     }
     pending_.push_back(e);
     return true;
+}
+
+void SdlInput::PostEscape() {
+    SDL_Event event{};
+    event.key.keysym.sym = SDLK_ESCAPE;
+    event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        event.type = type;
+        event.key.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&event);
+    }
 }
 
 void SdlInput::Poll(std::vector<InputEvent>& out) {
