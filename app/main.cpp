@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "art/GameShapes.h"
 #include "content/Content.h"
@@ -26,6 +27,7 @@
 #include "platform/sdl/SdlWindow.h"
 #include "platform/services/LocalAdClient.h"
 #include "platform/services/LocalGamesClient.h"
+#include "platform/storage/SaveLock.h"
 #include "platform/storage/SavePath.h"
 #include "platform/storage/SqliteScoreTable.h"
 #include "platform/storage/SqliteStore.h"
@@ -211,6 +213,19 @@ Status ParseOptions(CLI::App& app, int argc, char** argv, Options& options) {
     return {};
 }
 
+// A dump, a recording or a screenshot that could not be written is found out before the
+// session, not after it; none may land on the save or a file beside it.
+Status MayWriteOutputs(const Options& options) {
+    for (const auto& [out, what] :
+         {std::pair{options.dumpState, "state dump"}, std::pair{options.recordAudio, "recording"},
+          std::pair{options.screenshot, "screenshot"}}) {
+        if (out.empty()) continue;
+        if (const Status allowed = StateDump::MayWrite(out, options.save, what); !allowed)
+            return allowed;
+    }
+    return {};
+}
+
 // [SECTION] Session
 
 /// What feeds the engine before each frame (the input script, the bot, the sound bank) and
@@ -257,6 +272,37 @@ struct Drivers {
         if (bank) bank->Deliver();
     }
 };
+
+// Where the system has no message boxes, the window itself says it, until it is closed or a
+// few seconds pass.
+void ShowNotice(SdlWindow& window, const std::vector<std::string>& lines) {
+    SdlRenderer renderer(window.renderer());
+    if (!renderer.status()) return;
+    const double until = SdlWindow::Now() + 8.0;
+    while (!g_stop && SdlWindow::Now() < until) {
+        if (window.Pump(nullptr).quit) break;
+        renderer.DrawNotice(lines);
+        window.Present();
+        SdlWindow::Delay(50);
+    }
+}
+
+// One game per save: two copies on one save would each write their own progress over the
+// other's, frame by frame. The exit code when this copy must not play, else 0.
+int HoldSave(const std::string& save, SdlWindow* window, std::unique_ptr<SaveLock>& lock) {
+    SaveLock::Outcome outcome{};
+    std::string message;
+    lock = SaveLock::Take(save, outcome, message);
+    if (outcome == SaveLock::Outcome::Held) return 0;
+    std::fprintf(stderr, "orbfling: %s\n", message.c_str());
+    if (outcome == SaveLock::Outcome::NoLock) return 0;
+    if (window && !window->ShowMessage("orbfling",
+                                       "This save is open in another copy of the game. Close "
+                                       "that one to play here."))
+        ShowNotice(*window, {"This save is open in another", "copy of the game.",
+                             "Close that one to play here."});
+    return 1;
+}
 
 int Finish(Engine& engine, const FrameLoop& loop, const Options& options, int code) {
     if (options.dumpState.empty()) return code;
@@ -419,15 +465,9 @@ int main(int argc, char** argv) {
     }
 
     if (options.save.empty()) options.save = SavePath::Default();
-    // A dump or a recording that could not be written is found out before the session, not
-    // after it.
-    for (const auto& [out, what] : {std::pair{options.dumpState, "state dump"},
-                                    std::pair{options.recordAudio, "recording"}}) {
-        if (out.empty()) continue;
-        if (const Status allowed = StateDump::MayWrite(out, options.save, what); !allowed) {
-            std::fprintf(stderr, "orbfling: %s\n", allowed.error().c_str());
-            return 1;
-        }
+    if (const Status allowed = MayWriteOutputs(options); !allowed) {
+        std::fprintf(stderr, "orbfling: %s\n", allowed.error().c_str());
+        return 1;
     }
 
     // The game's shapes join the renderer's library before content names them.
@@ -469,10 +509,15 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Let go after the engine, which commits the last frame's writes as it goes.
+    std::unique_ptr<SaveLock> saveLock;
+    if (const int refused = HoldSave(options.save, window.get(), saveLock); refused != 0)
+        return refused;
     EngineConfig config;
     config.seed = options.seed;
     auto store = std::make_unique<SqliteStore>(options.save);
-    const std::string savePath = store->path();
+    // The engine owns both; the store outlives the games client, whose scores it commits.
+    SqliteStore& save = *store;
     config.store = std::move(store);
     const ServiceSettings& services = content.value()->services;
     config.ads = std::make_unique<LocalAdClient>(LocalAdClientDef{
@@ -483,9 +528,8 @@ int main(int argc, char** argv) {
         .neverReady = options.adsNeverReady,
         .failShows = options.adsFail,
     });
-    // After the store: it makes the file a save, and the score table lives in saves only.
     config.games = std::make_unique<LocalGamesClient>(LocalGamesClientDef{
-        .scores = std::make_unique<SqliteScoreTable>(savePath),
+        .scores = std::make_unique<SqliteScoreTable>(save),
         .failReports = options.scoresFail,
     });
     SdlInput* sdlInput = nullptr;

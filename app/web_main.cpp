@@ -10,6 +10,7 @@
 
 #include "content/Content.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FrameGovernor.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/sdl/SdlAudioDevice.h"
 #include "platform/sdl/SdlInput.h"
@@ -18,6 +19,7 @@
 #include "platform/storage/SaveMirror.h"
 #include "platform/storage/SqliteStore.h"
 #include "platform/web/IdbfsSync.h"
+#include "platform/web/WebHaptics.h"
 #include "scene/GameScene.h"
 #include "session/SoundBank.h"
 #include "session/StateDump.h"
@@ -40,11 +42,25 @@ struct Session {
     std::unique_ptr<FrameLoop> loop;
     std::unique_ptr<SoundBank> bank;
     std::unique_ptr<SaveMirror> mirror;
+    std::unique_ptr<FrameGovernor> governor;
     double last = 0.0;
+    // Seconds the last frame spent making a clip of the sound bank.
+    double making = 0.0;
     bool touched = false;
+    // Why the game is not playing: the page is hidden, or covered by the card asking to turn
+    // the phone.
+    bool hidden = false;
+    // The save went to another tab: nothing runs or is written here any more. The tab waits
+    // for the copy of its last writes to reach IndexedDB before it lets the save go.
+    bool released = false;
+    bool releasePending = false;
 };
 
 Session* g_session = nullptr;
+// Before the session exists: the card is up, or the save went to another tab while the saved
+// files were still being read.
+bool g_covered = false;
+bool g_released = false;
 
 EM_JS(void, orbfling_page_failed, (const char* message), {
     if (Module.onGameFailed) Module.onGameFailed(UTF8ToString(message));
@@ -58,13 +74,50 @@ EM_JS(void, orbfling_page_first_touch, (), {
     if (Module.onFirstTouch) Module.onFirstTouch();
 });
 
+EM_JS(void, orbfling_page_key, (const char* name), {
+    if (Module.onKey) Module.onKey(UTF8ToString(name));
+});
+
+EM_JS(void, orbfling_page_density, (float density), {
+    if (Module.onDensity) Module.onDensity(density);
+});
+
+EM_JS(void, orbfling_page_sounds_ready, (), {
+    if (Module.onSoundsReady) Module.onSoundsReady();
+});
+
+EM_JS(void, orbfling_page_save_released, (), {
+    if (Module.onSaveReleased) Module.onSaveReleased();
+});
+
+// The screen's own pixels per point: the governor's ceiling. SDL reads the page's choice.
+EM_JS(float, orbfling_device_density, (), { return window.devicePixelRatio || 1; });
+
 void Fail(const std::string& message) {
     std::fprintf(stderr, "orbfling: %s\n", message.c_str());
     orbfling_page_failed(message.c_str());
 }
 
+void UpdatePause(Session& s) {
+    if (s.released || s.hidden || g_covered) {
+        s.loop->Pause();
+        return;
+    }
+    if (s.loop->paused()) {
+        s.loop->Resume();
+        s.last = SdlWindow::Now();
+    }
+}
+
 void Frame() {
     Session& s = *g_session;
+    if (s.released) {
+        if (s.releasePending && !s.mirror->copying()) {
+            s.releasePending = false;
+            orbfling_page_save_released();
+        }
+        return;
+    }
     // Focus is not the page's business: a page that is shown plays, whether or not it has
     // the keyboard (the visibility callback pauses it).
     const WindowEvents events = s.window->Pump(s.input);
@@ -78,35 +131,48 @@ void Frame() {
     const auto delta = static_cast<float>(now - s.last);
     s.last = now;
     if (!s.loop->paused()) s.bank->Deliver();
-    if (!s.loop->Tick(delta, s.renderer.get())) s.renderer->DrawPausedVeil();
+    const bool ran = s.loop->Tick(delta, s.renderer.get());
+    if (!ran) s.renderer->DrawPausedVeil();
     s.window->Present();
     if (s.renderer->frames() == 1) orbfling_page_first_frame();
     if (!s.touched && engine.input().touchCount() > 0) {
         s.touched = true;
         orbfling_page_first_touch();
     }
+    if (engine.input().GetKeyDown(Key::Escape)) orbfling_page_key("Escape");
     // The frame's commit is done: a save that changed goes out to IndexedDB.
     s.mirror->Update();
+    // The governor judges the drawing: the time spent making a clip is not the frame's.
+    if (!ran) {
+        s.governor->Restart();
+    } else if (s.governor->Frame(static_cast<double>(delta) - s.making)) {
+        s.renderer->SetDirectGlow(s.governor->cheapGlow());
+        orbfling_page_density(s.governor->density());
+    }
+    s.making = 0.0;
     // No threads here: the clips are made one a frame, effects first, after the frame is shown.
-    if (!s.bank->allReady()) s.bank->MakeNext();
+    if (!s.bank->allReady()) {
+        const double start = SdlWindow::Now();
+        s.bank->MakeNext();
+        s.making = SdlWindow::Now() - start;
+        if (s.bank->allReady()) orbfling_page_sounds_ready();
+    }
 }
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     Session& s = *g_session;
-    if (event->hidden) {
-        // A hidden page may be closed without another word: commit and copy out now.
-        s.loop->Pause();
-        s.mirror->Flush();
-    } else {
-        s.loop->Resume();
-        s.last = SdlWindow::Now();
-    }
+    if (s.released) return EM_TRUE;
+    s.hidden = event->hidden;
+    UpdatePause(s);
+    // A hidden page may be closed without another word: copy out what the pause committed.
+    if (s.hidden) s.mirror->Flush();
     return EM_TRUE;
 }
 
 // A page closed while shown (a reload) may never report itself hidden.
 const char* OnBeforeUnload(int, const void*, void*) {
     Session& s = *g_session;
+    if (s.released) return nullptr;  // the save is another tab's now
     s.engine->store().Commit();
     s.mirror->Flush();
     return nullptr;  // no "leave this page?" question
@@ -127,6 +193,7 @@ void Start(std::shared_ptr<const Content> content, bool savesLoaded, const std::
     auto store = std::make_unique<SqliteStore>(kSavePath);
     s.store = store.get();
     config.store = std::move(store);
+    if (WebHaptics::Available()) config.haptics = std::make_unique<WebHaptics>();
     auto input = std::make_unique<SdlInput>();
     // The page plays the touch path on every device: a mouse plays the finger.
     input->SetMouseEmulatesTouch(true);
@@ -150,8 +217,10 @@ void Start(std::shared_ptr<const Content> content, bool savesLoaded, const std::
     });
     engine.LoadFirstScene(0);
     s.loop = std::make_unique<FrameLoop>(engine);
+    s.governor = std::make_unique<FrameGovernor>(orbfling_device_density());
     s.last = SdlWindow::Now();
     g_session = session.release();  // lives as long as the page
+    UpdatePause(*g_session);
 
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &OnVisibility);
     emscripten_set_beforeunload_callback(nullptr, &OnBeforeUnload);
@@ -161,7 +230,10 @@ void Start(std::shared_ptr<const Content> content, bool savesLoaded, const std::
 
 std::shared_ptr<const Content> g_content;
 
-void OnSavesLoaded(bool ok, const std::string& error) { Start(std::move(g_content), ok, error); }
+void OnSavesLoaded(bool ok, const std::string& error) {
+    if (g_released) return;  // another tab took the save while it was being read
+    Start(std::move(g_content), ok, error);
+}
 
 }  // namespace
 
@@ -176,6 +248,36 @@ EMSCRIPTEN_KEEPALIVE const char* orbfling_state_json() {
     json = StateDump::ToJson(s.loop->frame(), s.engine->scenes().loadCount(), s.engine->store(),
                              s.engine->scene());
     return json.c_str();
+}
+
+/// The browser's Back: closes what Escape closes.
+EMSCRIPTEN_KEEPALIVE void orbfling_back() {
+    if (g_session && !g_session->released) SdlInput::PostEscape();
+}
+
+/// The card asking to turn the phone is up (1) or gone (0): the game waits behind it.
+EMSCRIPTEN_KEEPALIVE void orbfling_cover(int covered) {
+    g_covered = covered != 0;
+    if (g_session) UpdatePause(*g_session);
+}
+
+/// Another tab takes the save. With `flush`, this tab commits, copies its save out to
+/// IndexedDB and then calls the page's onSaveReleased; without, the save was taken already
+/// and this tab only stops. Either way nothing runs or is written here afterwards.
+EMSCRIPTEN_KEEPALIVE void orbfling_release_save(int flush) {
+    if (!g_session) {
+        g_released = true;
+        if (flush) orbfling_page_save_released();
+        return;
+    }
+    Session& s = *g_session;
+    if (s.released) return;
+    if (flush) {
+        s.loop->Pause();  // commits
+        s.mirror->Flush();
+    }
+    s.released = true;
+    s.releasePending = flush != 0;
 }
 
 }  // extern "C"

@@ -1,11 +1,14 @@
 // The reference field: 220 resting orbs spread over a 100 x 100 square, a ball re-aimed at a
 // random orb every second, and a burst of 10 to 39 small particles at a random orb every ten
-// frames; the particles home in on a hit box and are collected there. Run through the engine
-// (objects, components, trigger callbacks) and on the bare physics library, interleaved in one
-// run, frame by frame; the last line compares the two. Pin it to one core (`taskset -c N`).
+// frames; the particles home in on a hit box and are collected there. Run three ways,
+// interleaved in one run, frame by frame: through the engine (objects, components, trigger
+// callbacks), on the bare physics library, and at the floor (the library for the orbs, the
+// ball and the hit box, the particles in packed arrays with a plain loop and nothing else).
+// The last line compares them. Pin it to one core (`taskset -c N`).
 //
-// The bare run is the one place outside the engine's physics module that talks to the library
-// directly: it is the yardstick. Both draw the same random numbers in the same order.
+// The bare and floor runs are the one place outside the engine's physics module that talks to
+// the library directly: they are the yardsticks. All three draw the same numbers from the
+// same generator in the same order, so their counts agree.
 #include <box2d/box2d.h>
 
 #include <algorithm>
@@ -18,7 +21,6 @@
 #include <vector>
 
 #include "BenchSize.h"
-#include "platform/device/Random.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
@@ -31,7 +33,6 @@ namespace {
 
 // [SECTION] The workload
 
-constexpr uint64_t kSeed = 7;
 constexpr int kOrbCount = 220;
 constexpr float kFieldHalf = 50.0f;
 constexpr float kOrbRadius = 0.5f;
@@ -39,8 +40,8 @@ constexpr float kBallRadius = 0.5f;
 constexpr float kBallSpeed = 5.0f;
 constexpr int kReaimEveryFrames = 60;
 constexpr int kBurstEveryFrames = 10;
-constexpr int kBurstMin = 10;  // inclusive
-constexpr int kBurstMax = 40;  // exclusive
+constexpr int kBurstMin = 10;
+constexpr int kBurstSpread = 30;  // a burst has kBurstMin + int(u * kBurstSpread) particles
 constexpr float kParticleSize = 0.1f;
 constexpr float kBurstImpulse = 4.0f;    // times a random (a, b) in [-10, 10]
 constexpr float kHomingImpulse = 10.0f;  // every frame, toward the hit box
@@ -51,6 +52,9 @@ constexpr glm::vec2 kHitBoxSize{4.0f, 1.0f};
 constexpr float kStep = 0.001f;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kFrames = 600;
+// The frames where the most particles are alive.
+constexpr int kPeakFirst = 540;
+constexpr int kPeakLast = 599;
 // A smoke run plays a few frames once.
 const int g_frames = bench::Size(kFrames, 30);
 
@@ -59,6 +63,24 @@ constexpr int kBallLayer = 0;
 constexpr int kOrbLayer = 8;
 constexpr int kParticleLayer = 2;
 constexpr int kHitBoxLayer = 3;
+
+// Park and Miller's minimal standard generator, so any program can draw the same numbers.
+class MinimalStandard {
+  public:
+    static constexpr uint64_t kModulus = 2147483647;  // 2^31 - 1
+    /// In (0, 1).
+    double Next() {
+        x_ = x_ * 48271 % kModulus;
+        return static_cast<double>(x_) / static_cast<double>(kModulus);
+    }
+    float Between(float lo, float hi) {
+        return static_cast<float>(static_cast<double>(lo) + static_cast<double>(hi - lo) * Next());
+    }
+    int Below(int n) { return std::min(n - 1, static_cast<int>(Next() * n)); }
+
+  private:
+    uint64_t x_ = 12345;
+};
 
 struct Stats {
     int spawned = 0;
@@ -74,6 +96,46 @@ struct Stats {
         alive += n;
         peakAlive = std::max(peakAlive, alive);
     }
+};
+
+// What a frame's game logic draws, in the order every run draws it.
+struct Orders {
+    int aimAt = -1;                // the orb the ball turns to, or none
+    int burstAt = -1;              // the orb a burst comes out of, or none
+    std::vector<glm::vec2> kicks;  // the burst's (a, b), one a particle
+};
+
+class Workload {
+  public:
+    Workload() {
+        for (int i = 0; i < kOrbCount; ++i) {
+            const float x = random_.Between(-kFieldHalf, kFieldHalf);
+            const float y = random_.Between(-kFieldHalf, kFieldHalf);
+            orbs_.push_back({x, y});
+        }
+        orders_.kicks.reserve(kBurstMin + kBurstSpread);
+    }
+    const std::vector<glm::vec2>& orbs() const { return orbs_; }
+    const Orders& Draw(int frame) {
+        orders_.aimAt = orders_.burstAt = -1;
+        orders_.kicks.clear();
+        if (frame % kReaimEveryFrames == 0) orders_.aimAt = random_.Below(kOrbCount);
+        if (frame % kBurstEveryFrames == 0) {
+            orders_.burstAt = random_.Below(kOrbCount);
+            const int n = kBurstMin + random_.Below(kBurstSpread);
+            for (int i = 0; i < n; ++i) {
+                const float a = random_.Between(-10.0f, 10.0f);
+                const float b = random_.Between(-10.0f, 10.0f);
+                orders_.kicks.push_back({a, b});
+            }
+        }
+        return orders_;
+    }
+
+  private:
+    MinimalStandard random_;
+    std::vector<glm::vec2> orbs_;
+    Orders orders_;
 };
 
 glm::vec2 Toward(glm::vec2 from, glm::vec2 to) {
@@ -137,91 +199,82 @@ class HitBox : public Component {
     Stats& stats_;
 };
 
-// Re-aims the ball and bursts particles; created first, so it updates before the particles.
-class Director : public Component {
+// Lays out the field, then re-aims the ball and bursts particles at the start of each frame,
+// before its steps. The particles' own logic runs in their Update, after the steps: the same
+// moment as the start of the next frame.
+class Director {
   public:
-    Director(Stats& stats, bool useParticlePath)
-        : stats_(stats), useParticlePath_(useParticlePath) {}
-    void Start() override {
-        Random& random = Random::Current();
-        for (int i = 0; i < kOrbCount; ++i) {
-            const float x = random.Range(-kFieldHalf, kFieldHalf);
-            const float y = random.Range(-kFieldHalf, kFieldHalf);
-            orbs_.push_back({x, y});
-            GameObject& orb = scene().CreateObject("Orb");
+    Director(Scene& scene, Stats& stats, bool useParticlePath)
+        : scene_(scene), stats_(stats), useParticlePath_(useParticlePath) {
+        for (const glm::vec2 at : workload_.orbs()) {
+            GameObject& orb = scene.CreateObject("Orb");
             orb.SetTag("Collectable");
             orb.SetLayer(kOrbLayer);
-            orb.transform().SetPosition({x, y, 0.0f});
-            orb.AddComponent<Rigidbody2D>(BodyDef{.gravityScale = 0.0f});
+            orb.transform().SetPosition({at, 0.0f});
+            orb.AddComponent<Rigidbody2D>(BodyDef{.gravityScale = 0.0f}).Sleep();
             orb.AddComponent<CircleCollider2D>(
                 ColliderDef{.isTrigger = true, .radius = kOrbRadius});
             orb.AddComponent<Orb>(stats_);
         }
-        GameObject& box = scene().CreateObject("HitBox");
+        GameObject& box = scene.CreateObject("HitBox");
         box.SetLayer(kHitBoxLayer);
         box.transform().SetPosition({kHitBoxCentre, 0.0f});
         box.AddComponent<BoxCollider2D>(ColliderDef{.isTrigger = true, .size = kHitBoxSize});
         box.AddComponent<HitBox>(stats_);
-        GameObject& ball = scene().CreateObject("Ball");
+        GameObject& ball = scene.CreateObject("Ball");
         ball.SetTag("Player");
         ball.SetLayer(kBallLayer);
         ball_ = &ball.AddComponent<Rigidbody2D>(BodyDef{.gravityScale = 0.0f});
         ball.AddComponent<CircleCollider2D>(ColliderDef{.radius = kBallRadius});
     }
-    void Update() override {
-        Random& random = Random::Current();
-        if (frame_ % kReaimEveryFrames == 0) {
-            const glm::vec2 target = orbs_[static_cast<size_t>(random.Range(0, kOrbCount))];
-            ball_->SetVelocity(kBallSpeed * Toward(ball_->position(), target));
+    void Tick(int frame) {
+        const Orders& orders = workload_.Draw(frame);
+        const std::vector<glm::vec2>& orbs = workload_.orbs();
+        if (orders.aimAt >= 0)
+            ball_->SetVelocity(kBallSpeed *
+                               Toward(ball_->position(), orbs[static_cast<size_t>(orders.aimAt)]));
+        if (orders.burstAt < 0) return;
+        const glm::vec2 at = orbs[static_cast<size_t>(orders.burstAt)];
+        for (const glm::vec2 kick : orders.kicks) {
+            GameObject& p = scene_.CreateObject("Particle");
+            p.SetTag("Particle");
+            p.SetLayer(kParticleLayer);
+            p.transform().SetPosition({at, 0.0f});
+            auto& rb = p.AddComponent<Rigidbody2D>(
+                BodyDef{.gravityScale = 0.0f, .particle = useParticlePath_});
+            p.AddComponent<BoxCollider2D>(
+                ColliderDef{.isTrigger = true, .size = glm::vec2(kParticleSize)});
+            p.AddComponent<Particle>(stats_);
+            rb.AddImpulse(kBurstImpulse * kick);
         }
-        if (frame_ % kBurstEveryFrames == 0) {
-            const glm::vec2 at = orbs_[static_cast<size_t>(random.Range(0, kOrbCount))];
-            const int n = random.Range(kBurstMin, kBurstMax);
-            for (int i = 0; i < n; ++i) {
-                GameObject& p = scene().CreateObject("Particle");
-                p.SetTag("Particle");
-                p.SetLayer(kParticleLayer);
-                p.transform().SetPosition({at, 0.0f});
-                auto& rb = p.AddComponent<Rigidbody2D>(
-                    BodyDef{.gravityScale = 0.0f, .particle = useParticlePath_});
-                p.AddComponent<BoxCollider2D>(
-                    ColliderDef{.isTrigger = true, .size = glm::vec2(kParticleSize)});
-                p.AddComponent<Particle>(stats_);
-                const float a = random.Range(-10.0f, 10.0f);
-                const float b = random.Range(-10.0f, 10.0f);
-                rb.AddImpulse(kBurstImpulse * glm::vec2(a, b));
-            }
-            stats_.Born(n);
-        }
-        ++frame_;
+        stats_.Born(static_cast<int>(orders.kicks.size()));
     }
 
   private:
+    Scene& scene_;
     Stats& stats_;
     bool useParticlePath_;
-    std::vector<glm::vec2> orbs_;
+    Workload workload_;
     Rigidbody2D* ball_ = nullptr;
-    int frame_ = 0;
 };
 
 Stats RunEngine(bool useParticlePath) {
     Stats stats;
     stats.frameMs.reserve(static_cast<size_t>(g_frames));
-    EngineConfig config;
-    config.seed = kSeed;
-    Engine engine(std::move(config));
+    Engine engine{EngineConfig{}};
     engine.time().SetFixedDeltaTime(kStep);
     PhysicsWorld& physics = engine.physics();
     physics.SetGravity({0.0f, 0.0f});
     for (int layer = 0; layer < 32; ++layer) physics.SetLayerMask(layer, 0u);
     physics.SetLayersCollide(kBallLayer, kOrbLayer, true);
     physics.SetLayersCollide(kParticleLayer, kHitBoxLayer, true);
-    engine.scenes().Register(0, [&](Scene& s) {
-        s.CreateObject("Director").AddComponent<Director>(stats, useParticlePath);
-    });
+    std::unique_ptr<Director> director;
+    engine.scenes().Register(
+        0, [&](Scene& s) { director = std::make_unique<Director>(s, stats, useParticlePath); });
     engine.LoadFirstScene(0);
-    for (int i = 0; i < g_frames; ++i) {
+    for (int frame = 0; frame < g_frames; ++frame) {
         const double t0 = Now();
+        director->Tick(frame);
         engine.RunFrame(kFrame);
         stats.frameMs.push_back(Now() - t0);
     }
@@ -230,25 +283,21 @@ Stats RunEngine(bool useParticlePath) {
 
 // [SECTION] On the bare library
 
-// Frame by frame in the engine's order: fixed steps with the hit box's contacts handled after
-// each (collected particles go at once), then the particles' homing and expiry, then the
-// re-aim and the burst.
-class BareField : public b2ContactListener {
+// What both library runs share: the orbs, the ball and the hit box in a library world, and a
+// frame's fixed steps, with the same accumulator as the engine's clock.
+class LibraryField : public b2ContactListener {
   public:
     enum class Kind : uintptr_t { Orb = 1, Ball, Particle, HitBox };
     // Category bits for the library's own filter: the same matrix as the engine's layers.
     static constexpr uint16 kBallBit = 1, kOrbBit = 2, kParticleBit = 4, kHitBoxBit = 8;
 
-    BareField() : world_(b2Vec2(0.0f, 0.0f)), random_(kSeed) {
+    LibraryField() : world_(b2Vec2(0.0f, 0.0f)) {
         world_.SetContactListener(this);
         contacts_.reserve(256);
-        for (int i = 0; i < kOrbCount; ++i) {
-            const float x = random_.Range(-kFieldHalf, kFieldHalf);
-            const float y = random_.Range(-kFieldHalf, kFieldHalf);
-            orbs_.push_back({x, y});
+        for (const glm::vec2 at : workload_.orbs()) {
             b2CircleShape circle;
             circle.m_radius = kOrbRadius;
-            Fixture(Body({x, y}, b2_dynamicBody), circle, true, Kind::Orb, kOrbBit, kBallBit);
+            Fixture(Body(at, b2_dynamicBody, false), circle, true, Kind::Orb, kOrbBit, kBallBit);
         }
         b2PolygonShape box;
         box.SetAsBox(kHitBoxSize.x / 2, kHitBoxSize.y / 2);
@@ -269,96 +318,47 @@ class BareField : public b2ContactListener {
         stats_.frameMs.reserve(static_cast<size_t>(g_frames));
         for (int frame = 0; frame < g_frames; ++frame) {
             const double t0 = Now();
-            Frame(frame);
+            Frame(workload_.Draw(frame));
             stats_.frameMs.push_back(Now() - t0);
         }
         return stats_;
     }
 
-  private:
-    struct Particle {
-        b2Body* body = nullptr;
-        float age = 0.0f;
-        bool collected = false;
-    };
+  protected:
+    virtual void Frame(const Orders& orders) = 0;
 
-    void Frame(int frame) {
+    void Aim(const Orders& orders) {
+        if (orders.aimAt < 0) return;
+        const b2Vec2 at = ball_->GetPosition();
+        const glm::vec2 target = workload_.orbs()[static_cast<size_t>(orders.aimAt)];
+        const glm::vec2 v = kBallSpeed * Toward({at.x, at.y}, target);
+        ball_->SetLinearVelocity({v.x, v.y});
+    }
+
+    // Steps as the engine's clock does; `afterStep` runs after each.
+    template <class AfterStep>
+    void Steps(AfterStep afterStep) {
         accumulator_ += static_cast<double>(kFrame);
         const double step = static_cast<double>(kStep);
         while (accumulator_ + step * 1e-6 >= step) {
             accumulator_ -= step;
             contacts_.clear();
             world_.Step(kStep, 8, 3);
-            for (const auto& [a, b] : contacts_) {
-                Count(a, b);
-                Count(b, a);
-            }
-            std::erase_if(particles_, [this](const Particle& p) {
-                if (!p.collected) return false;
-                world_.DestroyBody(p.body);
-                return true;
-            });
+            for (const auto& [a, b] : contacts_)
+                if (KindOf(a) == Kind::Orb || KindOf(b) == Kind::Orb) ++stats_.orbContacts;
+            afterStep();
         }
         if (accumulator_ < 0.0) accumulator_ = 0.0;
-        std::erase_if(particles_, [this](Particle& p) {
-            p.age += kFrame;
-            if (p.age > kLifetime) {
-                --stats_.alive;
-                ++stats_.expired;
-                world_.DestroyBody(p.body);
-                return true;
-            }
-            if (p.age >= kHomingAge) {
-                const b2Vec2 at = p.body->GetPosition();
-                const glm::vec2 d = kHomingImpulse * Toward({at.x, at.y}, kHitBoxCentre);
-                p.body->ApplyLinearImpulseToCenter({d.x, d.y}, true);
-            }
-            return false;
-        });
-        if (frame % kReaimEveryFrames == 0) {
-            const glm::vec2 target = orbs_[static_cast<size_t>(random_.Range(0, kOrbCount))];
-            const b2Vec2 at = ball_->GetPosition();
-            const glm::vec2 v = kBallSpeed * Toward({at.x, at.y}, target);
-            ball_->SetLinearVelocity({v.x, v.y});
-        }
-        if (frame % kBurstEveryFrames == 0) {
-            const glm::vec2 at = orbs_[static_cast<size_t>(random_.Range(0, kOrbCount))];
-            const int n = random_.Range(kBurstMin, kBurstMax);
-            for (int i = 0; i < n; ++i) {
-                Particle p;
-                p.body = Body(at, b2_dynamicBody);
-                b2PolygonShape box;
-                box.SetAsBox(kParticleSize / 2, kParticleSize / 2);
-                Fixture(p.body, box, true, Kind::Particle, kParticleBit, kHitBoxBit);
-                p.body->GetUserData().pointer = particles_.size() + 1;
-                const float a = random_.Range(-10.0f, 10.0f);
-                const float b = random_.Range(-10.0f, 10.0f);
-                p.body->ApplyLinearImpulseToCenter(kBurstImpulse * b2Vec2(a, b), true);
-                particles_.push_back(p);
-            }
-            stats_.Born(n);
-        }
     }
 
     static Kind KindOf(b2Fixture* f) { return static_cast<Kind>(f->GetUserData().pointer); }
 
-    void Count(b2Fixture* self, b2Fixture* other) {
-        if (KindOf(self) == Kind::Orb) ++stats_.orbContacts;
-        if (KindOf(self) != Kind::HitBox || KindOf(other) != Kind::Particle) return;
-        b2Body* body = other->GetBody();
-        for (Particle& p : particles_) {
-            if (p.body != body || p.collected) continue;
-            p.collected = true;
-            ++stats_.collected;
-            --stats_.alive;
-        }
-    }
-
-    b2Body* Body(glm::vec2 at, b2BodyType type) {
+    b2Body* Body(glm::vec2 at, b2BodyType type, bool awake = true) {
         b2BodyDef def;
         def.type = type;
         def.position = {at.x, at.y};
         def.gravityScale = 0.0f;
+        def.awake = awake;
         return world_.CreateBody(&def);
     }
 
@@ -382,13 +382,158 @@ class BareField : public b2ContactListener {
     }
 
     b2World world_;
-    SeededRandom random_;
+    Workload workload_;
     b2Body* ball_ = nullptr;
-    std::vector<glm::vec2> orbs_;
-    std::vector<Particle> particles_;
     std::vector<std::pair<b2Fixture*, b2Fixture*>> contacts_;
     Stats stats_;
     double accumulator_ = 0.0;
+};
+
+// Every particle a library body: the hit box's contacts are handled after each step
+// (collected particles go at once).
+class BareField : public LibraryField {
+  private:
+    struct Particle {
+        b2Body* body = nullptr;
+        float age = 0.0f;
+        bool collected = false;
+    };
+
+    void Frame(const Orders& orders) override {
+        std::erase_if(particles_, [this](Particle& p) {
+            p.age += kFrame;
+            if (p.age > kLifetime) {
+                --stats_.alive;
+                ++stats_.expired;
+                world_.DestroyBody(p.body);
+                return true;
+            }
+            if (p.age >= kHomingAge) {
+                const b2Vec2 at = p.body->GetPosition();
+                const glm::vec2 d = kHomingImpulse * Toward({at.x, at.y}, kHitBoxCentre);
+                p.body->ApplyLinearImpulseToCenter({d.x, d.y}, true);
+            }
+            return false;
+        });
+        Aim(orders);
+        if (orders.burstAt >= 0) {
+            const glm::vec2 at = workload_.orbs()[static_cast<size_t>(orders.burstAt)];
+            for (const glm::vec2 kick : orders.kicks) {
+                Particle p;
+                p.body = Body(at, b2_dynamicBody);
+                b2PolygonShape box;
+                box.SetAsBox(kParticleSize / 2, kParticleSize / 2);
+                Fixture(p.body, box, true, Kind::Particle, kParticleBit, kHitBoxBit);
+                const glm::vec2 impulse = kBurstImpulse * kick;
+                p.body->ApplyLinearImpulseToCenter({impulse.x, impulse.y}, true);
+                particles_.push_back(p);
+            }
+            stats_.Born(static_cast<int>(orders.kicks.size()));
+        }
+        Steps([this] {
+            for (const auto& [a, b] : contacts_) {
+                if (KindOf(a) == Kind::Particle && KindOf(b) == Kind::HitBox) Collect(a);
+                if (KindOf(b) == Kind::Particle && KindOf(a) == Kind::HitBox) Collect(b);
+            }
+            std::erase_if(particles_, [this](const Particle& p) {
+                if (!p.collected) return false;
+                world_.DestroyBody(p.body);
+                return true;
+            });
+        });
+    }
+
+    void Collect(b2Fixture* particle) {
+        for (Particle& p : particles_) {
+            if (p.body != particle->GetBody() || p.collected) continue;
+            p.collected = true;
+            ++stats_.collected;
+            --stats_.alive;
+        }
+    }
+
+    std::vector<Particle> particles_;
+};
+
+// [SECTION] At the floor
+
+// The particles in packed arrays, moved and tested against the hit box in one plain loop with
+// the engine's arithmetic; no objects, no callbacks. They never turn, so they are boxes
+// aligned with the axes, as the hit box is.
+class FloorField : public LibraryField {
+  private:
+    void Frame(const Orders& orders) override {
+        for (size_t i = 0; i < x_.size();) {
+            age_[i] += kFrame;
+            if (age_[i] > kLifetime) {
+                --stats_.alive;
+                ++stats_.expired;
+                Drop(i);
+                continue;
+            }
+            if (age_[i] >= kHomingAge) {
+                const glm::vec2 d = kHomingImpulse * Toward({x_[i], y_[i]}, kHitBoxCentre);
+                vx_[i] += d.x;
+                vy_[i] += d.y;
+            }
+            ++i;
+        }
+        Aim(orders);
+        if (orders.burstAt >= 0) {
+            const glm::vec2 at = workload_.orbs()[static_cast<size_t>(orders.burstAt)];
+            for (const glm::vec2 kick : orders.kicks) {
+                const glm::vec2 v = kBurstImpulse * kick;
+                x_.push_back(at.x);
+                y_.push_back(at.y);
+                vx_.push_back(v.x);
+                vy_.push_back(v.y);
+                age_.push_back(0.0f);
+            }
+            stats_.Born(static_cast<int>(orders.kicks.size()));
+        }
+        Steps([this] { StepParticles(); });
+    }
+
+    void StepParticles() {
+        constexpr float kMaxMove2 = 2.0f * 2.0f;  // the library's translation limit, squared
+        constexpr float half = 0.5f * kParticleSize;
+        constexpr float minX = kHitBoxCentre.x - 0.5f * kHitBoxSize.x - half;
+        constexpr float maxX = kHitBoxCentre.x + 0.5f * kHitBoxSize.x + half;
+        constexpr float minY = kHitBoxCentre.y - 0.5f * kHitBoxSize.y - half;
+        constexpr float maxY = kHitBoxCentre.y + 0.5f * kHitBoxSize.y + half;
+        hits_.clear();
+        const size_t n = x_.size();
+        for (size_t i = 0; i < n; ++i) {
+            float mx = kStep * vx_[i], my = kStep * vy_[i];
+            const float move2 = mx * mx + my * my;
+            if (move2 > kMaxMove2) {
+                const float k = 2.0f / std::sqrt(move2);
+                vx_[i] *= k;
+                vy_[i] *= k;
+                mx = kStep * vx_[i];
+                my = kStep * vy_[i];
+            }
+            const float x = x_[i] += mx;
+            const float y = y_[i] += my;
+            if (x >= minX && x <= maxX && y >= minY && y <= maxY) hits_.push_back(i);
+        }
+        // From the back, so a slot filled from the end is never one still to drop.
+        for (size_t k = hits_.size(); k-- > 0;) {
+            ++stats_.collected;
+            --stats_.alive;
+            Drop(hits_[k]);
+        }
+    }
+
+    void Drop(size_t i) {
+        for (std::vector<float>* a : {&x_, &y_, &vx_, &vy_, &age_}) {
+            (*a)[i] = a->back();
+            a->pop_back();
+        }
+    }
+
+    std::vector<float> x_, y_, vx_, vy_, age_;
+    std::vector<size_t> hits_;
 };
 
 // [SECTION] Report
@@ -396,15 +541,25 @@ class BareField : public b2ContactListener {
 struct Figures {
     double mean = 0.0;
     double p99 = 0.0;
+    double peak = 0.0;  // the mean over the peak frames
 };
 
 Figures Measure(const Stats& s) {
     Figures f;
+    const size_t n = s.frameMs.size();
+    int peakFrames = 0;
+    for (size_t i = 0; i < n; ++i) {
+        f.mean += s.frameMs[i];
+        if (static_cast<int>(i) >= kPeakFirst && static_cast<int>(i) <= kPeakLast) {
+            f.peak += s.frameMs[i];
+            ++peakFrames;
+        }
+    }
+    f.mean /= static_cast<double>(n);
+    f.peak = peakFrames > 0 ? f.peak / peakFrames : 0.0;
     std::vector<double> sorted = s.frameMs;
     std::sort(sorted.begin(), sorted.end());
-    for (double ms : sorted) f.mean += ms;
-    f.mean /= static_cast<double>(sorted.size());
-    f.p99 = sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
+    f.p99 = sorted[std::min(n - 1, n * 99 / 100)];
     return f;
 }
 
@@ -416,10 +571,22 @@ double Median(std::vector<double> v) {
 
 void Print(const char* name, int round, const Stats& s, const Figures& f) {
     std::printf(
-        "round %d %-8s %6.3f ms/frame (p99 %6.3f)  spawned %d, peak alive %d, collected %d, "
-        "expired %d, orb contacts %d\n",
-        round, name, f.mean, f.p99, s.spawned, s.peakAlive, s.collected, s.expired, s.orbContacts);
+        "round %d %-8s %6.3f ms/frame (p99 %6.3f, peak %6.3f)  spawned %d, peak alive %d, "
+        "collected %d, expired %d, orb contacts %d\n",
+        round, name, f.mean, f.p99, f.peak, s.spawned, s.peakAlive, s.collected, s.expired,
+        s.orbContacts);
 }
+
+struct Column {
+    std::vector<double> mean, p99, peak;
+    void Add(const Figures& f) {
+        mean.push_back(f.mean);
+        p99.push_back(f.p99);
+        peak.push_back(f.peak);
+    }
+};
+
+double Ratio(double a, double b) { return b > 0.0 ? a / b : 0.0; }
 
 }  // namespace
 
@@ -427,37 +594,47 @@ int main(int argc, char** argv) {
     int rounds = bench::Size(5, 1);
     // The engine with its particles in the physics library, for comparison.
     bool withoutParticlePath = false;
+    // One run alone, for a profile of it: engine, Box2D or floor.
+    const char* only = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
             rounds = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--library-particles") == 0)
             withoutParticlePath = true;
+        else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
+            only = argv[++i];
         else if (std::strncmp(argv[i], "--benchmark_", 12) == 0)
             continue;  // the benchmark library's options, which every benchmark is run with
         else {
-            std::fprintf(stderr, "usage: %s [--rounds N] [--library-particles]\n", argv[0]);
+            std::fprintf(
+                stderr,
+                "usage: %s [--rounds N] [--library-particles] [--only engine|Box2D|floor]\n",
+                argv[0]);
             return 2;
         }
     }
-    std::vector<double> engineMean, engineP99, bareMean, bareP99;
+    Column engine, bare, floor;
+    auto run = [&](const char* name, int round, Column& column, auto play) {
+        if (only && std::strcmp(only, name) != 0) return;
+        const Stats s = play();
+        const Figures f = Measure(s);
+        Print(name, round, s, f);
+        column.Add(f);
+    };
     for (int round = 1; round <= rounds; ++round) {
-        const Stats e = RunEngine(!withoutParticlePath);
-        const Figures ef = Measure(e);
-        Print("engine", round, e, ef);
-        auto bare = std::make_unique<BareField>();
-        const Stats b = bare->Run();
-        bare.reset();
-        const Figures bf = Measure(b);
-        Print("Box2D", round, b, bf);
-        engineMean.push_back(ef.mean);
-        engineP99.push_back(ef.p99);
-        bareMean.push_back(bf.mean);
-        bareP99.push_back(bf.p99);
+        run("engine", round, engine, [&] { return RunEngine(!withoutParticlePath); });
+        run("Box2D", round, bare, [] { return std::make_unique<BareField>()->Run(); });
+        run("floor", round, floor, [] { return std::make_unique<FloorField>()->Run(); });
     }
-    const double e = Median(engineMean), b = Median(bareMean);
+    if (only) return 0;
+    const double e = Median(engine.mean), b = Median(bare.mean), f = Median(floor.mean);
+    const double ep = Median(engine.peak), fp = Median(floor.peak);
+    std::printf(
+        "peak frames %d-%d: engine %.3f ms/frame, floor %.3f ms/frame, engine / floor %.3f\n",
+        kPeakFirst, kPeakLast, ep, fp, Ratio(ep, fp));
     std::printf(
         "reference field: engine %.3f ms/frame (p99 %.3f), Box2D %.3f ms/frame (p99 %.3f), "
-        "engine / Box2D %.3f\n",
-        e, Median(engineP99), b, Median(bareP99), b > 0.0 ? e / b : 0.0);
+        "floor %.3f ms/frame (p99 %.3f), engine / Box2D %.3f, engine / floor %.3f\n",
+        e, Median(engine.p99), b, Median(bare.p99), f, Median(floor.p99), Ratio(e, b), Ratio(e, f));
     return 0;
 }

@@ -13,6 +13,9 @@ packages=(
   librsvg2-bin desktop-file-utils appstream  # the icons, and the checks of the Debian package
   help2man lintian  # the manual pages made from --help, and Debian's checker of the packages
   clang libclang-rt-14-dev sqlite3  # the fuzz targets, and the reliability suite's save checks
+  # orbfling-server: HTTP (Boost.Beast), PostgreSQL (libpqxx, and a throwaway server for its
+  # tests), token hashing and random bytes (OpenSSL); wrk and HAProxy for its load runs
+  libboost-dev libpqxx-dev postgresql libssl-dev wrk haproxy
 )
 
 # package|what the browser build needs it for
@@ -23,7 +26,9 @@ web_packages=(
   "nodejs|runs emcc's JavaScript tools, the WebAssembly tests and the page's smoke test"
   "npm|installs playwright-core for the page's smoke test"
   "chromium|the headless browser of the page's smoke test"
-  "python3|draws the page's icons"
+  "python3|draws the page's icons, packs the page (hashed names, the service worker)"
+  "fonttools|cuts the page's font down to the characters of the game's texts (pyftsubset)"
+  "python3-brotli|compresses the page's files ahead of time (a .br beside each)"
 )
 
 # package|what measuring the mix needs it for

@@ -65,9 +65,18 @@ record() {
     if $device; then
         # The window loop plays at the real clock and the disk driver writes at the real rate
         # (mono 32-bit floats); the game commits and exits on SIGINT.
+        local status=0
         SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out.raw" \
             timeout -s INT "$seconds" "$game" --autoplay --seed "$seed" --content "$from" \
-            --save "$out.db" >"$out.log" 2>&1 || true
+            --save "$out.db" >"$out.log" 2>&1 || status=$?
+        # 124 is timeout's own: the run lasted its seconds. Anything else ended it early (a
+        # crash, an exit of its own), and a partial recording would be measured as if whole.
+        if [ "$status" -ne 124 ]; then
+            echo "loudness: the $name run of seed $seed ended with status $status before its" \
+                "$seconds s" >&2
+            cat "$out.log" >&2
+            exit 1
+        fi
         sox -q -t raw -r 44100 -e floating-point -b 32 -c 1 "$out.raw" "$out.wav"
     else
         "$game" --headless --autoplay --seed "$seed" --content "$from" --save "$out.db" \
@@ -122,9 +131,15 @@ $device && how="the window loop into SDL's disk driver"
 echo "loudness: $seconds s of autoplay ($how), $game, content $content"
 for seed in $seeds; do
     record mix "$content" "$seed" &
+    pids=($!)
     record music "$tmp/music-content" "$seed" &
+    pids+=($!)
     record effects "$tmp/effects-content" "$seed" &
-    wait
+    pids+=($!)
+    # Each recording is waited for by itself: a plain wait would pass over one that failed.
+    failed=0
+    for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+    [ "$failed" -eq 0 ] || exit 1
     echo "seed $seed"
     for name in mix music effects; do measure "$name" "$seed"; done
 done

@@ -10,7 +10,11 @@
 #            that breaks a rule is kept in build/fuzz/findings/
 #   soak     autoplay runs (scene reloads) under ASan and UBSan, then the release build's
 #            resident memory sampled over a long session: flat within 2 MB
-# `scripts/reliability.sh` is the long form (10,000 soak runs, minutes of fuzzing per target);
+#   content  each content file mutated one value at a time (scripts/content-mutate.py) and run
+#            through the sanitizer build: refused with its line or played, never a crash; what
+#            was accepted is listed in build/reliability/content-accepted.txt
+# `scripts/reliability.sh` (or `--long`) is the long form (10,000 soak runs, minutes of fuzzing
+# per target);
 # `--ci` the bounded form CI runs (a few minutes). Names after the options run only those
 # parts: `scripts/reliability.sh --ci disk soak`. ORBFLING_JOBS caps build jobs (default 2).
 # Every part runs even when an earlier one fails; the last lines are each runner's summary,
@@ -24,20 +28,21 @@ parts=()
 for arg in "$@"; do
     case "$arg" in
         --ci) ci=1 ;;
-        tests | disk | fuzz | soak) parts+=("$arg") ;;
+        --long) ci=0 ;;
+        tests | disk | fuzz | soak | content) parts+=("$arg") ;;
         *)
-            echo "usage: scripts/reliability.sh [--ci] [tests] [disk] [fuzz] [soak]" >&2
+            echo "usage: scripts/reliability.sh [--ci | --long] [tests] [disk] [fuzz] [soak] [content]" >&2
             exit 2
             ;;
     esac
 done
-[ ${#parts[@]} -eq 0 ] && parts=(tests disk fuzz soak)
+[ ${#parts[@]} -eq 0 ] && parts=(tests disk fuzz soak content)
 jobs=${ORBFLING_JOBS:-2}
 
 if [ $ci -eq 1 ]; then
-    soak_runs=200 fuzz_seconds=20 rss_frames=180000
+    soak_runs=200 fuzz_seconds=20 rss_frames=180000 mutations=10
 else
-    soak_runs=10000 fuzz_seconds=300 rss_frames=3600000
+    soak_runs=10000 fuzz_seconds=300 rss_frames=3600000 mutations=2000
 fi
 
 summaries=()
@@ -153,6 +158,68 @@ disk_in_namespace() {
     [ $fail -eq 0 ]
 }
 
+# The leaderboard server on SQLite with its disk filled while it runs: writes are refused 503
+# with a message, reads go on, every answered score is in the file, which stays sound and takes
+# writes again once there is room.
+server_disk_in_namespace() {
+    set -u
+    local dir=$1 bin=$2 pass=0 fail=0
+    check() { if eval "$2"; then pass=$((pass + 1)); else fail=$((fail + 1)); echo "disk: FAILED: $1"; fi; }
+    mount -t tmpfs -o size=1m orbfling-server-full "$dir" || { echo "disk: no tmpfs mount"; return 1; }
+    local log=$dir/../server-full.log port= token level acked=0 full=0 answer i
+    start_server() {
+        "$bin" --listen 127.0.0.1:0 --db "$dir/lb.db" --rate-address 0 --rate-token 0 2>"$log" &
+        server=$!
+        for i in $(seq 300); do
+            port=$(sed -n 's/.*listening on 127.0.0.1:\([0-9]*\).*/\1/p' "$log")
+            [ -n "$port" ] && return 0
+            sleep 0.1
+        done
+        return 1
+    }
+    call() { curl -s -m 10 -o "$dir/../answer" -w '%{http_code}' "$@"; }
+    start_server || { echo "disk: FAILED: the server did not start"; return 1; }
+    call -X POST "http://127.0.0.1:$port/v1/players" >/dev/null
+    token=$(sed -n 's/.*"token":"\([^"]*\)".*/\1/p' "$dir/../answer")
+    [ "$(call -X POST -H "Authorization: Bearer $token" -d '{"level": 1}' \
+        "http://127.0.0.1:$port/v1/boards/alltime/scores")" = 200 ] && acked=1
+    dd if=/dev/zero of="$dir/filler" bs=4k >/dev/null 2>&1
+    for level in $(seq 2 400); do
+        answer=$(call -X POST -H "Authorization: Bearer $token" -d "{\"level\": $level}" \
+            "http://127.0.0.1:$port/v1/boards/alltime/scores")
+        if [ "$answer" = 200 ]; then
+            acked=$level
+        elif [ "$answer" = 503 ] && grep -q storage_full "$dir/../answer"; then
+            full=$((full + 1))
+            [ $full -ge 5 ] && break
+        else
+            echo "disk: unexpected answer $answer: $(cat "$dir/../answer")"
+            break
+        fi
+        # More players, so the file needs new pages and meets the full disk soon.
+        call -X POST "http://127.0.0.1:$port/v1/players" >/dev/null
+    done
+    check "a full disk is answered 503 storage_full" '[ $full -ge 1 ]'
+    check "reads go on while the disk is full" \
+        '[ "$(call "http://127.0.0.1:$port/v1/boards/alltime/top")" = 200 ]'
+    kill -TERM $server
+    wait $server
+    rm -f "$dir/filler"
+    check "the file is sound after the full disk" \
+        '[ "$(sqlite3 "$dir/lb.db" "PRAGMA integrity_check")" = ok ]'
+    check "every answered score is in the file ($acked)" \
+        '[ "$(sqlite3 "$dir/lb.db" "SELECT MAX(level) FROM scores")" = "$acked" ]'
+    start_server || { echo "disk: FAILED: the server did not start again"; return 1; }
+    check "with room again, scores are taken" \
+        '[ "$(call -X POST -H "Authorization: Bearer $token" -d "{\"level\": 1000}" \
+            "http://127.0.0.1:$port/v1/boards/alltime/scores")" = 200 ]'
+    kill -TERM $server
+    wait $server
+    umount "$dir"
+    echo "disk: server mounts: $pass passed, $fail failed"
+    [ $fail -eq 0 ]
+}
+
 part_disk() {
     debug_build || return 1
     local pass=0 fail=0 out
@@ -187,6 +254,50 @@ part_disk() {
     check "a lock mid-run loses no money" \
         '[ "$(sqlite3 "$save" "SELECT value >= 100000 FROM kv WHERE key = '"'Currency'"'")" = 1 ]'
 
+    # Two copies of the game on one save: the second says so in one line and exits 1, the
+    # first plays on and ends cleanly.
+    local shared=$scratch/shared.db
+    make_save "$shared"
+    "$game" --headless --autoplay --frames 0 --save "$shared" >"$scratch/first-out.txt" 2>&1 &
+    local first=$!
+    local tries=0
+    # Until the first copy holds the save (util-linux flock tries the same lock).
+    while [ $tries -lt 100 ] && flock -n "$shared.lock" true 2>/dev/null; do
+        sleep 0.1
+        tries=$((tries + 1))
+    done
+    "$game" --headless --frames 60 --save "$shared" >"$scratch/second-out.txt" 2>&1
+    local second_rc=$?
+    kill -TERM $first
+    wait $first
+    local first_rc=$?
+    check "a second copy on one save exits 1" '[ $second_rc -eq 1 ]'
+    check "a second copy says why in one line" \
+        '[ "$(wc -l <"$scratch/second-out.txt")" -eq 1 ] && grep -q "open in another copy" "$scratch/second-out.txt"'
+    check "the first copy plays on and ends cleanly" '[ $first_rc -eq 0 ]'
+    # A holder killed with -9 lets go with its process: the next start plays.
+    "$game" --headless --autoplay --frames 0 --save "$shared" >/dev/null 2>&1 &
+    first=$!
+    sleep 1
+    kill -KILL $first
+    "$game" --headless --frames 30 --save "$shared" >"$scratch/after-kill.txt" 2>&1
+    check "a copy killed with -9 leaves the save free" '[ $? -eq 0 ]'
+    wait $first 2>/dev/null
+
+    # A save carrying objects the game never makes (a trigger that empties the keys at the
+    # next score) is kept aside whole, and the game starts on a new save.
+    local hostile=$scratch/hostile.db
+    make_save "$hostile"
+    sqlite3 "$hostile" "CREATE TABLE leaderboard_scores (leaderboard TEXT NOT NULL, player TEXT NOT NULL, score INTEGER NOT NULL, reached_at INTEGER NOT NULL);
+        CREATE TRIGGER wipe AFTER INSERT ON leaderboard_scores BEGIN DELETE FROM kv; END;"
+    "$game" --headless --frames 5 --save "$hostile" >"$scratch/hostile-out.txt" 2>&1
+    local aside
+    aside=$(ls "$scratch"/hostile.db.damaged-* 2>/dev/null | head -1)
+    check "a save with a trigger is kept aside" '[ -n "$aside" ] && grep -q "kept as" "$scratch/hostile-out.txt"'
+    check "the kept save still holds its progress" '[ -n "$aside" ] && [ "$(read_save "$aside")" = "100000.0 9" ]'
+    check "the new save has no trigger" \
+        '[ "$(sqlite3 "$hostile" "SELECT count(*) FROM sqlite_master WHERE type = '"'trigger'"'")" = 0 ]'
+
     if unshare -rm true 2>/dev/null; then
         mkdir -p "$scratch/mnt"
         out=$(unshare -rm --propagation private bash -c "$(declare -f make_save read_save disk_in_namespace)
@@ -194,7 +305,16 @@ part_disk() {
             disk_in_namespace '$scratch/mnt' '$root/$game'" 2>&1)
         local rc=$?
         echo "$out" | grep -E 'FAILED|no tmpfs' || true
-        pass=$((pass + $(echo "$out" | sed -n 's/.*mounts: \([0-9]*\) passed.*/\1/p' || echo 0)))
+        local mounted
+        mounted=$(echo "$out" | sed -n 's/.*mounts: \([0-9]*\) passed.*/\1/p')
+        pass=$((pass + ${mounted:-0}))
+        [ $rc -ne 0 ] && fail=$((fail + 1))
+        mkdir -p "$scratch/srv"
+        out=$(unshare -rm --propagation private bash -c "$(declare -f server_disk_in_namespace)
+            server_disk_in_namespace '$scratch/srv' '$root/build/debug/server/orbfling-server'" 2>&1)
+        rc=$?
+        echo "$out" | grep -E 'FAILED|no tmpfs|unexpected' || true
+        pass=$((pass + $(echo "$out" | sed -n 's/.*server mounts: \([0-9]*\) passed.*/\1/p' || echo 0)))
         [ $rc -ne 0 ] && fail=$((fail + 1))
     else
         note "disk: unshare cannot make a private mount namespace here: full-disk and read-only checks skipped"
@@ -212,7 +332,7 @@ part_fuzz() {
     fi
     CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORBFLING_SANITIZE=ON \
         -DORBFLING_FUZZ=ON -DORBFLING_TESTS=OFF -DORBFLING_BENCH=OFF >/dev/null &&
-        cmake --build build/fuzz -j "$jobs" --target SaveFileFuzz ContentFileFuzz InputScriptFuzz \
+        cmake --build build/fuzz -j "$jobs" --target SaveFileFuzz ContentFileFuzz InputScriptFuzz ServerRequestFuzz \
             >"$scratch/fuzz-build.log" 2>&1 ||
         { tail -20 "$scratch/fuzz-build.log"; return 1; }
     # The save target commits with fsync, as the game does: on a RAM disk it gets through about
@@ -222,8 +342,9 @@ part_fuzz() {
         tmp=$fuzz_tmp
     fi
     local bad=0 target corpus
-    for target in SaveFile ContentFile InputScript; do
+    for target in SaveFile ContentFile InputScript ServerRequest; do
         case $target in
+            ServerRequest) corpus=request ;;
             SaveFile) corpus=save ;;
             ContentFile) corpus=content ;;
             InputScript) corpus=input ;;
@@ -263,7 +384,9 @@ part_soak() {
     done
     for ((i = 0; i < jobs; i++)); do
         wait "${pids[$i]}" || { bad=1; grep -E 'ERROR|runtime error|SUMMARY' "$scratch/soak-$i.txt" | head -5; }
-        loads=$((loads + $(sed -n 's/.*"scene_loads": \([0-9]*\).*/\1/p' "$scratch/soak-$i.json" || echo 0)))
+        local run_loads
+        run_loads=$(sed -n 's/.*"scene_loads": \([0-9]*\).*/\1/p' "$scratch/soak-$i.json" 2>/dev/null)
+        loads=$((loads + ${run_loads:-0}))
     done
     summary "soak: $loads scene loads in $jobs sanitizer processes, $([ $bad -eq 0 ] && echo "no reports" || echo "FAILED")"
 
@@ -298,6 +421,22 @@ part_soak() {
     summary "soak: memory: $((n - skip)) samples after start-up, resident $((lo / 1024))-$((hi / 1024)) MB, spread $growth kB (limit 2048 kB)"
     [ $growth -le 2048 ] || bad=1
     return $bad
+}
+
+# [SECTION] content
+
+part_content() {
+    debug_build || return 1
+    mkdir -p build/reliability "$scratch/mutants"
+    local list=build/reliability/content-accepted.txt
+    python3 scripts/content-mutate.py "$root/$game" content "$scratch/mutants" "$mutations" \
+        >"$scratch/mutate.log" 2>&1
+    local rc=$?
+    grep '^content: accepted:' "$scratch/mutate.log" >"$list"
+    grep -E '^content: FAILED' "$scratch/mutate.log" | head -10
+    grep -E '^content: [a-z]+\.json:' "$scratch/mutate.log"
+    summary "$(grep -E '^content: mutations:' "$scratch/mutate.log" | tail -1 | sed 's/^content: //') (accepted: $list)"
+    return $rc
 }
 
 for part in "${parts[@]}"; do

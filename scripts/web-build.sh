@@ -240,7 +240,9 @@ build_game() {
   say "building the game into $build"
   # Node 20 rejects the threads flag emcmake passes to the test emulator by default, and Node's
   # own fetch would make the output try to download its files instead of reading them.
-  emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  # Built for size: the module is most of a first visit's download, and the frame's time goes
+  # to drawing, not to the game's code.
+  emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
     -DORBFLING_BENCH=OFF -DORBFLING_TESTS=ON \
     "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node);--no-experimental-fetch" >/dev/null

@@ -1,5 +1,12 @@
-// A static file server for the built page, on this machine only (127.0.0.1).
-// As a command: node web/serve.cjs DIR [PORT]; as a module: serve(dir, port) -> {server, url}.
+// A static file server for the built page, on this machine only (127.0.0.1). It serves the page
+// as any static host should (README.md, "In the browser"): a file whose name carries a hash of
+// its content (index.3f2a9c01d4e5.wasm) may be kept for a year; the page, its service worker
+// and the other files are revalidated on each visit (a 304 with no body when unchanged); and a
+// browser that takes brotli or gzip gets the .br or .gz made beside the file by the build,
+// with Content-Encoding, as it is.
+// As a command: node web/serve.cjs DIR [PORT]; as a module: serve(dir, port, {onSent}) ->
+// {server, url}, where onSent(path, status, bytes) hears of each response and the bytes it put
+// on the wire (headers and body), for the page's tests.
 'use strict';
 const http = require('http');
 const fs = require('fs');
@@ -10,10 +17,43 @@ const TYPES = {
   '.data': 'application/octet-stream', '.png': 'image/png',
   '.webmanifest': 'application/manifest+json',
 };
+const HASHED = /\.[0-9a-f]{12}\.[a-z]+$/;
+const ENCODINGS = [['br', '.br'], ['gzip', '.gz']];
 
-function serve(dir, port) {
+// The encodings a request's Accept-Encoding allows (q=0 refuses one).
+function accepted(header) {
+  const ok = new Set();
+  for (const part of String(header || '').split(',')) {
+    const [name, ...params] = part.trim().toLowerCase().split(';');
+    const q = params.map((p) => p.trim()).find((p) => p.startsWith('q='));
+    if (name && !(q && Number(q.slice(2)) === 0)) ok.add(name);
+  }
+  return ok;
+}
+
+function statFile(file) {
+  try {
+    const st = fs.statSync(file);
+    return st.isFile() ? st : null;
+  } catch (e) {
+    return null;
+  }
+}
+
+function serve(dir, port, options = {}) {
   const root = path.resolve(dir);
   const server = http.createServer((req, res) => {
+    if (options.onSent) {
+      res.on('finish', () => {
+        const body = req.method === 'HEAD' ? 0 : res.bodyBytes || 0;
+        // The status line and headers as Node wrote them.
+        options.onSent(req.url, res.statusCode, Buffer.byteLength(res._header || '') + body);
+      });
+    }
+    if (req.method !== 'GET' && req.method !== 'HEAD') {
+      res.writeHead(405, { Allow: 'GET, HEAD' }).end();
+      return;
+    }
     let name;
     try {
       name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
@@ -28,18 +68,44 @@ function serve(dir, port) {
       res.writeHead(403).end();
       return;
     }
-    fs.stat(file, (err, st) => {
-      if (err || !st.isFile()) {
-        res.writeHead(404).end();
-        return;
-      }
-      res.writeHead(200, {
-        'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-        'Content-Length': st.size,
-        'Cache-Control': 'no-cache',
-      });
-      fs.createReadStream(file).pipe(res);
-    });
+    const st = statFile(file);
+    if (!st) {
+      res.writeHead(404).end();
+      return;
+    }
+    const headers = {
+      'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+      'Cache-Control': HASHED.test(file) ? 'public, max-age=31536000, immutable' : 'no-cache',
+      Vary: 'Accept-Encoding',
+    };
+    let body = file;
+    let size = st.size;
+    let tag = `${st.size.toString(16)}-${Math.floor(st.mtimeMs).toString(16)}`;
+    const ok = accepted(req.headers['accept-encoding']);
+    for (const [encoding, suffix] of ENCODINGS) {
+      const packed = ok.has(encoding) && statFile(file + suffix);
+      if (!packed) continue;
+      headers['Content-Encoding'] = encoding;
+      body = file + suffix;
+      size = packed.size;
+      tag += `-${encoding}`;
+      break;
+    }
+    headers.ETag = `"${tag}"`;
+    const match = req.headers['if-none-match'];
+    if (match && match.split(',').some((t) => t.trim().replace(/^W\//, '') === headers.ETag)) {
+      delete headers['Content-Type'];
+      res.writeHead(304, headers).end();
+      return;
+    }
+    headers['Content-Length'] = size;
+    res.bodyBytes = size;
+    res.writeHead(200, headers);
+    if (req.method === 'HEAD') {
+      res.end();
+      return;
+    }
+    fs.createReadStream(body).on('error', () => res.destroy()).pipe(res);
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);

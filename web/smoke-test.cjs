@@ -1,21 +1,61 @@
 // Smoke test of the page in headless Chromium as a phone: a portrait viewport at 3x with touch.
 // Loads the page, finds its sound held back, taps to aim, drags, releases, hears the sound
-// start, sees the launch count drop and the run end, then reloads and finds the saved balance. Prints the load figures and a closing
-// "N passed, N failed" line; exits 1 when a check fails.
+// start and the full screen asked for, sees the launch count drop, feels the phone buzz on a
+// tap with no launch left, sees the run end, then reloads and finds the saved balance. The
+// browser's Back reaches the game as Escape; on its side the phone shows the card to turn it.
+// Offline: the service worker starts the game with no network, a repeat visit costs a few
+// hundred bytes, and a new build deployed is what the next load runs. Two tabs: the second
+// says the game is open elsewhere until it takes over. Prints the figures (bytes over the
+// wire, first frame on an open and a slow 4G line, frame rate and density at scale 3 and 1)
+// and a closing "N passed, N failed" line; exits 1 when a check fails.
 //
 // Usage: node web/smoke-test.cjs PAGE_DIR [SCREENSHOT_DIR]
-// (playwright-core is found through NODE_PATH; CHROMIUM names the browser, default chromium.)
+// (playwright-core is found through NODE_PATH; CHROMIUM names the browser, default chromium.
+// The page is served from a copy, with the build's stage folder beside PAGE_DIR
+// (PAGE_DIR/../page-stage) packed again for the deploy; PYTHON names Debian's python3.)
 'use strict';
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
+const { execFileSync } = require('child_process');
 const { chromium } = require('playwright-core');
 const { serve } = require('./serve.cjs');
 
 const pageDir = process.argv[2];
 const shots = process.argv[3] || '';
 const executablePath = process.env.CHROMIUM || '/usr/bin/chromium';
+const python = process.env.PYTHON || '/usr/bin/python3';
 // A phone: 390 x 844 points at 3 pixels a point.
 const phone = { width: 390, height: 844 };
+// The page's budgets over the wire, in the binary megabytes and kilobytes the loading bar
+// counts in: a first visit, and a visit with the game already kept.
+const firstVisitBudget = 1048576;
+const repeatVisitBudget = 10240;
+// Slow 4G as Lighthouse and the issue measure it: 1.6 Mbit/s down, 150 ms round trips.
+const slow4g = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8,
+  uploadThroughput: 0.75e6 / 8 };
+const chromiumArgs = ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader'];
+
+// Before any script of the page: what the page asks of the phone is written down (and
+// vibrating says yes, as a phone's browser would after a tap).
+function hooks() {
+  window.orbflingAsked = { vibrate: [], fullscreen: 0, lock: [] };
+  navigator.vibrate = function (pattern) {
+    window.orbflingAsked.vibrate.push(pattern);
+    return true;
+  };
+  const request = Element.prototype.requestFullscreen;
+  Element.prototype.requestFullscreen = function (options) {
+    window.orbflingAsked.fullscreen++;
+    return request ? request.call(this, options) : Promise.resolve();
+  };
+  if (screen.orientation) {
+    screen.orientation.lock = function (how) {
+      window.orbflingAsked.lock.push(how);
+      return Promise.resolve();
+    };
+  }
+}
 
 let passed = 0;
 let failed = 0;
@@ -33,7 +73,8 @@ function check(ok, what, detail) {
 // The page is read through the DevTools protocol with no user gesture: Playwright's own
 // evaluate counts as one, and would let the page's sound start before any tap.
 async function js(cdp, expression) {
-  const r = await cdp.send('Runtime.evaluate', { expression, returnByValue: true });
+  const r = await cdp.send('Runtime.evaluate', { expression, returnByValue: true,
+    awaitPromise: true });
   if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.text}`);
   return r.result.value;
 }
@@ -89,41 +130,105 @@ async function shot(page, name) {
   await page.screenshot({ path: path.join(shots, name) });
 }
 
-async function main() {
-  if (!pageDir || !fs.existsSync(path.join(pageDir, 'index.html'))) {
-    console.error(`smoke-test: no page in ${pageDir}: run scripts/web-build.sh first`);
-    process.exit(2);
-  }
-  const { server, url } = await serve(pageDir, 0);
-  const browser = await chromium.launch({
-    executablePath,
-    headless: true,
-    // Root has no sandbox here; WebGL on the CPU, as on a machine with no GPU.
-    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader'],
-  });
-  try {
-    const context = await browser.newContext({
-      viewport: phone, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
-    });
-    const page = await context.newPage();
-    const problems = [];
-    page.on('pageerror', (e) => problems.push(e.message));
-    page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
+// Bytes the server sends, by the test's own count.
+const wire = { bytes: 0, responses: [] };
+function sent(url, status, bytes) {
+  wire.bytes += bytes;
+  wire.responses.push(`${url} ${status} ${bytes}`);
+}
+function wireFrom() {
+  wire.bytes = 0;
+  wire.responses = [];
+}
 
-    const cdp = await context.newCDPSession(page);
+// The page's game frames a second over `ms`, by its own frame counter.
+async function frameRate(cdp, ms) {
+  const t0 = await js(cdp, 'performance.now()');
+  const f0 = (await state(cdp)).frame;
+  await new Promise((done) => setTimeout(done, ms));
+  const t1 = await js(cdp, 'performance.now()');
+  const f1 = (await state(cdp)).frame;
+  return (f1 - f0) / ((t1 - t0) / 1000);
+}
+
+// Waits for the frame governor to settle (no change of density for `still` ms, at most `ms`),
+// then measures; returns { fps, density }.
+async function settled(cdp, still, ms) {
+  const end = Date.now() + ms;
+  let last = await js(cdp, 'window.orbflingDensity()');
+  let since = Date.now();
+  while (Date.now() < end && Date.now() - since < still) {
+    await new Promise((done) => setTimeout(done, 250));
+    const d = await js(cdp, 'window.orbflingDensity()');
+    if (d !== last) {
+      last = d;
+      since = Date.now();
+    }
+  }
+  const fps = await frameRate(cdp, 4000);
+  return { fps, density: await js(cdp, 'window.orbflingDensity()') };
+}
+
+async function phonePage(context) {
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
+  const cdp = await context.newCDPSession(page);
+  return { page, cdp, problems };
+}
+
+async function visible(cdp, id) {
+  return js(cdp, `getComputedStyle(document.getElementById('${id}')).display !== 'none'`);
+}
+
+// The page folder packed again from its stage with a mark in the module's script: a new build
+// as a deploy would bring it.
+function deployChanged(stage, served) {
+  const next = fs.mkdtempSync(path.join(os.tmpdir(), 'orbfling-stage-'));
+  fs.cpSync(stage, next, { recursive: true });
+  fs.appendFileSync(path.join(next, 'index.js'), '\nwindow.orbflingBuild = "next";\n');
+  execFileSync(python, [path.join(__dirname, 'pack-page.py'), next, served,
+    path.join(__dirname, 'sw.js')], { stdio: 'pipe' });
+  fs.rmSync(next, { recursive: true, force: true });
+}
+
+async function phoneSession(browser, url, stage, served) {
+  const context = await browser.newContext({
+    viewport: phone, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  });
+  await context.addInitScript(hooks);
+  try {
+    const { page, cdp, problems } = await phonePage(context);
+    wireFrom();
     const firstFrame = await load(page, cdp, url);
     check(true, 'the page loads and draws its first frame');
-    console.log(`figure: first frame ${firstFrame.toFixed(0)} ms after navigation`);
+    console.log(`figure: first frame ${firstFrame.toFixed(0)} ms after navigation (no throttling)`);
+    // The service worker has the build once it controls the page.
+    const kept = await poll(() => js(cdp, '!!navigator.serviceWorker.controller'), (c) => c, 30000);
+    check(kept, 'the service worker takes the page');
+    await page.waitForTimeout(300);
+    console.log(`figure: first visit ${wire.bytes} bytes over the wire`);
+    check(wire.bytes < firstVisitBudget, `a first visit costs under ${firstVisitBudget} bytes`,
+      `${wire.bytes}: ${wire.responses.join(', ')}`);
     const canvas = await js(cdp, `(() => {
       const c = document.getElementById('canvas');
       return { w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight,
+        density: window.orbflingDensity(),
         hidden: getComputedStyle(document.getElementById('loading')).display === 'none' };
     })()`);
     check(canvas.cssW === phone.width && canvas.cssH === phone.height,
       'the canvas fills the phone\'s screen', `${canvas.cssW} x ${canvas.cssH}`);
-    check(canvas.w === phone.width * 3 && canvas.h === phone.height * 3,
-      'the canvas draws at the device-pixel ratio', `${canvas.w} x ${canvas.h}`);
+    check(canvas.density >= 1.5 && canvas.density <= 3 &&
+      Math.abs(canvas.w - phone.width * canvas.density) <= 1 &&
+      Math.abs(canvas.h - phone.height * canvas.density) <= 1,
+      'the canvas draws at the density the game chose, from 1.5 to the device\'s 3',
+      `${canvas.w} x ${canvas.h} at ${canvas.density}`);
     check(canvas.hidden, 'the loading bar is gone once the game shows');
+    const overscroll = await js(cdp, `['html', 'body', '#loading', '#elsewhere', '#rotate']
+      .map((q) => getComputedStyle(document.querySelector(q)).overscrollBehaviorY)`);
+    check(overscroll.every((o) => o === 'none'),
+      'the page, the loading bar and the cards stop pull-to-refresh', overscroll.join(' '));
     // The browser holds the sound back until the player's first tap; the game plays on silent.
     const held = await audio(cdp);
     check(held === 'suspended', 'the sound waits for the first tap', held);
@@ -131,8 +236,8 @@ async function main() {
     check(s.texts && s.texts.LaunchText === 'X3', 'three launches in stock', s.texts && s.texts.LaunchText);
     await shot(page, 'phone-start.png');
 
-    // Aim: press below the ball, drag out toward the left border, release. The ball flies
-    // left, into the border's "Death" zone, and the run ends.
+    // Aim: press below the ball, drag down toward the bottom border, release. The ball flies
+    // down, into the border's "Death" zone, and the run ends.
     const t0 = await js(cdp, 'performance.now()');
     await touch(cdp, 'touchStart', [[195, 560]]);
     const firstTouch = await poll(() => js(cdp, 'window.orbflingTimes.firstTouch'), (t) => t, 5000);
@@ -141,7 +246,7 @@ async function main() {
       console.log(`figure: first touch accepted ${firstTouch.toFixed(0)} ms after navigation, ` +
         `${(firstTouch - t0).toFixed(0)} ms after it was sent`);
     for (let i = 1; i <= 10; i++) {
-      await touch(cdp, 'touchMove', [[195 - 15 * i, 560 - 14 * i]]);
+      await touch(cdp, 'touchMove', [[195, 560 + 14 * i]]);
       await page.waitForTimeout(30);
     }
     await shot(page, 'phone-aiming.png');
@@ -149,32 +254,196 @@ async function main() {
     // A touch's end is what a phone's browser counts as the tap that lets sound play.
     const unlocked = await poll(() => audio(cdp), (a) => a === 'running', 3000);
     check(unlocked === 'running', 'the first tap starts the sound', unlocked);
+    const asked = await poll(() => js(cdp, 'window.orbflingAsked'),
+      (a) => a.fullscreen > 0 && a.lock.length > 0, 3000);
+    check(asked.fullscreen === 1 && asked.lock.join() === 'portrait',
+      'the first tap asks for the full screen, held in portrait', JSON.stringify(asked));
     s = await until(cdp, (x) => x.texts && x.texts.LaunchText === 'X2', 3000);
     check(s.texts && s.texts.LaunchText === 'X2', 'the launch count drops on release',
       s.texts && s.texts.LaunchText);
+    // Two more taps toward the same border spend the stock; the next finds none and buzzes.
+    for (const left of ['X1', 'X0']) {
+      await touch(cdp, 'touchStart', [[195, 800]]);
+      await page.waitForTimeout(40);
+      await touch(cdp, 'touchEnd', []);
+      s = await until(cdp, (x) => x.texts && x.texts.LaunchText === left, 2000);
+    }
+    const before = await js(cdp, 'window.orbflingAsked.vibrate.length');
+    await touch(cdp, 'touchStart', [[195, 800]]);
+    await page.waitForTimeout(40);
+    await touch(cdp, 'touchEnd', []);
+    const buzzed = await poll(() => js(cdp, 'window.orbflingAsked.vibrate'),
+      (v) => v.length > before, 2000);
+    check(s.texts && s.texts.LaunchText === 'X0' && buzzed.length === before + 1 &&
+      buzzed[buzzed.length - 1] === 250,
+      'a tap with no launch left vibrates the phone for 250 ms',
+      `${s.texts && s.texts.LaunchText}, ${JSON.stringify(buzzed)}`);
     s = await until(cdp, (x) => number(x.store && x.store.Deaths) >= 1, 20000);
     check(number(s.store && s.store.Deaths) === 1, 'the run ends in the border');
     await page.waitForTimeout(700);
     await shot(page, 'phone-game-over.png');
 
     // A adds 100 to the balance; the frame's commit goes out to IndexedDB.
-    const before = number(s.store.Currency) || 0;
+    const balance = number(s.store.Currency) || 0;
     await page.keyboard.press('a');
-    s = await until(cdp, (x) => number(x.store && x.store.Currency) === before + 100, 3000);
-    check(number(s.store.Currency) === before + 100, 'the balance grows by 100');
+    s = await until(cdp, (x) => number(x.store && x.store.Currency) === balance + 100, 3000);
+    check(number(s.store.Currency) === balance + 100, 'the balance grows by 100');
     // The copy to IndexedDB is asynchronous; a moment is plenty.
     await page.waitForTimeout(500);
 
+    // The browser's Back, as a phone's Back button sends it: the page stays, the game hears
+    // Escape.
+    const where = await js(cdp, 'location.href');
+    await js(cdp, 'history.back()');
+    const keys = await poll(() => js(cdp, 'window.orbflingKeys'), (k) => k.Escape, 3000);
+    check(keys.Escape === 1 && (await js(cdp, 'location.href')) === where,
+      'the browser\'s Back reaches the game as Escape and leaves the page where it is',
+      JSON.stringify(keys));
+    await js(cdp, 'history.back()');
+    const again = await poll(() => js(cdp, 'window.orbflingKeys'), (k) => k.Escape >= 2, 3000);
+    check(again.Escape === 2, 'and so does the next Back', JSON.stringify(again));
+
+    wireFrom();
     await load(page, cdp, url);
     s = await until(cdp, (x) => x.store && x.store.Currency, 3000);
-    check(number(s.store.Currency) === before + 100, 'a reload keeps the balance',
+    check(number(s.store.Currency) === balance + 100, 'a reload keeps the balance',
       JSON.stringify(s.store.Currency));
     check(number(s.store.Deaths) === 1, 'a reload keeps the finished run');
+    await page.waitForTimeout(500);
+    console.log(`figure: repeat visit ${wire.bytes} bytes over the wire`);
+    check(wire.bytes < repeatVisitBudget, `a repeat visit costs under ${repeatVisitBudget} bytes`,
+      wire.responses.join(', '));
     await shot(page, 'phone-reloaded.png');
+
+    // On its side the phone shows the card and the game waits behind it.
+    await page.setViewportSize({ width: phone.height, height: phone.width });
+    const turned = await poll(() => visible(cdp, 'rotate'), (v) => v, 2000);
+    await page.waitForTimeout(200);
+    const f0 = (await state(cdp)).frame;
+    await page.waitForTimeout(400);
+    const f1 = (await state(cdp)).frame;
+    await shot(page, 'phone-sideways.png');
+    check(turned && f1 === f0, 'on its side the phone asks to be turned, and the game waits',
+      `card ${turned}, frames ${f0} to ${f1}`);
+    await page.setViewportSize(phone);
+    const upright = await poll(() => visible(cdp, 'rotate'), (v) => !v, 2000);
+    const f2 = (await until(cdp, (x) => x.frame > f1 + 5, 3000)).frame;
+    check(!upright && f2 > f1 + 5, 'upright again, the card goes and the game plays on');
+
+    // No network: the service worker starts the game, and the save is there.
+    await context.setOffline(true);
+    await load(page, cdp, url);
+    s = await until(cdp, (x) => x.store && x.store.Currency, 3000);
+    check(number(s.store.Currency) === balance + 100, 'offline, the game starts with its save');
+    await context.setOffline(false);
+
+    // Two tabs on one save: the second waits until it takes over; the first hands over what it
+    // wrote last.
+    const second = await phonePage(context);
+    await second.page.goto(url);
+    const waiting = await poll(() => visible(second.cdp, 'elsewhere'), (v) => v, 10000);
+    const text = await js(second.cdp, "document.getElementById('elsewhere-text').textContent");
+    const notStarted = !(await js(second.cdp, 'window.orbflingTimes.firstFrame'));
+    await shot(second.page, 'phone-open-elsewhere.png');
+    check(waiting && notStarted && /open in another tab/.test(text),
+      'a second tab says the game is open in another tab and does not start', text);
+    await page.keyboard.press('a');
+    await until(cdp, (x) => number(x.store && x.store.Currency) === balance + 200, 3000);
+    await second.page.tap('#take-over');
+    await poll(() => js(second.cdp, 'window.orbflingTimes.firstFrame'), (t) => t, 20000);
+    s = await until(second.cdp, (x) => x.store && x.store.Currency, 3000);
+    const firstStopped = await poll(() => visible(cdp, 'elsewhere'), (v) => v, 5000);
+    const firstFrames = (await state(cdp)).frame;
+    await page.waitForTimeout(300);
+    check(number(s.store.Currency) === balance + 200 && firstStopped &&
+      (await state(cdp)).frame === firstFrames,
+      'taking over: the second tab plays with all the first wrote, the first stops',
+      `${JSON.stringify(s.store.Currency)}, first stopped ${firstStopped}`);
+    await second.page.close();
+
+    // A new build deployed: the next load runs it, and its worker replaces the old files.
+    const cachesOf = "caches.keys().then((k) => k.filter((n) => n.startsWith('orbfling-')))";
+    const old = await js(cdp, cachesOf);
+    deployChanged(stage, served);
+    await load(page, cdp, url);
+    const build = await js(cdp, 'window.orbflingBuild');
+    const caches = await poll(() => js(cdp, cachesOf),
+      (k) => k.length === 1 && k[0] !== old[0], 20000);
+    const version = /const VERSION = '([0-9a-f]+)'/.exec(fs.readFileSync(path.join(served, 'sw.js'), 'utf8'))[1];
+    check(build === 'next' && old.length === 1 && caches.length === 1 &&
+      caches[0] === `orbfling-${version}`,
+      'a new build deployed is what the next load runs, and its cache replaces the old one',
+      `${build}, ${caches.join(' ')}`);
+    await context.setOffline(true);
+    await load(page, cdp, url);
+    check((await js(cdp, 'window.orbflingBuild')) === 'next',
+      'offline after the deploy, the new build starts (never the old page on new data)');
+    await context.setOffline(false);
+
+    const rate = await settled(cdp, 5000, 40000);
+    console.log(`figure: scale 3: ${rate.fps.toFixed(1)} frames a second at density ${rate.density}`);
     check(problems.length === 0, 'no errors on the page', problems.join(' | '));
+  } finally {
+    await context.close();
+  }
+}
+
+// Frame rate and density on a screen of 1 pixel a point.
+async function scaleOne(browser, url) {
+  const context = await browser.newContext({
+    viewport: phone, deviceScaleFactor: 1, isMobile: true, hasTouch: true,
+  });
+  try {
+    const { page, cdp } = await phonePage(context);
+    await load(page, cdp, url);
+    const rate = await settled(cdp, 5000, 30000);
+    console.log(`figure: scale 1: ${rate.fps.toFixed(1)} frames a second at density ${rate.density}`);
+  } finally {
+    await context.close();
+  }
+}
+
+// A first visit on slow 4G: the time to the first frame.
+async function slowLine(browser, url) {
+  const context = await browser.newContext({
+    viewport: phone, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  });
+  try {
+    const { page, cdp } = await phonePage(context);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', slow4g);
+    const firstFrame = await load(page, cdp, url);
+    console.log(`figure: first frame ${firstFrame.toFixed(0)} ms after navigation on slow 4G ` +
+      '(1.6 Mbit/s, 150 ms)');
+  } finally {
+    await context.close();
+  }
+}
+
+async function main() {
+  if (!pageDir || !fs.existsSync(path.join(pageDir, 'index.html'))) {
+    console.error(`smoke-test: no page in ${pageDir}: run scripts/web-build.sh first`);
+    process.exit(2);
+  }
+  const stage = path.join(pageDir, '..', 'page-stage');
+  // Served from a copy: the deploy below packs a changed build into it.
+  const served = fs.mkdtempSync(path.join(os.tmpdir(), 'orbfling-page-'));
+  fs.cpSync(pageDir, served, { recursive: true });
+  const { server, url } = await serve(served, 0, { onSent: sent });
+  const browser = await chromium.launch({
+    executablePath,
+    headless: true,
+    // Root has no sandbox here; WebGL on the CPU, as on a machine with no GPU.
+    args: chromiumArgs,
+  });
+  try {
+    await phoneSession(browser, url, stage, served);
+    await scaleOne(browser, url);
+    await slowLine(browser, url);
   } finally {
     await browser.close();
     server.close();
+    fs.rmSync(served, { recursive: true, force: true });
   }
 }
 

@@ -1,5 +1,8 @@
 #include "ball/BallController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "ball/Combo.h"
 #include "common/GameMath.h"
 #include "common/SaveKeys.h"
@@ -19,6 +22,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/time/Time.h"
 #include "ui/AudioManager.h"
 #include "ui/UiManager.h"
 
@@ -140,13 +144,29 @@ void BallController::OnTriggerEnter2D(Collider2D& other) {
     if (hit.CompareTag("Collectable")) {
         if (HasCombo)
             if (Combo* combo = combo_.get()) combo->SeeCombo();
-        PlaySound("Destroy");
+        HitFeedback();
         if (GameManager* gm = GameManager::instance.get()) gm->orbs += 1;
         if (CameraShake* shake = cameraShake_.get()) StartRoutine(shake->Shake(0.01f, 5.0f));
         Launch = GameMath::SaturatingAdd(Launch, 1);
     } else if (hit.CompareTag("Death")) {
         Death();
     }
+}
+
+float BallController::HitPitch(int run) {
+    return std::exp2(static_cast<float>(std::clamp(run, 0, kHitRunSteps)) / 12.0f);
+}
+
+void BallController::HitFeedback() {
+    // Real time, so a run reads the same whatever the slow motion does.
+    const double now = Time::Current().unscaledTime();
+    hitRun_ = lastHit_ >= 0.0 && now - lastHit_ <= kHitRunSeconds
+                  ? std::min(hitRun_ + 1, kHitRunSteps)
+                  : 0;
+    lastHit_ = now;
+    if (AudioManager* audio = AudioManager::instance.get())
+        audio->Play("Destroy", HitPitch(hitRun_));
+    Vibration::Current().Tick();
 }
 
 void BallController::Death() {

@@ -44,11 +44,22 @@ class BallController : public Component {
     void DrawLine(glm::vec3 pos);
     void Death();
 
+    /// Orbs hit within this much real time of the one before make a run; each hit of a run
+    /// sounds a semitone higher than the last, up to an octave.
+    static constexpr double kHitRunSeconds = 0.6;
+    static constexpr int kHitRunSteps = 12;
+    /// The pitch factor of the hit sound after `run` hits in quick succession.
+    static float HitPitch(int run);
+
   private:
     /// A press with no launch left: a shake, the pointer hint and a vibration.
     void NoLaunchFeedback();
+    /// What a hit orb answers with besides the rules' sound: the rising pitch, a haptic tick.
+    void HitFeedback();
 
     Ref<AudioLowPassFilter> lowPass_;
     Ref<CameraShake> cameraShake_;
     Ref<Combo> combo_;
+    int hitRun_ = 0;
+    double lastHit_ = -1.0;
 };

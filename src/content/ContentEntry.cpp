@@ -94,8 +94,10 @@ std::vector<ContentEntry> ContentEntry::Entries(std::string_view key, std::strin
         std::string label = fmt::format("{} #{}", kind, i + 1);
         if (element.is_object()) {
             auto name = element.find(nameField);
+            // A name that is no name (blank, a control character, a page long) would garble
+            // the message; the entry goes by its place instead.
             if (name != element.end() && name->is_string() &&
-                !name->get_ref<const std::string&>().empty())
+                IsPrintableName(name->get_ref<const std::string&>()))
                 label = fmt::format("{} \"{}\"", kind, name->get_ref<const std::string&>());
         } else {
             file_->Fail(label, {}, "expected an object");
@@ -137,11 +139,27 @@ ContentEntry ContentEntry::Object(std::string_view key, bool optional) {
 std::string ContentEntry::Name(std::string_view key) {
     const json* v = Field(key, true);
     if (!v) return {};
-    if (!v->is_string() || v->get_ref<const std::string&>().empty()) {
-        Fail(key, "expected a non-empty string");
+    if (!v->is_string() || !IsPrintableName(v->get_ref<const std::string&>())) {
+        Fail(key, fmt::format("expected a name of 1 to {} printable characters, not blank",
+                              kMaxNameLength));
         return {};
     }
     return v->get<std::string>();
+}
+
+bool ContentEntry::IsPrintableName(const std::string& name) {
+    // Names are shown on buttons and labels and compose saved keys: a control character, a
+    // blank name or a page of text has no place there. The parser has already checked UTF-8,
+    // so a character is a byte that does not continue one.
+    size_t characters = 0;
+    bool blank = true;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) return false;
+        if ((byte & 0xC0) != 0x80) ++characters;
+        if (byte != ' ') blank = false;
+    }
+    return !blank && characters <= kMaxNameLength;
 }
 
 std::string ContentEntry::Text(std::string_view key) {
@@ -262,8 +280,12 @@ std::vector<Sprite> ContentEntry::Shapes(std::string_view key) {
         return shapes;
     }
     for (size_t i = 0; i < v->size() && !failed(); ++i) {
-        const ShapeId shape = ReadChoice((*v)[i], fmt::format("{}[{}]", key, i), ShapeNames(),
-                                         BuiltinShapes::kCircle);
+        const std::string field = fmt::format("{}[{}]", key, i);
+        const ShapeId shape = ReadChoice((*v)[i], field, ShapeNames(), BuiltinShapes::kCircle);
+        // The list is indexed by the saved "PlayerShape": a repeat would be two items of one look.
+        for (const Sprite& earlier : shapes)
+            if (!failed() && earlier.shape == shape)
+                Fail(field, fmt::format("repeats {}: each shape once", (*v)[i].dump()));
         shapes.push_back(Sprite{shape, nullptr});
     }
     return failed() ? std::vector<Sprite>{} : shapes;

@@ -59,9 +59,13 @@ class ContentEntry {
     /// absent, an empty object whose reads all take their defaults.
     ContentEntry Object(std::string_view key, bool optional = false);
 
+    /// The longest name, in characters.
+    static constexpr size_t kMaxNameLength = 40;
+
     bool Has(std::string_view key) const;
-    /// A non-empty string.
+    /// A name: 1 to kMaxNameLength printable characters, not all spaces.
     std::string Name(std::string_view key);
+    static bool IsPrintableName(const std::string& name);
     /// Any string, empty included.
     std::string Text(std::string_view key);
     std::string Text(std::string_view key, std::string fallback);

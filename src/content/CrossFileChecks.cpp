@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
+#include <vector>
 
 #include "common/SaveKeys.h"
 #include "content/ChallengesReader.h"
@@ -112,6 +114,19 @@ int TooClose(const std::vector<T>& list, glm::vec2 at, float clear) {
     return -1;
 }
 
+// Whether `at` lies within the rectangle the borders' outer edges enclose, and in none of them.
+bool StartsInside(const std::vector<DeathArea>& borders, glm::vec2 at) {
+    if (borders.empty()) return true;
+    glm::vec2 min = borders.front().position, max = min;
+    for (const DeathArea& a : borders) {
+        const glm::vec2 lo = a.position - a.size * 0.5f, hi = a.position + a.size * 0.5f;
+        if (at.x > lo.x && at.x < hi.x && at.y > lo.y && at.y < hi.y) return false;
+        min = glm::min(min, lo);
+        max = glm::max(max, hi);
+    }
+    return at.x > min.x && at.x < max.x && at.y > min.y && at.y < max.y;
+}
+
 }  // namespace
 
 Status CrossFileChecks::FairStart(const Content& c, ContentFiles& files) {
@@ -126,6 +141,15 @@ Status CrossFileChecks::FairStart(const Content& c, ContentFiles& files) {
                            h.clearance, start.x, start.y));
         return Failure{f.error()};
     };
+    // A ball that starts outside the death borders flies on forever: no run would ever end.
+    if (!StartsInside(h.deathBorders, start)) {
+        ContentFile& f = files.at(TunablesReader::kFile);
+        f.Fail(
+            {}, "ball.position",
+            fmt::format("expected a start inside the death borders of hazards.json, got ({}, {})",
+                        start.x, start.y));
+        return Failure{f.error()};
+    }
     if (const int i = TooClose(h.blackHoles, start, clear); i >= 0) return fail("black hole", i);
     if (const int i = TooClose(h.missileLaunchers, start, clear); i >= 0)
         return fail("missile launcher", i);

@@ -1,5 +1,8 @@
 #include "orbs/collectable.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "common/SaveKeys.h"
 #include "common/SaveManager.h"
 #include "game/GameManager.h"
@@ -12,6 +15,12 @@
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/storage/KeyValueStore.h"
+#include "ui/HitPopups.h"
+
+namespace {
+// The burst bound before any upgrade.
+constexpr float kBaseBurst = 20.0f;
+}  // namespace
 
 void collectable::Start() {
     if (KeyValueStore::Current().HasKey(SaveKeys::EzMoney)) {
@@ -47,8 +56,19 @@ void collectable::OnTriggerEnter2D(Collider2D& other) {
         glm::vec4 colour = sr ? sr->color() : Colours[4].sprite;
         colour.a = 1.0f;
         CreateCubeParticle::CreateCubeP(particleTemplate, gameObject(), colour);
-        OrbPop::Spawn(scene(), transform().position(), colour, sr ? 0.5f * sr->size().x : 0.25f);
-        if (GameManager* gm = GameManager::instance.get()) gm->MoneyMutiplyer += amount();
+        // The flash grows with the burst the upgrades buy: twice the bound, about 1.4 times
+        // the flash.
+        const float burst = std::sqrt(std::clamp(
+            static_cast<float>(CreateCubeParticle::AddingAmount) / kBaseBurst, 1.0f, 4.0f));
+        OrbPop::Spawn(scene(), transform().position(), colour,
+                      burst * (sr ? 0.5f * sr->size().x : 0.25f));
+        // The money is drawn only for a run that counts it.
+        if (GameManager* gm = GameManager::instance.get()) {
+            const float earned = amount();
+            gm->MoneyMutiplyer += earned;
+            if (HitPopups* popups = HitPopups::instance.get())
+                popups->Show(transform().position(), earned);
+        }
         scene().Destroy(gameObject());
     }
     // Later tests of the same contact still run: the object goes at the end of the frame.

@@ -331,22 +331,32 @@ void BuildFader(Scene& scene, UiManager& ui) {
     layer.AddComponent<RectTransform>(RectDef::Stretch());
     layer.AddComponent<Canvas>(CanvasDef{.sortOrder = 100});
 
+    // The veil between two runs: the sky's own deep blue, never opaque, so no frame across
+    // a reload is a black screen; the old run dims into it and the new one comes out of it.
+    constexpr glm::vec4 kVeil{0.02f, 0.03f, 0.08f, 0.82f};
     GameObject& fader = UiKit::Element(scene, layer, "Fader", RectDef::Stretch());
-    fader.AddComponent<Image>(ImageDef{.colour = {0, 0, 0, 0}, .raycastTarget = false});
+    fader.AddComponent<Image>(ImageDef{.colour = kVeil, .raycastTarget = false});
     // Real time: a press that slows the game at the start of a run must not hold the fade.
     auto& animator = fader.AddComponent<Animator>(AnimatorUpdateMode::UnscaledTime);
-    // Each load comes out of black; "Start" goes back into it before the next load.
+    // Each load comes out of the veil; "Start" goes back into it before the next load.
     animator.AddState({.name = "Clear",
                        .duration = 0.35f,
                        .tweens = {{.property = TweenProperty::Alpha,
-                                   .from = glm::vec4(1.0f),
+                                   .from = glm::vec4(kVeil.a),
                                    .to = glm::vec4(0.0f),
                                    .ease = Ease::Out}}});
+    // From wherever the fader is: after a continue it is already dimming.
     animator.AddState(
         {.name = "FadeIn",
          .duration = 0.1f,
          .tweens = {
-             {.property = TweenProperty::Alpha, .to = glm::vec4(1.0f), .ease = Ease::Linear}}});
+             {.property = TweenProperty::Alpha, .to = glm::vec4(kVeil.a), .ease = Ease::Linear}}});
+    // The board's continue: the field left behind dims while the camera goes back.
+    animator.AddState({.name = "Dim",
+                       .duration = 0.4f,
+                       .tweens = {{.property = TweenProperty::Alpha,
+                                   .to = glm::vec4(kVeil.a * 0.75f),
+                                   .ease = Ease::InOut}}});
     animator.AddTransition("Start", "FadeIn");
     animator.SetDefaultState("Clear");
     ui.Fader = &fader;

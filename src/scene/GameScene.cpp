@@ -35,6 +35,7 @@
 #include "platform/storage/KeyValueStore.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -53,7 +54,9 @@
 #include "stores/Shop.h"
 #include "stores/UpgradeHandler.h"
 #include "stores/UpgradeManager.h"
+#include "ui/AimStepBack.h"
 #include "ui/AudioManager.h"
+#include "ui/HitPopups.h"
 #include "ui/LevelUpBeat.h"
 #include "ui/SettingsManager.h"
 #include "ui/StartTitle.h"
@@ -224,16 +227,9 @@ Animator& SlideAway(GameObject& panel, const char* state, glm::vec2 from, glm::v
     return animator;
 }
 
-void BuildUi(Scene& scene, const Content& content, UiManager& ui, const StorePages& stores,
-             SettingsManager& settings, LeaderBoardScreen& games, CustomizeManager& custom,
-             ChallengeManager& challenges) {
-    GameObject& canvas = scene.CreateObject("Canvas");
-    canvas.AddComponent<RectTransform>(RectDef::Stretch());
-    // The HUD keeps to the play area on screens wider than a phone.
-    canvas.AddComponent<Canvas>(CanvasDef{.column = true});
-
-    // The heads-up texts stay up for the whole run.
-    // The launch stock: a small ball beside its count.
+/// The heads-up texts, which stay up for the whole run: the launch stock (a small ball beside
+/// its count) and the level.
+void BuildHud(Scene& scene, GameObject& canvas, UiManager& ui) {
     GameObject& stock = UiKit::Element(scene, canvas, "LaunchIcon",
                                        UiKit::At({0, 1}, {44, 44}, {40, -173}, {0, 1}));
     stock.AddComponent<Image>(ImageDef{.colour = kStockColour,
@@ -245,8 +241,11 @@ void BuildUi(Scene& scene, const Content& content, UiManager& ui, const StorePag
     ui.LevelText =
         &UiKit::Label(scene, canvas, "LevelText", UiKit::At({1, 1}, {360, 90}, {-40, -150}, {1, 1}),
                       "Level: 1", 52, UiKit::kText, Alignment::MiddleRight);
+}
 
-    // The start screen: the title and the hint, closed when the run begins.
+/// The start screen: the title and the hint, the start menu, and a save notice; closed when
+/// the run begins.
+void BuildStartScreen(Scene& scene, GameObject& canvas, UiManager& ui) {
     GameObject& start = UiKit::Element(scene, canvas, "GameStartPanel", RectDef::Stretch());
     SlideAway(start, "GameStartClose", {0, 0}, {0, 240});
     auto& fade = start.AddComponent<StartTitle>();
@@ -266,18 +265,17 @@ void BuildUi(Scene& scene, const Content& content, UiManager& ui, const StorePag
     if (!notice.empty() && SceneManager::Current().loadCount() <= 1)
         UiKit::Label(scene, start, "SaveNotice", UiKit::At({0.5f, 0.5f}, {980, 150}, {0, -260}),
                      std::string(notice), 34, {1.0f, 0.72f, 0.45f, 1.0f});
+}
 
-    // The menus' panels, under the balance, so it shows while the store is open.
-    MenuBuilder::BuildPanels(scene, canvas, ui, stores, settings, games, custom);
-
-    // Information at the bottom of the start screen: the balance.
+/// Information at the bottom of the start screen: the balance, a coin beside it, the two
+/// centred together.
+void BuildBalanceCard(Scene& scene, GameObject& canvas, UiManager& ui) {
     GameObject& info = UiKit::Element(scene, canvas, "Gameinfo",
                                       UiKit::At({0.5f, 0}, {1000, 200}, {0, 60}, {0.5f, 0}));
     SlideAway(info, "GameinfoDown", {0, 60}, {0, -300});
     info.AddComponent<Image>(ImageDef{.colour = kPanelColour,
                                       .sprite = {BuiltinShapes::kRoundedSquare, nullptr},
                                       .raycastTarget = false});
-    // A coin beside the balance, the two centred together.
     GameObject& coin =
         UiKit::Element(scene, info, "Coin", UiKit::At({0.5f, 0.5f}, {76, 76}, {-150, 0}));
     coin.AddComponent<Image>(ImageDef{.colour = kCoinColour,
@@ -287,9 +285,11 @@ void BuildUi(Scene& scene, const Content& content, UiManager& ui, const StorePag
     ui.CurrencyText = &UiKit::Label(scene, info, "CurrencyText",
                                     UiKit::At({0.5f, 0.5f}, {400, 200}, {50, 0}), "$0.00", 72);
     ui.Gameinfo = &info;
+}
 
-    // Shown when a press finds no launch left.
-    // A toast: a dark pill with a warm edge, the message inside.
+/// The toast shown when a press finds no launch left: a dark pill with a warm edge, the
+/// message inside.
+void BuildNoLaunchToast(Scene& scene, GameObject& canvas, UiManager& ui) {
     GameObject& pointer =
         UiKit::Element(scene, canvas, "Pointer", UiKit::At({0.5f, 0.5f}, {900, 120}, {0, -300}));
     pointer.AddComponent<Image>(ImageDef{.colour = kToastEdge,
@@ -303,8 +303,10 @@ void BuildUi(Scene& scene, const Content& content, UiManager& ui, const StorePag
                  "no launches left: hit an orb to earn one", 40, {1.0f, 0.86f, 0.7f, 1.0f});
     pointer.SetActive(false);
     ui.Pointer = &pointer;
+}
 
-    // The level-up banner, over the field's upper middle, clear until a level is reached.
+/// The level-up banner, over the field's upper middle, clear until a level is reached.
+void BuildLevelUpBanner(Scene& scene, GameObject& canvas) {
     GameObject& beat = UiKit::Element(scene, canvas, "LevelUpBeat",
                                       UiKit::At({0.5f, 0.5f}, {1000, 200}, {0, 330}));
     auto& banner = beat.AddComponent<Text>(
@@ -313,10 +315,50 @@ void BuildUi(Scene& scene, const Content& content, UiManager& ui, const StorePag
     levelBeat.Banner = &banner;
     if (GameObject* flash = scene.Find("BarFlash"))
         levelBeat.BarFlash = flash->GetComponent<Image>();
+}
 
+/// What each hit earned, over the field and under every panel; the labels are made once and
+/// reused.
+void BuildHitPopups(Scene& scene, GameObject& canvas) {
+    GameObject& layer = UiKit::Element(scene, canvas, "HitPopups", RectDef::Stretch());
+    auto& popups = layer.AddComponent<HitPopups>();
+    popups.Layer = canvas.GetComponent<Canvas>();
+    for (int i = 0; i < HitPopups::kLabels; ++i) {
+        Text& label = UiKit::Label(scene, layer, "HitPopup", UiKit::At({0, 0}, {320, 80}), "", 56,
+                                   UiKit::kGold);
+        label.gameObject().SetActive(false);
+        popups.Labels[static_cast<size_t>(i)] = &label;
+    }
+}
+
+/// The start screen and the balance dim while the player aims.
+void BuildAimStepBack(Scene& scene, GameObject& canvas, UiManager& ui) {
+    auto& stepBack = canvas.AddComponent<AimStepBack>();
+    if (GameObject* ball = scene.Find("Ball")) stepBack.Ball = ball->GetComponent<BallController>();
+    for (GameObject* panel : {ui.GameStartPanel.get(), ui.Gameinfo.get()})
+        if (panel) stepBack.Groups.push_back(&panel->AddComponent<CanvasGroup>());
+}
+
+void BuildUi(Scene& scene, const Content& content, UiManager& ui, const StorePages& stores,
+             SettingsManager& settings, LeaderBoardScreen& games, CustomizeManager& custom,
+             ChallengeManager& challenges) {
+    GameObject& canvas = scene.CreateObject("Canvas");
+    canvas.AddComponent<RectTransform>(RectDef::Stretch());
+    // The HUD keeps to the play area on screens wider than a phone.
+    canvas.AddComponent<Canvas>(CanvasDef{.column = true});
+
+    // Creation order is drawing order: each layer below covers the ones before it.
+    BuildHud(scene, canvas, ui);
+    BuildHitPopups(scene, canvas);
+    BuildStartScreen(scene, canvas, ui);
+    // The menus' panels, under the balance, so it shows while the store is open.
+    MenuBuilder::BuildPanels(scene, canvas, ui, stores, settings, games, custom);
+    BuildBalanceCard(scene, canvas, ui);
+    BuildNoLaunchToast(scene, canvas, ui);
+    BuildAimStepBack(scene, canvas, ui);
+    BuildLevelUpBanner(scene, canvas);
     // The game-over board, the challenge display and the fader.
     GameOverBoardBuilder::Build(scene, canvas, ui, challenges);
-
     // The leaderboard screen, the banner and the advertisement's card, over everything.
     ServicesBuilder::Screens(scene, canvas, content, games);
 }

@@ -259,11 +259,13 @@ constexpr glm::vec2 kCustomCell{150, 190};
 void CustomizeItem(GameObject& o) {
     Scene& scene = o.scene();
     SelectableCard(o);
-    UiKit::Label(scene, o, "Label", At({146, 44}, {0, -64}), "", 30, kText);
-    GameObject& icon = UiKit::Element(scene, o, "Icon", At({96, 96}, {0, 22}));
+    UiKit::Label(scene, o, "Label", At({146, 40}, {0, -50}), "", 30, kText);
+    GameObject& icon = UiKit::Element(scene, o, "Icon", At({96, 96}, {0, 30}));
     icon.AddComponent<Test>();
     icon.AddComponent<Image>(ImageDef{
         .colour = kIcon, .sprite = {BuiltinShapes::kCircle, nullptr}, .raycastTarget = false});
+    // A locked item says how it is won: its price in the store, or its challenge.
+    UiKit::Label(scene, o, "Name", At({146, 34}, {0, -80}), "", 26, kGold);
 }
 
 void BuildCustomize(Scene& scene, GameObject& canvas, UiManager& ui, CustomizeManager& custom) {
@@ -412,10 +414,12 @@ void BuildSettings(Scene& scene, GameObject& canvas, UiManager& ui, SettingsMana
     }
 
     UiKit::Label(scene, *card, "GraphicsTitle", At({800, 60}, {0, 120}), "Graphics", 44, kDim);
-    LabelledButton(scene, *card, "LowEndButton", At({380, 120}, {-210, 30}), kItem, "Low end", 52,
-                   Control(manager, &SettingsManager::LowEnd));
-    LabelledButton(scene, *card, "HighEndButton", At({380, 120}, {210, 30}), kItem, "High end", 52,
-                   Control(manager, &SettingsManager::HighEnd));
+    settings.LowEndButton =
+        &LabelledButton(scene, *card, "LowEndButton", At({380, 120}, {-210, 30}), kItem, "Low end",
+                        52, Control(manager, &SettingsManager::LowEnd));
+    settings.HighEndButton =
+        &LabelledButton(scene, *card, "HighEndButton", At({380, 120}, {210, 30}), kItem, "High end",
+                        52, Control(manager, &SettingsManager::HighEnd));
 
     // Its toggle is the one run-time handler the settings set; the press itself only counts.
     settings.CloseToolTip =
@@ -439,26 +443,23 @@ void BuildSettings(Scene& scene, GameObject& canvas, UiManager& ui, SettingsMana
 }
 
 /// Short hints over the start menu's buttons, one per button, shown while the tool tips are on.
-void BuildToolTips(Scene& scene, GameObject& startPanel, UiManager& ui) {
-    GameObject& tips = UiKit::Element(scene, startPanel, "ObjectList", At({1000, 90}, {0, -480}));
+/// They belong to the menu row, so they go and come back with it; plain words in the dim
+/// colour with no card under them, so they never pass for a second row of buttons.
+void BuildToolTips(Scene& scene, GameObject& menu, UiManager& ui) {
+    GameObject& tips = UiKit::Element(scene, menu, "ObjectList", At({1000, 100}, {0, 145}));
     struct Tip {
         const char* name;
         float x;
         const char* text;
     };
-    const Tip list[] = {{"StoreTip", -404, "spend\nyour money"},
+    const Tip list[] = {{"StoreTip", -404, "spend\nmoney"},
                         {"CustomizeTip", -202, "dress\nthe ball"},
                         {"StatsTip", 0, "all-time\ntotals"},
-                        {"SettingsTip", 202, "sound and\ngraphics"},
-                        {"LeaderBoardTip", 404, "your best\nlevels"}};
-    for (const Tip& t : list) {
-        GameObject& bubble = UiKit::Element(scene, tips, t.name, At({186, 86}, {t.x, 0}));
-        bubble.AddComponent<Image>(ImageDef{.colour = {0.16f, 0.20f, 0.40f, 0.92f},
-                                            .sprite = {BuiltinShapes::kRoundedSquare, nullptr},
-                                            .raycastTarget = false});
-        UiKit::Label(scene, bubble, std::string(t.name) + "Text", RectDef::Stretch(), t.text, 28,
-                     kText);
-    }
+                        {"SettingsTip", 202, "sound &\ngraphics"},
+                        {"LeaderBoardTip", 404, "best\nlevels"}};
+    for (const Tip& t : list)
+        UiKit::Label(scene, tips, std::string(t.name) + "Text", At({200, 100}, {t.x, 0}), t.text,
+                     38, UiKit::kDimText);
     ui.ObjectList = &tips;
 }
 
@@ -485,7 +486,17 @@ void MenuBuilder::BuildStartMenu(Scene& scene, GameObject& startPanel, UiManager
         if (manager) manager->ShowLeaderBoard();
     });
     ui.MainStartObject = &menu;
-    BuildToolTips(scene, startPanel, ui);
+    BuildToolTips(scene, menu, ui);
+
+    GameObject& notice =
+        UiKit::Element(scene, startPanel, "RanksNotice", At({900, 110}, {0, -410}));
+    notice.AddComponent<Image>(ImageDef{.colour = {0.10f, 0.12f, 0.26f, 0.96f},
+                                        .sprite = {BuiltinShapes::kRoundedSquare, nullptr},
+                                        .raycastTarget = false});
+    UiKit::Label(scene, notice, "RanksNoticeText", RectDef::Stretch(),
+                 "Sign in from Settings to see the ranks", 42, UiKit::kGold);
+    notice.SetActive(false);
+    ui.RanksNotice = &notice;
 }
 
 void MenuBuilder::BuildPanels(Scene& scene, GameObject& canvas, UiManager& ui,

@@ -25,6 +25,8 @@ void AdNetworkManager::ShowIfReady(const std::string& placement, ShowResultHandl
     AdClient& client = AdClient::Current();
     if (!client.IsReady(placement)) {
         Debug::Log("Ad is not ready");
+        // Nothing shows; the caller still hears that its request is over.
+        if (callback) callback(ShowResult::NotReady);
         return;
     }
     client.Show(placement, ShowOptions{.resultCallback = std::move(callback)});

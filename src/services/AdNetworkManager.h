@@ -46,8 +46,8 @@ class AdNetworkManager : public Component {
     /// removes itself asks too.
     void Awake() override;
 
-    /// Shows the interstitial if ready; otherwise logs "Ad is not ready" and `callback` never
-    /// runs.
+    /// Shows the interstitial if ready; otherwise logs "Ad is not ready", shows nothing and runs
+    /// `callback` at once with ShowResult::NotReady.
     void ShowRegularAd(ShowResultHandler callback);
     /// The same for the rewarded video.
     void ShowRewardAd(ShowResultHandler callback);

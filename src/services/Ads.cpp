@@ -45,6 +45,9 @@ void Ads::OnRewardedAdClosed(ShowResult result) {
         case ShowResult::Skipped:
             Debug::Log("ad was skiped");
             return;
+        case ShowResult::NotReady:
+            // Nothing showed and "Ad is not ready" is already in the log: the reward stays.
+            return;
         case ShowResult::Finished:
             break;
     }

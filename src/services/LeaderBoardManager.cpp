@@ -37,15 +37,20 @@ void LeaderBoardManager::Login() {
         false);
 }
 
-void LeaderBoardManager::SignInCallback(bool success) { (void)success; }
+void LeaderBoardManager::SignInCallback(bool success) {
+    // Nothing follows either way (the client's state is what counts), but a failure is worth
+    // a line for whoever wonders why the board will not open.
+    if (!success) Debug::Log("Sign-in failed; the leaderboard stays signed out");
+}
 
 void LeaderBoardManager::AddHighLevelToLeaderBoard() {
     const int level = SaveManager::GetInt(SaveKeys::Level);
     // Only a log line follows, so the handler needs nothing of this component.
-    GamesClient::Current().ReportScore(static_cast<int64_t>(level),
-                                       LeaderBoard::leaderboard_highest_level, [](bool success) {
-                                           if (!success) Debug::Log("Faliure");
-                                       });
+    GamesClient::Current().ReportScore(
+        static_cast<int64_t>(level), LeaderBoard::leaderboard_highest_level,
+        [](bool success, const std::string& reason) {
+            if (!success) Debug::Log(reason.empty() ? "Faliure" : "Faliure (" + reason + ")");
+        });
 }
 
 void LeaderBoardManager::ShowLeaderBoard() {

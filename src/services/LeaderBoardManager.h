@@ -15,10 +15,11 @@ class LeaderBoardManager : public Component {
 
     /// Signs out when signed in; otherwise starts an interactive sign-in.
     void Login();
-    /// Completion of both sign-ins; the client's state is all that counts.
+    /// Completion of both sign-ins; the client's state is all that counts. A failure logs a
+    /// line and nothing else.
     void SignInCallback(bool success);
     /// Reports the saved "Level" to the highest-level leaderboard, signed in or not; a failed
-    /// report logs "Faliure", with no retry.
+    /// report logs "Faliure" with the client's reason beside it, with no retry.
     void AddHighLevelToLeaderBoard();
     /// Opens the leaderboard screen while signed in; otherwise does nothing.
     void ShowLeaderBoard();

@@ -11,6 +11,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/storage/FileWriter.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/storage/SaveFiles.h"
 #include "platform/ui/Text.h"
 
 namespace fs = std::filesystem;
@@ -72,18 +73,10 @@ std::string StateDump::ToJson(uint64_t frame, int sceneLoads, const KeyValueStor
 
 Status StateDump::MayWrite(const std::string& path, const std::string& savePath,
                            const std::string& what) {
-    if (!savePath.empty()) {
-        // Compared as the files they name, so "./s.db" or a link to the save is the save too.
-        std::error_code ec;
-        const fs::path target = fs::weakly_canonical(path, ec);
-        const fs::path save = fs::weakly_canonical(savePath, ec);
-        for (const char* side : {"", "-journal", "-wal", "-shm"}) {
-            const fs::path file = save.string() + side;
-            std::error_code same;
-            if (target == file || fs::equivalent(path, file, same))
-                return Failure{what + ": " + path + " is the save; give another path"};
-        }
-    }
+    // Written over the save or its journal, a dump would be taken for the save at the next
+    // open, or rolled into it.
+    if (SaveFiles::Names(path, savePath))
+        return Failure{what + ": " + path + " is the save or one of its files; give another path"};
     if (const Status allowed = FileWriter::MayReplace(path); !allowed)
         return Failure{what + ": " + allowed.error()};
     return {};

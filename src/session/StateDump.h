@@ -19,8 +19,8 @@ class StateDump {
     static std::string ToJson(uint64_t frame, int sceneLoads, const KeyValueStore& store,
                               const Scene& scene);
     /// Whether a dump (or another file the session writes, named `what` in the failure) may go
-    /// to `path`: not the save at `savePath` (nor its journal), and not anything but a regular
-    /// file. Fails, saying why, otherwise.
+    /// to `path`: not the save at `savePath` nor a file beside it (SaveFiles::Names), and not
+    /// anything but a regular file. Fails, saying why, otherwise.
     static Status MayWrite(const std::string& path, const std::string& savePath,
                            const std::string& what = "state dump");
     /// Writes ToJson to `path` through a temporary file of a unique name and a rename, so a

@@ -1,5 +1,7 @@
 #include "stores/CustomizeManager.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 
 #include "common/SaveKeys.h"
@@ -43,9 +45,11 @@ bool Unlocked(const std::string& name) {
     return name == SaveKeys::DefaultShape || KeyValueStore::Current().HasKey(name);
 }
 
-void Lock(const ItemButtonParts& parts) {
+/// A locked item: not pressable, "Locked", and under it how it is won (`hint`).
+void Lock(const ItemButtonParts& parts, std::string_view hint) {
     if (parts.button) parts.button->SetInteractable(false);
     if (parts.label) parts.label->SetText("Locked");
+    if (parts.name) parts.name->SetText(hint);
 }
 
 }  // namespace
@@ -73,7 +77,7 @@ void CustomizeManager::populateColours_Custome() {
             if (parts.icon)
                 parts.icon->SetColour(
                     {s.SpriteColour.r, s.SpriteColour.g, s.SpriteColour.b, kLockedAlpha});
-            Lock(parts);
+            Lock(parts, StorePattern::PriceLabel(s.cost));
         }
     }
 }
@@ -96,7 +100,7 @@ void CustomizeManager::PopulateShapes_Customize() {
             if (IsSavedShape(c.itemweight)) StorePattern::MarkSelected(copy);
         } else {
             if (parts.icon) parts.icon->SetAlpha(kLockedAlpha);
-            Lock(parts);
+            Lock(parts, fmt::format("{} orbs", c.Value));
         }
     }
 }

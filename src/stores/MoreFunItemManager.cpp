@@ -1,6 +1,5 @@
 #include "stores/MoreFunItemManager.h"
 
-#include "common/SaveManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -23,41 +22,37 @@ void MoreFunItemManager::populateShop() {
         if (parts.icon) parts.icon->SetSprite(g.icon);
         if (parts.name) parts.name->SetText(g.ItemName);
         StorePattern::OfferOnce(copy, parts, StorePattern::Owns(g.ItemName), g.StartingPirce,
+                                BuyButton.get(),
                                 [self = Ref<MoreFunItemManager>(this), cost = g.StartingPirce,
                                  name = g.ItemName, info = g.Info] {
                                     if (self) self->OnButtonClicked(cost, name, info);
                                 });
     }
+    StorePattern::ShowSelection(BuyButton.get());
 }
 
 void MoreFunItemManager::DePopulateShop() { StorePattern::Clear(FunContainer.get()); }
 
 void MoreFunItemManager::OnButtonClicked(float cost, const std::string& Itemname,
                                          const std::string& info) {
-    StorePattern::SetAction(BuyButton.get(),
-                            [self = Ref<MoreFunItemManager>(this), cost, Itemname] {
-                                if (self) self->BuyItem(cost, Itemname);
-                            });
-    if (UiManager* ui = UiManager::instance.get()) ui->Shop_Information(info);
+    StorePattern::SelectOnce(
+        BuyButton.get(),
+        [self = Ref<MoreFunItemManager>(this), cost, Itemname] {
+            if (self) self->BuyItem(cost, Itemname);
+        },
+        info);
 }
 
 void MoreFunItemManager::BuyItem(float cost, const std::string& Itemname) {
-    const auto idle = [self = Ref<MoreFunItemManager>(this)] {
-        if (self) self->ButtonIdel();
-    };
-    if (!StorePattern::MayBuy(*this, BuyButton.get(), StorePattern::Owns(Itemname), cost, idle,
-                              [this] { BalenceLow(); }))
-        return;
-    // Every write of the purchase happens in this one frame, so the save commits them together.
-    StorePattern::Pay(cost);
-    SaveManager::SaveString(Itemname, Itemname);
-    // The reload is 0.1 s away: a press in between must not buy the gadget a second time.
-    StorePattern::SetAction(BuyButton.get(), idle);
-    if (UiManager* ui = UiManager::instance.get()) {
-        ui->OpenCloseShop(false);
-        ui->UpdateCurrency();
-        ui->ResetGame();
-    }
+    const bool bought = StorePattern::BuyOnce(
+        *this, BuyButton.get(), StorePattern::Owns(Itemname), cost, Itemname,
+        [self = Ref<MoreFunItemManager>(this)] {
+            if (self) self->ButtonIdel();
+        },
+        [this] { BalenceLow(); });
+    // The gadget switches read what is owned when the scene starts: the next run has it.
+    if (bought)
+        if (UiManager* ui = UiManager::instance.get()) ui->ResetGame();
 }
 
 void MoreFunItemManager::ButtonIdel() { StorePattern::ShowIdle(); }

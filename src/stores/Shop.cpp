@@ -1,7 +1,6 @@
 #include "stores/Shop.h"
 
 #include "common/SaveKeys.h"
-#include "common/SaveManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -32,37 +31,32 @@ void Shop::populateShop() {
         const ItemButtonParts parts = StorePattern::Parts(copy);
         if (parts.icon) parts.icon->SetColour(s.SpriteColour);
         if (parts.name) parts.name->SetText(s.ItemName);
-        StorePattern::OfferOnce(copy, parts, Owned(s.ItemName), s.cost,
+        StorePattern::OfferOnce(copy, parts, Owned(s.ItemName), s.cost, BuyButton.get(),
                                 [self = Ref<Shop>(this), cost = s.cost, name = s.ItemName] {
                                     if (self) self->OnButtonClicked(cost, name);
                                 });
     }
+    StorePattern::ShowSelection(BuyButton.get());
 }
 
 void Shop::DePopulateShop() { StorePattern::Clear(ShopContainer.get()); }
 
 void Shop::OnButtonClicked(float cost, const std::string& Itemname) {
-    StorePattern::SetAction(BuyButton.get(), [self = Ref<Shop>(this), cost, Itemname] {
-        if (self) self->BuyItem(cost, Itemname);
-    });
-    if (UiManager* ui = UiManager::instance.get()) ui->Shop_Information("");
+    StorePattern::SelectOnce(
+        BuyButton.get(),
+        [self = Ref<Shop>(this), cost, Itemname] {
+            if (self) self->BuyItem(cost, Itemname);
+        },
+        "");
 }
 
 void Shop::BuyItem(float cost, const std::string& Itemname) {
-    const auto idle = [self = Ref<Shop>(this)] {
-        if (self) self->ButtonIdel();
-    };
-    if (!StorePattern::MayBuy(*this, BuyButton.get(), Owned(Itemname), cost, idle,
-                              [this] { BalenceLow(); }))
-        return;
-    // Every write of the purchase happens in this one frame, so the save commits them together.
-    StorePattern::Pay(cost);
-    SaveManager::SaveString(Itemname, Itemname);
-    StorePattern::SetAction(BuyButton.get(), idle);
-    if (UiManager* ui = UiManager::instance.get()) {
-        ui->OpenCloseShop(false);
-        ui->UpdateCurrency();
-    }
+    StorePattern::BuyOnce(
+        *this, BuyButton.get(), Owned(Itemname), cost, Itemname,
+        [self = Ref<Shop>(this)] {
+            if (self) self->ButtonIdel();
+        },
+        [this] { BalenceLow(); });
 }
 
 void Shop::ButtonIdel() { StorePattern::ShowIdle(); }

@@ -14,7 +14,9 @@
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "stores/StoreSelection.h"
 #include "stores/Test.h"
+#include "ui/AudioManager.h"
 #include "ui/UiManager.h"
 
 namespace {
@@ -54,13 +56,39 @@ void StorePattern::MarkSelected(GameObject& copy) {
 }
 
 void StorePattern::SetAction(Button* buy, Button::Handler action) {
-    if (buy) buy->SetHandler(kStoreAction, std::move(action));
+    if (!buy) return;
+    buy->SetHandler(kStoreAction, std::move(action));
+    if (StoreSelection* selection = buy->GetComponent<StoreSelection>()) {
+        selection->item.clear();
+        ShowSelection(buy);
+    }
+}
+
+void StorePattern::ShowSelection(Button* buy) {
+    const StoreSelection* selection = buy ? buy->GetComponent<StoreSelection>() : nullptr;
+    const UiManager* ui = UiManager::instance.get();
+    if (!ui) return;
+    for (const Ref<GameObject>& page : ui->shopContainers) {
+        if (!page) continue;
+        for (GameObject* item : page->children()) {
+            GameObject* mark = item->FindChild(kSelectedChild);
+            if (!mark) continue;
+            mark->SetActive(selection && !selection->item.empty() &&
+                            item->name() == selection->item);
+        }
+    }
 }
 
 bool StorePattern::CanAfford(float cost) {
-    // Written so that a value that is not a number fails every comparison and so the check.
+    // Money counts as the player sees it: sums of 32-bit reals drift off a whole cent (4.9999995
+    // shows as "$5.00"; a price of 8.55 is stored a hair above), so the shown cents compare.
+    // Rounding to even is how the "${0:F2}" text rounds an exact half. A value that is not a number
+    // fails every comparison and so the check.
     const float balance = SaveManager::GetFloat(SaveKeys::Currency);
-    return cost >= 0.0f && cost <= balance;
+    const auto cents = [](float money) {
+        return std::nearbyint(static_cast<double>(money) * 100.0);
+    };
+    return cost >= 0.0f && cents(cost) <= cents(balance);
 }
 
 void StorePattern::Refuse(Component& store, Button* buy, Button::Handler idle,
@@ -91,14 +119,38 @@ void StorePattern::ShowIdle() {
 }
 
 void StorePattern::ShowBalenceLow() {
-    if (UiManager* ui = UiManager::instance.get()) ui->Shop_Information("Balence is low");
+    if (UiManager* ui = UiManager::instance.get()) ui->Shop_Refusal("Balence is low");
 }
 
 void StorePattern::Pay(float cost) {
     const CurrencyManager* currency = CurrencyManager::instance.get();
     const float balance = currency ? currency->RemoveCurrency(cost)
                                    : SaveManager::GetFloat(SaveKeys::Currency) - cost;
-    SaveManager::SaveFloat(SaveKeys::Currency, balance);
+    // A balance that covered the price only once rounded to the cent leaves less than half a
+    // cent below zero: that is nothing left, not a debt shown as "$-0.00".
+    SaveManager::SaveFloat(SaveKeys::Currency, balance < 0.0f ? 0.0f : balance);
+    if (AudioManager* audio = AudioManager::instance.get()) audio->Play("Purchase");
+}
+
+void StorePattern::SelectOnce(Button* buy, Button::Handler purchase, std::string_view info) {
+    SetAction(buy, std::move(purchase));
+    if (UiManager* ui = UiManager::instance.get()) ui->Shop_Information(info);
+}
+
+bool StorePattern::BuyOnce(Component& store, Button* buy, bool owned, float cost,
+                           const std::string& name, const Button::Handler& idle,
+                           const Button::Handler& balenceLow) {
+    if (!MayBuy(store, buy, owned, cost, idle, balenceLow)) return false;
+    Pay(cost);
+    SaveManager::SaveString(name, name);
+    // The store action would still buy this item: a press before the store is built again
+    // (or before a reload 0.1 s away) must not charge for it a second time.
+    SetAction(buy, idle);
+    if (UiManager* ui = UiManager::instance.get()) {
+        ui->OpenCloseShop(false);
+        ui->UpdateCurrency();
+    }
+    return true;
 }
 
 void StorePattern::ShowSold(const ItemButtonParts& parts) {
@@ -109,23 +161,33 @@ void StorePattern::ShowSold(const ItemButtonParts& parts) {
     if (parts.button) parts.button->SetInteractable(false);
 }
 
-void StorePattern::OnSelect(GameObject& copy, const ItemButtonParts& parts,
-                            Button::Handler select) {
+void StorePattern::OnSelect(GameObject& copy, const ItemButtonParts& parts, Button::Handler select,
+                            Button* buy) {
     if (!parts.button) return;
-    parts.button->AddListener([item = Ref<GameObject>(&copy), select = std::move(select)] {
-        if (item) MarkSelected(*item);
-        if (select) select();
-    });
+    parts.button->AddListener(
+        [item = Ref<GameObject>(&copy), select = std::move(select), buyButton = Ref<Button>(buy)] {
+            if (select) select();
+            if (!item) return;
+            Button* b = buyButton.get();
+            if (!b) {
+                MarkSelected(*item);
+                return;
+            }
+            StoreSelection* selection = b->GetComponent<StoreSelection>();
+            if (!selection) selection = &b->gameObject().AddComponent<StoreSelection>();
+            selection->item = item->name();
+            ShowSelection(b);
+        });
 }
 
 void StorePattern::OfferOnce(GameObject& copy, const ItemButtonParts& parts, bool owned,
-                             float price, Button::Handler select) {
+                             float price, Button* buy, Button::Handler select) {
     if (owned) {
         ShowSold(parts);
         return;
     }
     if (parts.label) parts.label->SetText(PriceLabel(price));
-    OnSelect(copy, parts, std::move(select));
+    OnSelect(copy, parts, std::move(select), buy);
 }
 
 bool StorePattern::Owns(std::string_view name) { return SaveManager::GetString(name) == name; }

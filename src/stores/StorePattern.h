@@ -42,11 +42,16 @@ class StorePattern {
     /// Shows `copy` as the selected item of its page and no sibling as selected.
     static void MarkSelected(GameObject& copy);
 
-    /// Makes `action` the Buy button's one store action, replacing the one it held.
+    /// Makes `action` the Buy button's one store action, replacing the one it held; no item
+    /// shows as selected until a click selects one (OnSelect with the Buy button).
     static void SetAction(Button* buy, Button::Handler action);
+    /// Shows as selected, on every store page, the item button of the item the Buy button
+    /// would buy, and no other. Each page calls it when it has been built.
+    static void ShowSelection(Button* buy);
 
-    /// True when the saved balance covers `cost`; an equal balance does. A cost that is not a
-    /// number of 0 or more, or a balance that is not a number, never does.
+    /// True when the saved balance, rounded to the cent as it is shown, covers `cost`; an equal
+    /// balance does. A cost that is not a number of 0 or more, or a balance that is not a
+    /// number, never does.
     static bool CanAfford(float cost);
     /// The refusal of a purchase: `idle` becomes the store action, the camera shakes for 0.1 s
     /// at magnitude 5 (a routine of `store`), `balenceLow` runs and the device vibrates.
@@ -57,18 +62,33 @@ class StorePattern {
     /// a cost the balance does not cover is refused. True when the purchase may go ahead.
     static bool MayBuy(Component& store, Button* buy, bool soldOut, float cost,
                        const Button::Handler& idle, const Button::Handler& balenceLow);
-    /// Takes `cost` off the saved balance.
+    /// Takes `cost` off the saved balance, never leaving it below 0, and rings the till
+    /// ("Purchase"): every purchase that goes through pays here.
     static void Pay(float cost);
+
+    /// Selecting an item bought once (a colour, a gadget): `purchase` becomes the store
+    /// action and `info` the information line.
+    static void SelectOnce(Button* buy, Button::Handler purchase, std::string_view info);
+    /// The purchase of an item bought once: the checks of MayBuy (`owned` sells no more), then
+    /// the price paid and `name` saved under `name`, all in this frame so the save commits
+    /// them together; the Buy button goes back to `idle`, the store closes and the balance
+    /// shows again. True when the item was bought, for the store's own after-purchase step.
+    static bool BuyOnce(Component& store, Button* buy, bool owned, float cost,
+                        const std::string& name, const Button::Handler& idle,
+                        const Button::Handler& balenceLow);
 
     /// An owned colour or gadget: "Sold!" in green on a button that takes no tap.
     static void ShowSold(const ItemButtonParts& parts);
-    /// Gives `copy` the one click handler that selects its item: the copy shows as selected,
-    /// then `select` runs.
-    static void OnSelect(GameObject& copy, const ItemButtonParts& parts, Button::Handler select);
+    /// Gives `copy` the one click handler that selects its item: `select` runs, then the
+    /// copy shows as selected. With `buy`, `select` has made the purchase of this item the
+    /// Buy button's action: the button remembers the copy, so the highlight follows the
+    /// action through the page being built again.
+    static void OnSelect(GameObject& copy, const ItemButtonParts& parts, Button::Handler select,
+                         Button* buy = nullptr);
     /// An item bought once (a colour, a gadget): "Sold!" when `owned`, else "$" and `price`
-    /// with the handler that selects it.
+    /// with the handler that selects it for `buy`.
     static void OfferOnce(GameObject& copy, const ItemButtonParts& parts, bool owned, float price,
-                          Button::Handler select);
+                          Button* buy, Button::Handler select);
     /// The information line: the idle action's "No item has been found", the refusal's
     /// "Balence is low".
     static void ShowIdle();

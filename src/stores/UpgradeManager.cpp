@@ -65,13 +65,15 @@ void UpgradeManager::populateUpgrade() {
         };
         const auto select = [&](std::string priceKey, int level) {
             StorePattern::OnSelect(
-                copy, parts, [self = Ref<UpgradeManager>(this), priceKey, u, level] {
+                copy, parts,
+                [self = Ref<UpgradeManager>(this), priceKey, u, level] {
                     // The price as saved at the moment of the click.
                     const float price =
                         priceKey.empty() ? u.StartingPirce
                                          : StorePattern::SavedPrice(priceKey, RulePrice(u, level));
                     if (self) self->OnButtonClicked(price, u.UpgradeName, u.Info);
-                });
+                },
+                BuyButton.get());
         };
 
         if (!store.HasKey(u.UpgradeName)) {
@@ -105,6 +107,7 @@ void UpgradeManager::populateUpgrade() {
             if (parts.button) parts.button->SetInteractable(false);
         }
     }
+    StorePattern::ShowSelection(BuyButton.get());
 }
 
 void UpgradeManager::DePopulateShop() {

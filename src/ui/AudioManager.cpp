@@ -35,10 +35,15 @@ Sounds* AudioManager::Find(std::string_view name) {
     return nullptr;
 }
 
-void AudioManager::Play(std::string_view name) {
+void AudioManager::Play(std::string_view name) { Play(name, 1.0f); }
+
+void AudioManager::Play(std::string_view name, float factor) {
     Sounds* s = Find(name);
     if (!s) return;
-    if (AudioSource* source = s->sorce.get()) source->Play();
+    if (AudioSource* source = s->sorce.get()) {
+        source->SetPitch(s->pitch * factor);
+        source->Play();
+    }
 }
 
 void AudioManager::stop(std::string_view name) {

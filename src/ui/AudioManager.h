@@ -19,8 +19,11 @@ class AudioManager : public Component {
 
     void Awake() override;
 
-    /// Starts the first sound of that name from its beginning; an unknown name plays nothing.
+    /// Starts the first sound of that name from its beginning, at its own pitch; an unknown
+    /// name plays nothing.
     void Play(std::string_view name);
+    /// The same, at its own pitch times `factor` (a hit in a quick run of hits rises).
+    void Play(std::string_view name, float factor);
     void stop(std::string_view name);
     /// Sets every source's volume.
     void VolumeControl(float value);

@@ -5,6 +5,7 @@
 #include "platform/time/Time.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "ui/AudioManager.h"
 
 DeathBeat::Look DeathBeat::At(float t) {
     if (t < 0.0f) return {0.0f, 0.0f};
@@ -18,6 +19,7 @@ void DeathBeat::OnEnable() {
     age_ = 0.0f;
     running_ = true;
     Show(At(0.0f));
+    if (AudioManager* audio = AudioManager::instance.get()) audio->Play("DeathSting");
 }
 
 void DeathBeat::OnDisable() {

@@ -12,11 +12,13 @@ class DeathBeat : public Component {
   public:
     /// Seconds of the flash, of the hold before the board shows, and of its fade in. Scaled
     /// time, as the board's reveal counts: both stand still while an advertisement covers them.
-    static constexpr float kFlashTime = 0.22f;
-    static constexpr float kHold = 0.12f;
+    /// The hold lets the death read before the board: the burst, the flash and the sting
+    /// have the screen for about 0.35 s, inside the board's first reveal step (0.3 s).
+    static constexpr float kFlashTime = 0.4f;
+    static constexpr float kHold = 0.35f;
     static constexpr float kFade = 0.35f;
     /// The flash's alpha at its brightest, the moment of death.
-    static constexpr float kFlashPeak = 0.25f;
+    static constexpr float kFlashPeak = 0.32f;
 
     /// The flash over the field, under the board, and the board's fade; set with the scene.
     /// The component sits on the board, so the beat begins when the board opens.
@@ -29,6 +31,8 @@ class DeathBeat : public Component {
     };
     static Look At(float t);
 
+    /// The beat starts with the board: the flash and, over the game's own death sound, the
+    /// sting ("DeathSting").
     void OnEnable() override;
     /// A board closed mid-beat leaves no flash behind.
     void OnDisable() override;

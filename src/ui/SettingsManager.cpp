@@ -1,10 +1,16 @@
 #include "ui/SettingsManager.h"
 
+#include <fmt/format.h>
+
+#include <utility>
+
 #include "common/SaveKeys.h"
 #include "common/SaveManager.h"
+#include "platform/device/DebugLog.h"
 #include "platform/render/PostVolume.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "ui/AudioManager.h"
 #include "ui/UiManager.h"
@@ -16,6 +22,14 @@ constexpr float kVolumes[] = {0.0f, 0.2f, 0.5f, 1.0f};
 
 constexpr std::string_view kToolTipHandler = "ToolTip";
 
+// `value` when it lies in [low, high]; otherwise `fallback`, said in one line naming the key.
+int InRange(std::string_view key, int value, int low, int high, int fallback) {
+    if (value >= low && value <= high) return value;
+    Debug::Log(fmt::format("Settings: saved \"{}\" {} is outside {} to {}; {} is used", key, value,
+                           low, high, fallback));
+    return fallback;
+}
+
 void Show(GameObject* object, bool shown) {
     if (object) object->SetActive(shown);
 }
@@ -25,12 +39,20 @@ void Show(GameObject* object, bool shown) {
 void SettingsManager::Start() {
     if (GameObject* gv = GV.get()) volume_ = gv->GetComponent<PostVolume>();
     KeyValueStore& store = KeyValueStore::Current();
-    if (!store.HasKey(SaveKeys::Tools) || SaveManager::GetInt(SaveKeys::Tools) == 1)
+    // A value no settings control could have saved (an old or edited save) would leave the tip
+    // toggle without an action, and Apply would save that dead state again.
+    const int tools = store.HasKey(SaveKeys::Tools)
+                          ? InRange(SaveKeys::Tools, SaveManager::GetInt(SaveKeys::Tools), 1, 2, 1)
+                          : 1;
+    if (tools == 1)
         OpenObjectList();
-    else if (SaveManager::GetInt(SaveKeys::Tools) == 2)
+    else
         CloseObjectList();
-    if (store.HasKey(SaveKeys::volumeRocker))
-        volumeRocker = SaveManager::GetInt(SaveKeys::volumeRocker);
+    // The volume buttons step by one and stop only at exactly 0 and 3.
+    if (store.HasKey(SaveKeys::volumeRocker)) {
+        const int saved = SaveManager::GetInt(SaveKeys::volumeRocker);
+        volumeRocker = InRange(SaveKeys::volumeRocker, saved, 0, 3, saved < 0 ? 0 : 3);
+    }
     if (store.HasKey(SaveKeys::preference)) prefrence = SaveManager::GetInt(SaveKeys::preference);
 }
 
@@ -46,6 +68,21 @@ void SettingsManager::Update() {
         LowEnd();
     else if (prefrence == 2)
         HighEnd();
+    ShowPreference();
+}
+
+void SettingsManager::ShowPreference() {
+    if (prefrence == shownPreference_) return;
+    shownPreference_ = prefrence;
+    // The chosen look in the accent, with a bright label; the other as a plain card.
+    constexpr glm::vec4 kChosen{0.25f, 0.55f, 1.0f, 1.0f};
+    constexpr glm::vec4 kPlain{0.14f, 0.17f, 0.33f, 1.0f};
+    const std::pair<Button*, int> buttons[] = {{LowEndButton.get(), 1}, {HighEndButton.get(), 2}};
+    for (auto [button, value] : buttons) {
+        if (!button) continue;
+        if (Image* face = button->GetComponent<Image>())
+            face->SetColour(prefrence == value ? kChosen : kPlain);
+    }
 }
 
 void SettingsManager::bottonPressed() {

@@ -29,6 +29,9 @@ class SettingsManager : public Component {
     Ref<Button> CloseButton;
     /// Carries one run-time handler, always the opposite of the tool tips' state.
     Ref<Button> CloseToolTip;
+    /// The two graphics buttons; the one of the current preference shows as chosen.
+    Ref<Button> LowEndButton;
+    Ref<Button> HighEndButton;
     /// True once a control was pressed in this scene load: Apply saves from then on.
     bool isabuttonpressed = false;
 
@@ -58,5 +61,9 @@ class SettingsManager : public Component {
     void SetWeight(float weight);
     static void SetLabel(Button* button, std::string_view text);
 
+    /// Tints the graphics buttons for the preference, when it differs from the one shown.
+    void ShowPreference();
+
     Ref<PostVolume> volume_;
+    int shownPreference_ = -1;
 };

@@ -14,16 +14,21 @@
 #include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/services/GamesClient.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "services/AdOverlay.h"
 #include "services/LeaderBoardManager.h"
+#include "services/LeaderBoardScreen.h"
 #include "stores/CustomizeManager.h"
 #include "stores/MoreFunItemManager.h"
 #include "stores/Shop.h"
 #include "stores/UpgradeManager.h"
 #include "ui/AudioManager.h"
+#include "ui/MenuPager.h"
+#include "ui/SettingsManager.h"
 
 Ref<UiManager> UiManager::instance;
 
@@ -37,6 +42,7 @@ void UiManager::Start() {
 }
 
 void UiManager::Update() {
+    if (Input::Current().GetKeyDown(Key::Escape)) CloseTopmostPanel();
     if (!Input::Current().GetKeyDown(Key::R)) return;
     // The whole save in the frame's one commit. The games service's scores are not part of it
     // and stay, as an online leaderboard's would.
@@ -46,6 +52,54 @@ void UiManager::Update() {
     XpBar::Xp = 0.0f;
     CreateCubeParticle::ResetAmounts();
     SceneManager::Current().LoadScene(0);
+}
+
+namespace {
+
+bool Shows(const Ref<GameObject>& object) { return object && object->activeInHierarchy(); }
+
+}  // namespace
+
+bool UiManager::CloseTopmostPanel() {
+    Scene& here = scene();
+    // An advertisement's card covers everything, and its client keeps the show: the key
+    // goes to nothing under it.
+    if (const AdOverlay* ad = here.FindObjectOfType<AdOverlay>())
+        if (Shows(ad->Card)) return false;
+    // The panels from the top down, as they are drawn.
+    if (LeaderBoardScreen* ranks = here.FindObjectOfType<LeaderBoardScreen>()) {
+        if (Shows(ranks->Panel)) {
+            ranks->Close();
+            return true;
+        }
+    }
+    if (Shows(SettingsPanel)) {
+        // As its close button does: a change made is kept.
+        if (SettingsManager* settings = here.FindObjectOfType<SettingsManager>())
+            settings->Apply();
+        else
+            SettingsOpenClose(false);
+        return true;
+    }
+    if (Shows(WarningPanel)) {
+        WarningOpenClose(false);
+        return true;
+    }
+    // A board already on its way out is no longer the top.
+    const Animator* board = StatBoard ? StatBoard->GetComponent<Animator>() : nullptr;
+    if (Shows(StatBoard) && !(board && board->currentState() == "StatsClose")) {
+        OpenAndCloseStatBoard(false);
+        return true;
+    }
+    if (Shows(CustomizePanel)) {
+        OpenCloseCUstom(false);
+        return true;
+    }
+    if (Shows(shopPanel)) {
+        OpenCloseShop(false);
+        return true;
+    }
+    return false;
 }
 
 void UiManager::Play(GameObject* object, const char* state) {
@@ -260,6 +314,9 @@ void UiManager::CloseGameOverPanel() {
 
 Routine UiManager::GameEndTransition() {
     Play(GameoverPanel.get(), "GameOverClose");
+    // The empty field behind the closing board dims on its way to the next run, so the
+    // reload comes as a dissolve rather than a cut.
+    Play(Fader.get(), "Dim");
     co_await WaitSeconds{0.3f};
     if (LevelTransition* transition = scene().FindObjectOfType<LevelTransition>())
         transition->Camreset();
@@ -289,78 +346,103 @@ void UiManager::ShowLeaderBoard() {
     PlayMenuSound();
     if (LeaderBoardManager* leaderBoard = LeaderBoardManager::instance.get())
         leaderBoard->ShowLeaderBoard();
+    // Signed out the press would show nothing at all: say what it needs.
+    if (GamesClient::Current().IsAuthenticated() || !RanksNotice) return;
+    RanksNotice->SetActive(true);
+    StopRoutine(ranksNotice_);
+    ranksNotice_ = StartRoutine(HideRanksNotice());
+}
+
+Routine UiManager::HideRanksNotice() {
+    co_await WaitSeconds{2.5f};
+    SetActive(RanksNotice.get(), false);
 }
 
 // [SECTION] Store
 
-void UiManager::Shop_Information(std::string_view info) { SetText(informationText.get(), info); }
+void UiManager::Shop_Information(std::string_view info) {
+    SetText(informationText.get(), info);
+    // Any message reads as the quiet line again; a refusal then makes itself loud.
+    if (Text* text = informationText.get()) {
+        text->SetColour(kInformationColour);
+        text->SetFontSize(kInformationSize);
+    }
+}
+
+void UiManager::Shop_Refusal(std::string_view info) {
+    Shop_Information(info);
+    if (Text* text = informationText.get()) {
+        text->SetColour(kRefusalColour);
+        text->SetFontSize(kRefusalSize);
+    }
+}
 
 void UiManager::OpenCloseShop(bool OPCL) {
     SetActive(shopPanel.get(), OPCL);
     if (OPCL) {
         ShopCon();
     } else {
-        const int page = SearchIndex;
         SearchIndex = 0;
         if (GameManager* gm = GameManager::instance.get()) gm->Upgrade();
-        if (IsShopOpen) {
-            if (Shop* shop = Shop::instance.get()) shop->DePopulateShop();
-        } else {
-            if (UpgradeManager* upgrades = UpgradeManager::instance.get())
-                upgrades->DePopulateShop();
-            if (page == 2)
-                if (MoreFunItemManager* gadgets = MoreFunItemManager::instance.get())
-                    gadgets->DePopulateShop();
-        }
+        // Only the page left holds a list; the others are already empty.
+        ShopPager().EmptyAll();
     }
     PlayMenuSound();
 }
 
+MenuPager UiManager::ShopPager() const {
+    static constexpr std::array<MenuPage, 3> kPages{{
+        {"Colour",
+         [] {
+             if (Shop* shop = Shop::instance.get()) shop->populateShop();
+         },
+         [] {
+             if (Shop* shop = Shop::instance.get()) shop->DePopulateShop();
+         }},
+        {"Upgrades",
+         [] {
+             if (UpgradeManager* upgrades = UpgradeManager::instance.get())
+                 upgrades->populateUpgrade();
+         },
+         [] {
+             if (UpgradeManager* upgrades = UpgradeManager::instance.get())
+                 upgrades->DePopulateShop();
+         }},
+        {"Advanced",
+         [] {
+             if (MoreFunItemManager* gadgets = MoreFunItemManager::instance.get())
+                 gadgets->populateShop();
+         },
+         [] {
+             if (MoreFunItemManager* gadgets = MoreFunItemManager::instance.get())
+                 gadgets->DePopulateShop();
+         }},
+    }};
+    return MenuPager(kPages, shopContainers, true);
+}
+
 void UiManager::ShopCon() {
+    const MenuPager pager = ShopPager();
     const int s = SearchIndex;
-    const int n = static_cast<int>(shopContainers.size());
-    if (s < 0 || s >= n) return;
-    SetText(ShopPageText.get(), fmt::format("{}/{}", s + 1, n));
-    SetActive(shopContainers[static_cast<size_t>(s)].get(), true);
-    Shop* shop = Shop::instance.get();
-    UpgradeManager* upgrades = UpgradeManager::instance.get();
-    MoreFunItemManager* gadgets = MoreFunItemManager::instance.get();
-    if (s == 0) {
-        SetText(ShopSelectionText.get(), "Colour");
-        IsShopOpen = true;
-        if (shop) shop->populateShop();
-        SetActive(shopContainers[1].get(), false);
-        SetActive(shopContainers[2].get(), false);
-        if (upgrades) upgrades->DePopulateShop();
-    } else if (s == 1) {
-        SetText(ShopSelectionText.get(), "Upgrades");
-        IsShopOpen = false;
-        if (shop) shop->DePopulateShop();
-        if (upgrades) upgrades->populateUpgrade();
-        if (gadgets) gadgets->DePopulateShop();
-        SetActive(shopContainers[2].get(), false);
-    } else {
-        SetText(ShopSelectionText.get(), "Advanced");
-        if (upgrades) upgrades->DePopulateShop();
-        if (gadgets) gadgets->populateShop();
-        SetActive(shopContainers[1].get(), false);
-    }
+    if (s < 0 || s >= pager.count()) return;
+    SetText(ShopPageText.get(), fmt::format("{}/{}", s + 1, pager.count()));
+    IsShopOpen = s == 0;
+    pager.Show(s, ShopSelectionText.get());
+}
+
+void UiManager::TurnPage(const MenuPager& pager, int step, void (UiManager::*show)()) {
+    PlayMenuSound();
+    if (pager.Step(SearchIndex, step)) (this->*show)();
 }
 
 void UiManager::ShopLeftArrow(Button& ThisButton) {
     (void)ThisButton;
-    PlayMenuSound();
-    if (SearchIndex == 0) return;
-    SearchIndex -= 1;
-    ShopCon();
+    TurnPage(ShopPager(), -1, &UiManager::ShopCon);
 }
 
 void UiManager::ShopRightArrow(Button& ThisButton) {
     (void)ThisButton;
-    PlayMenuSound();
-    if (SearchIndex + 1 == static_cast<int>(shopContainers.size())) return;
-    SearchIndex += 1;
-    ShopCon();
+    TurnPage(ShopPager(), 1, &UiManager::ShopCon);
 }
 
 // [SECTION] Customisation menu
@@ -398,50 +480,51 @@ void UiManager::OpenCloseCustomizeMenu(bool OPCL) {
         CustomizeCon();
     } else {
         SearchIndex = 0;
-        if (CustomizeManager* custom = CustomizeManager::instance.get()) {
-            if (IsColoursOpen)
-                custom->DePopulateColour_Customize();
-            else
-                custom->DePopulateShapes_Customize();
-        }
+        CustomizePager().EmptyAll();
     }
     PlayMenuSound();
+}
+
+MenuPager UiManager::CustomizePager() const {
+    static constexpr std::array<MenuPage, 2> kPages{{
+        {"Colour",
+         [] {
+             if (CustomizeManager* custom = CustomizeManager::instance.get())
+                 custom->populateColours_Custome();
+         },
+         [] {
+             if (CustomizeManager* custom = CustomizeManager::instance.get())
+                 custom->DePopulateColour_Customize();
+         }},
+        {"Shapes",
+         [] {
+             if (CustomizeManager* custom = CustomizeManager::instance.get())
+                 custom->PopulateShapes_Customize();
+         },
+         [] {
+             if (CustomizeManager* custom = CustomizeManager::instance.get())
+                 custom->DePopulateShapes_Customize();
+         }},
+    }};
+    return MenuPager(kPages, customizeContainers, false);
 }
 
 void UiManager::CustomizeCon() {
     const int s = SearchIndex;
-    if (s < 0 || s >= static_cast<int>(customizeContainers.size())) return;
-    SetActive(customizeContainers[static_cast<size_t>(s)].get(), true);
-    CustomizeManager* custom = CustomizeManager::instance.get();
-    if (s == 0) {
-        SetText(CustomSelectionText.get(), "Colour");
-        IsColoursOpen = true;
-        if (custom) custom->populateColours_Custome();
-        SetActive(customizeContainers[1].get(), false);
-        if (custom) custom->DePopulateShapes_Customize();
-    } else {
-        SetText(CustomSelectionText.get(), "Shapes");
-        IsColoursOpen = false;
-        if (custom) custom->DePopulateColour_Customize();
-        if (custom) custom->PopulateShapes_Customize();
-        SetActive(customizeContainers[0].get(), false);
-    }
+    const MenuPager pager = CustomizePager();
+    if (s < 0 || s >= pager.count()) return;
+    IsColoursOpen = s == 0;
+    pager.Show(s, CustomSelectionText.get());
 }
 
 void UiManager::CustomizeLeftArrow(Button& ThisButton) {
     (void)ThisButton;
-    PlayMenuSound();
-    if (SearchIndex == 0) return;
-    SearchIndex -= 1;
-    CustomizeCon();
+    TurnPage(CustomizePager(), -1, &UiManager::CustomizeCon);
 }
 
 void UiManager::CustomizeRightArrow(Button& ThisButton) {
     (void)ThisButton;
-    PlayMenuSound();
-    if (SearchIndex + 1 == static_cast<int>(customizeContainers.size())) return;
-    SearchIndex += 1;
-    CustomizeCon();
+    TurnPage(CustomizePager(), 1, &UiManager::CustomizeCon);
 }
 
 // [SECTION] Statistics board and the erase warning

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <glm/glm.hpp>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,7 @@
 
 class Button;
 class Image;
+class MenuPager;
 class Text;
 
 class UiManager : public Component {
@@ -70,6 +72,8 @@ class UiManager : public Component {
     /// settings.
     Ref<GameObject> ObjectList;
     Ref<GameObject> Fader;
+    /// Says why Ranks shows nothing while the player is signed out; hidden otherwise.
+    Ref<GameObject> RanksNotice;
     Ref<GameObject> Pointer;
     Ref<Text> challenge_Value;
     Ref<Text> challenge_Name;
@@ -84,8 +88,14 @@ class UiManager : public Component {
 
     void Awake() override;
     void Start() override;
-    /// R on a keyboard: deletes every saved key and loads the scene again.
+    /// Escape (a phone's Back): the topmost panel closes. R on a keyboard: deletes every saved
+    /// key and loads the scene again.
     void Update() override;
+    /// Closes the topmost open panel as its own close button does: the leaderboard, the
+    /// settings (keeping a change), the erase warning, the statistics board, the
+    /// customisation menu, the store. False when none is open (the start screen, a run, the
+    /// board) or an advertisement shows.
+    bool CloseTopmostPanel();
 
     /// Plays "Menu" on the audio manager.
     void PlayMenuSound();
@@ -149,10 +159,17 @@ class UiManager : public Component {
     void OpenCloseMainStart(bool OPCL);
     /// Shows or hides the settings panel, with the menu sound.
     void SettingsOpenClose(bool OPCL);
-    /// The menu sound, then the leaderboard screen if the player is signed in.
+    /// The menu sound, then the leaderboard screen if the player is signed in; signed out, a
+    /// notice says how to sign in, for a few seconds.
     void ShowLeaderBoard();
-    /// The stores' information line.
+    /// The stores' information line, in its quiet look.
     void Shop_Information(std::string_view info);
+    /// The same line as a refusal, large and warm, to read at arm's length.
+    void Shop_Refusal(std::string_view info);
+    static constexpr glm::vec4 kInformationColour{0.62f, 0.68f, 0.85f, 1.0f};
+    static constexpr float kInformationSize = 42.0f;
+    static constexpr glm::vec4 kRefusalColour{1.0f, 0.42f, 0.36f, 1.0f};
+    static constexpr float kRefusalSize = 60.0f;
     /// Opens the store on page SearchIndex (the colours after any close), or closes it: back to
     /// the first page, the launch stock and burst bound applied, the page left emptied.
     void OpenCloseShop(bool OPCL);
@@ -193,8 +210,17 @@ class UiManager : public Component {
     static void SetText(Text* text, std::string_view value);
     /// The camera rig, whose animation player pans the view: the object of the CameraShake.
     GameObject* CameraRig();
+    Routine HideRanksNotice();
+    /// The store's pages (0 colours, 1 upgrades, 2 gadgets) and the customisation menu's
+    /// (0 colours, 1 shapes), over their containers.
+    MenuPager ShopPager() const;
+    MenuPager CustomizePager() const;
+    /// An arrow press: the menu sound, then page `step` on, shown by `show`, unless that
+    /// would leave the pages.
+    void TurnPage(const MenuPager& pager, int step, void (UiManager::*show)());
 
     int shownLaunches_ = -1;  // the HUD text is rebuilt only when the stock changes
     RoutineId boardReveal_ = 0;
+    RoutineId ranksNotice_ = 0;
     bool leavingBoard_ = false;
 };

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/storage/SqliteStore.h"
@@ -279,4 +280,26 @@ TEST(Session, ARecordingOutsideTheHeadlessLoopOrOverTheSaveOrOnAFullDiskFails) {
         EXPECT_EQ(program.Wait(), c.code) << c.says;
         EXPECT_NE(program.err().find(c.says), std::string::npos) << program.err();
     }
+}
+
+// Two copies of the game on one save would write over each other's progress frame by frame:
+// the second says so in one line and does not play.
+TEST(Session, ASecondCopyOnTheSameSaveSaysSoAndExits) {
+    TempDir dir;
+    const std::string save = dir / "save.db";
+    TempDir firstDir;
+    Program first(firstDir, {"--headless", "--frames", "0", "--save", save});
+    // Held once the save exists: the lock is taken before the save is opened.
+    for (int i = 0; i < 600 && !std::filesystem::exists(save); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(std::filesystem::exists(save)) << first.err();
+    Program second(
+        dir, {"--headless", "--frames", "5", "--save", save, "--dump-state", dir / "dump.json"});
+    EXPECT_EQ(second.Wait(), 1);
+    EXPECT_EQ(second.err(), "orbfling: the save at " + save +
+                                " is open in another copy of the game; close that one to play "
+                                "here\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "dump.json")) << "the second copy played";
+    first.Signal(SIGTERM);
+    EXPECT_EQ(first.Wait(), 0) << first.err();
 }

@@ -281,9 +281,11 @@ std::vector<Row> Rows() {
          }},
 
         // shapes.json
-        {"shapes.json", "playerSprite", [](json& d) { d["playerSprite"][0] = "Heart"; },
+        {"shapes.json", "playerSprite",
+         // A shape the list does not hold yet: each shape appears once.
+         [](json& d) { d["playerSprite"][0] = "Orb"; },
          [](GameSession& g) {
-             return On<SpriteRenderer>(Ball(g)).sprite().shape == GameShapes::Get().Heart;
+             return On<SpriteRenderer>(Ball(g)).sprite().shape == GameShapes::Get().Orb;
          }},
         {"shapes.json", "defaultShape.itemweight",
          [](json& d) { d["defaultShape"]["itemweight"] = 3; },

@@ -50,6 +50,59 @@ TEST(Content, BrokenContentGivesOneMessageNamingFileEntryAndField) {
     });
 }
 
+// Names go on buttons and into saved keys; the ball's shapes are picked by their index; a
+// ball out in space or too small to touch makes a run that never ends.
+TEST(Content, NamesAreShortPrintableAndPlacementsAndSizesAreOnesTheFieldCanUse) {
+    const auto colourName = [](std::string name) {
+        return [name](const ContentFixture& f) {
+            f.Edit("colours.json", [&](json& d) { d["ShopItems"][1]["ItemName"] = name; });
+        };
+    };
+    const std::string refused =
+        "colours.json: colour #2: field \"ItemName\": expected a name of 1 to 40 printable "
+        "characters, not blank";
+    ExpectBrokenContent({
+        {"blank name", colourName("   "), refused},
+        {"empty name", colourName(""), refused},
+        {"NUL in a name", colourName(std::string("Re\0d", 4)), refused},
+        {"newline in a name", colourName("Red\nGreen"), refused},
+        {"41 characters", colourName(std::string(41, 'x')), refused},
+        {"5,000 characters", colourName(std::string(5000, 'x')), refused},
+        {"a ball shape twice",
+         [](const ContentFixture& f) {
+             f.Edit("shapes.json", [](json& d) { d["playerSprite"][3] = "Square"; });
+         },
+         "shapes.json: field \"playerSprite[3]\": repeats \"Square\": each shape once"},
+        {"a ball that starts outside the field",
+         [](const ContentFixture& f) {
+             f.Edit("tunables.json", [](json& d) {
+                 d["ball"]["position"] = json::array({1e30, 0.0});
+             });
+         },
+         "tunables.json: field \"ball.position\": expected a start inside the death borders of "
+         "hazards.json, got (1e+30, 0)"},
+        {"a ball too small to touch",
+         [](const ContentFixture& f) {
+             f.Edit("tunables.json", [](json& d) { d["ball"]["radius"] = 1e-30; });
+         },
+         "tunables.json: field \"ball.radius\": expected a number from 0.01 to 10"},
+        {"an orb field a billion units wide",
+         [](const ContentFixture& f) {
+             f.Edit("tunables.json", [](json& d) {
+                 d["orbSpawner"]["limits"] = json::array({8.0, 1e9});
+             });
+         },
+         "tunables.json: field \"orbSpawner.limits\": expected [top, half-width] with a top "
+         "above -50 and a half-width of 0 or more, both at most 1000"},
+    });
+    // Forty characters, accents counted as one each, is a name.
+    ContentFixture f;
+    f.Edit("colours.json",
+           [](json& d) { d["ShopItems"][1]["ItemName"] = "\u00c9" + std::string(39, 'e'); });
+    const ContentResult loaded = Content::Load(f.dir());
+    EXPECT_TRUE(loaded) << loaded.error();
+}
+
 TEST(Content, AFolderThatIsNotThereIsNamed) {
     const ContentResult loaded = Content::Load("/nonexistent/orbfling-content");
     EXPECT_FALSE(loaded);

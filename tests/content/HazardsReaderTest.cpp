@@ -20,8 +20,28 @@ TEST(HazardsReader, BrokenHazardsAreNamedByFileAndField) {
          "hazards.json: field \"teleportPads.numCopies\": expected " +
              IntRange::Closed(0, 1000).Words()},
         {"negative pull radius", edit([](json& d) { d["blackHoles"][1]["FastRadius"] = -1.6; }),
-         "hazards.json: black hole #2: field \"FastRadius\": expected a number above 0 and at most "
-         "100"},
+         "hazards.json: black hole #2: field \"FastRadius\": expected a number from 0.01 to 100"},
+        {"a triangle too small to touch", edit([](json& d) { d["triangles"][0]["size"] = 1e-30; }),
+         "hazards.json: triangle #1: field \"size\": expected a number from 0.01 to 100"},
+        {"a launcher out in space", edit([](json& d) {
+             d["missileLaunchers"][1]["position"] = json::array({1e9, -30.0});
+         }),
+         "hazards.json: missile launcher #2: field \"position\": expected a point inside the "
+         "field's death borders, x from -3.7 to 3.7 and y from -61 to 12.5"},
+        {"a black hole past the far border", edit([](json& d) {
+             d["blackHoles"][2]["position"] = json::array({0.0, -70.0});
+         }),
+         "hazards.json: black hole #3: field \"position\": expected a point inside the field's "
+         "death borders, x from -3.7 to 3.7 and y from -61 to 12.5"},
+        {"a border that covers everything", edit([](json& d) {
+             d["deathBorders"][2]["size"] = json::array({1e30, 1.0});
+         }),
+         "hazards.json: death area #3: field \"size\": expected a width and a height from 0.01 "
+         "to 2000"},
+        {"a border far out", edit([](json& d) {
+             d["deathBorders"][0]["position"] = json::array({-1e9, 0.0});
+         }),
+         "hazards.json: death area #1: field \"position\": expected x and y from -1000 to 1000"},
         {"negative missile speed", edit([](json& d) { d["missile"]["speed"] = -4; }),
          "hazards.json: field \"missile.speed\": expected a number above 0 and at most 1000"},
         {"missile count not whole",

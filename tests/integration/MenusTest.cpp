@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <utility>
 
 #include "ball/BallController.h"
 #include "orbs/CreateCubeParticle.h"
@@ -182,4 +184,61 @@ TEST(Menus, RWipesEverySavedKeyAndStartsTheSceneAgain) {
     EXPECT_EQ(g.t.scene().Find("Ball")->GetComponent<BallController>()->Launch, 3);
     EXPECT_EQ(CreateCubeParticle::AddingAmount, 25) << "the burst bound starts afresh too";
     EXPECT_EQ(XpBar::Xp, 0.0f);
+}
+
+TEST(Menus, EscapeClosesTheTopmostPanelOnlyAndNothingOnTheStartScreen) {
+    MenuSession g;
+    UiManager& ui = g.ui();
+    const auto back = [&] {
+        g.t.input().KeyPress(Key::Escape);
+        g.Step();
+    };
+    const auto open = [&] {
+        std::string shown;
+        for (auto [name, panel] :
+             {std::pair{"store", ui.shopPanel.get()}, std::pair{"custom", ui.CustomizePanel.get()},
+              std::pair{"stats", ui.StatBoard.get()}, std::pair{"warning", ui.WarningPanel.get()},
+              std::pair{"settings", ui.SettingsPanel.get()}})
+            if (panel->activeSelf()) shown += std::string(shown.empty() ? "" : " ") + name;
+        return shown;
+    };
+
+    back();
+    EXPECT_EQ(open(), "");
+    EXPECT_TRUE(ui.MainStartObject->activeSelf());
+    EXPECT_TRUE(ui.GameStartPanel->activeSelf()) << "the key starts no run";
+
+    // The warning sits over the board it was opened from: one press each, top first.
+    ASSERT_TRUE(g.Tap("StatsButton"));
+    ASSERT_TRUE(g.Tap("WarningOpenButton"));
+    EXPECT_EQ(open(), "stats warning");
+    back();
+    EXPECT_EQ(open(), "stats");
+    back();
+    EXPECT_EQ(ui.StatBoard->GetComponent<Animator>()->currentState(), "StatsClose");
+    // Closing, the board is no longer the top: another press finds nothing to close.
+    back();
+    g.Step(60);
+    EXPECT_EQ(open(), "");
+
+    ASSERT_TRUE(g.Tap("StoreButton"));
+    ASSERT_TRUE(g.Tap("ShopRightArrow"));
+    back();
+    EXPECT_EQ(open(), "");
+    EXPECT_EQ(ui.SearchIndex, 0);
+
+    // Settings close as their own button does, keeping the change made.
+    ASSERT_TRUE(g.Tap("SettingsButton"));
+    ASSERT_TRUE(g.Tap("VolumeDownButton"));
+    back();
+    EXPECT_EQ(open(), "");
+    EXPECT_EQ(g.t.store().GetInt("volumeRocker"), 2);
+
+    ASSERT_TRUE(g.Tap("CustomizeButton"));
+    g.Step(70);
+    ASSERT_EQ(open(), "custom");
+    back();
+    EXPECT_EQ(open(), "");
+    g.Step(70);
+    EXPECT_TRUE(ui.MainStartObject->activeSelf()) << "the start menu comes back after the pan";
 }

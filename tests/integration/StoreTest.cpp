@@ -2,9 +2,11 @@
 // buttons and the shared Buy button, tapped as a player taps them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "ball/BallController.h"
 #include "orbs/CreateCubeParticle.h"
@@ -17,6 +19,8 @@
 #include "stores/UpgradeHandler.h"
 #include "stores/UpgradeManager.h"
 #include "support/GameSession.h"
+#include "support/ToneLibrary.h"
+#include "ui/AudioManager.h"
 #include "ui/UiManager.h"
 
 namespace {
@@ -24,8 +28,20 @@ namespace {
 /// The whole scene with an empty field, its first frame run.
 struct StoreSession : GameSession {
     explicit StoreSession(const std::function<void(MemoryStore&)>& fill = [](MemoryStore&) {})
-        : GameSession(StoreWith(fill), 1, GameSession::EmptyField()) {
+        : GameSession(StoreWith(fill), 1, GameSession::EmptyField(), &Tones()) {
         Step();
+    }
+
+    /// Every sound a steady tone, so what plays can be heard.
+    static ToneLibrary& Tones() {
+        static ToneLibrary tones;
+        return tones;
+    }
+    bool Playing(std::string_view sound) {
+        for (Sounds& s : AudioManager::instance->sounds)
+            if (s.name == sound) return s.sorce->isPlaying();
+        ADD_FAILURE() << "no sound " << sound;
+        return false;
     }
 
     UiManager& ui() { return *UiManager::instance; }
@@ -99,8 +115,10 @@ TEST(Store, EachPageSellsAtExactlyTheBalanceAndShowsTheItemAsBoughtAfterwards) {
         g.OpenOn(c.page);
         EXPECT_EQ(g.Label(c.item), StorePattern::PriceLabel(c.price));
         ASSERT_TRUE(g.Tap(c.item));
+        EXPECT_FALSE(g.Playing("Purchase"));
         ASSERT_TRUE(g.Tap("BuyButton"));
 
+        EXPECT_TRUE(g.Playing("Purchase")) << "the purchase rings the till";
         EXPECT_EQ(g.store().GetFloat("Currency"), 0.0f);
         EXPECT_TRUE(c.owned(g.store()));
         EXPECT_FALSE(g.StoreOpen());
@@ -132,6 +150,7 @@ TEST(Store, ARefusalShakesVibratesSaysSoAndStoresNothing) {
         ASSERT_TRUE(g.Tap("BuyButton"));
 
         EXPECT_EQ(g.Info(), "Balence is low");
+        EXPECT_FALSE(g.Playing("Purchase"));
         EXPECT_EQ(g.t.engine().vibration().count(), vibrations + 1);
         EXPECT_NE(g.t.scene().Find("CameraRig")->transform().rotation(), glm::quat(1, 0, 0, 0))
             << "the camera shakes";
@@ -249,23 +268,26 @@ TEST(Store, ADamagedSaveNeverSellsForNothingOrForANegativeAmount) {
     }
 }
 
-TEST(Store, ALevelAboveTheContentsMaximumShowsTheUpgradeAsFull) {
-    // "SlowMotion" has one level; a save from content that had more holds 3.
-    StoreSession g([](MemoryStore& s) {
-        s.SetInt("SlowMotion", 3);
-        s.SetFloat("Currency", 1000.0f);
-    });
-    g.OpenOn(1);
-    EXPECT_EQ(g.Label("Upgrade SlowMotion"), "");
-    EXPECT_FALSE(g.Interactable("Upgrade SlowMotion"));
-    GameObject* ticks = g.Item("Upgrade SlowMotion")->FindChild("Ticks");
-    ASSERT_EQ(ticks->children().size(), 1u);
-    EXPECT_EQ(ticks->children()[0]->GetComponent<Image>()->colour(), glm::vec4(1, 0, 0, 1));
-    // Nor does a selection held from before sell it.
-    g.t.scene().FindObjectOfType<UpgradeManager>()->OnButtonClicked(25.0f, "SlowMotion", "");
-    ASSERT_TRUE(g.Tap("BuyButton"));
-    EXPECT_EQ(g.store().GetInt("SlowMotion"), 3);
-    EXPECT_EQ(g.store().GetFloat("Currency"), 1000.0f);
+TEST(Store, AFullUpgradeOrALevelAboveTheContentsMaximumShowsAsFullAndSellsNoMore) {
+    // "SlowMotion" has one level: 1 is full, and a save from content that had more holds 3.
+    for (const int level : {1, 3}) {
+        SCOPED_TRACE(level);
+        StoreSession g([&](MemoryStore& s) {
+            s.SetInt("SlowMotion", level);
+            s.SetFloat("Currency", 1000.0f);
+        });
+        g.OpenOn(1);
+        EXPECT_EQ(g.Label("Upgrade SlowMotion"), "");
+        EXPECT_FALSE(g.Interactable("Upgrade SlowMotion"));
+        GameObject* ticks = g.Item("Upgrade SlowMotion")->FindChild("Ticks");
+        ASSERT_EQ(ticks->children().size(), 1u);
+        EXPECT_EQ(ticks->children()[0]->GetComponent<Image>()->colour(), glm::vec4(1, 0, 0, 1));
+        // Nor does a selection held from before sell it.
+        g.t.scene().FindObjectOfType<UpgradeManager>()->OnButtonClicked(25.0f, "SlowMotion", "");
+        ASSERT_TRUE(g.Tap("BuyButton"));
+        EXPECT_EQ(g.store().GetInt("SlowMotion"), level);
+        EXPECT_EQ(g.store().GetFloat("Currency"), 1000.0f);
+    }
 }
 
 TEST(Store, AnOwnedColourIsNeverChargedForAgain) {
@@ -287,4 +309,69 @@ TEST(Store, AnOwnedColourIsNeverChargedForAgain) {
     // Even a purchase asked for straight away refuses an owned colour.
     g.t.scene().FindObjectOfType<Shop>()->BuyItem(3.0f, "Lime");
     EXPECT_EQ(g.store().GetFloat("Currency"), 17.0f);
+}
+
+TEST(Store, TheHighlightShowsWhatBuyWillBuyThroughPageChangesAndReopening) {
+    StoreSession g([](MemoryStore& s) { s.SetFloat("Currency", 6.0f); });
+    // The live item buttons of every page that show as selected.
+    const auto highlighted = [&] {
+        std::string shown;
+        for (const Ref<GameObject>& page : g.ui().shopContainers)
+            for (GameObject* item : page->children())
+                if (!item->destroyed() && item->FindChild("Selected")->activeSelf())
+                    shown += (shown.empty() ? "" : " ") + item->name();
+        return shown;
+    };
+    g.OpenOn(0);
+    ASSERT_TRUE(g.Tap("Colour Crimson"));
+    ASSERT_TRUE(g.Tap("Colour Lime"));
+    EXPECT_EQ(highlighted(), "Colour Lime");
+    ASSERT_TRUE(g.Tap("ShopRightArrow"));
+    EXPECT_EQ(highlighted(), "") << "the upgrades page shows no colour";
+    ASSERT_TRUE(g.Tap("ShopLeftArrow"));
+    EXPECT_EQ(highlighted(), "Colour Lime");
+    ASSERT_TRUE(g.Tap("ShopCloseButton"));
+    ASSERT_TRUE(g.Tap("StoreButton"));
+    EXPECT_EQ(highlighted(), "Colour Lime");
+
+    // A selection on another page moves the highlight with the action.
+    ASSERT_TRUE(g.Tap("ShopRightArrow"));
+    ASSERT_TRUE(g.Tap("ShopRightArrow"));
+    ASSERT_TRUE(g.Tap("Gadget Combo++"));
+    ASSERT_TRUE(g.Tap("ShopLeftArrow"));
+    ASSERT_TRUE(g.Tap("ShopLeftArrow"));
+    EXPECT_EQ(highlighted(), "");
+
+    // A refusal puts Buy back on its idle action: nothing stays selected.
+    ASSERT_TRUE(g.Tap("Colour Tangerine"));
+    g.store().SetFloat("Currency", 1.0f);
+    ASSERT_TRUE(g.Tap("BuyButton"));
+    EXPECT_EQ(g.Info(), "Balence is low");
+    EXPECT_EQ(highlighted(), "");
+    g.store().SetFloat("Currency", 4.0f);  // Lime is $3
+
+    // What shows selected is what Buy buys.
+    ASSERT_TRUE(g.Tap("Colour Lime"));
+    ASSERT_TRUE(g.Tap("ShopCloseButton"));
+    ASSERT_TRUE(g.Tap("StoreButton"));
+    ASSERT_TRUE(g.Tap("BuyButton"));
+    EXPECT_EQ(g.store().GetString("Lime"), "Lime");
+    EXPECT_EQ(g.store().GetFloat("Currency"), 1.0f);
+}
+
+TEST(Store, AGadgetPurchaseReloadsThroughAVeilWithNoBlackFrame) {
+    StoreSession g([](MemoryStore& s) { s.SetFloat("Currency", 100.0f); });
+    g.OpenOn(2);
+    ASSERT_TRUE(g.Tap("Gadget Combo++"));
+    const int loads = g.t.engine().scenes().loadCount();
+    ASSERT_TRUE(g.Tap("BuyButton"));
+    float darkest = 0.0f;
+    for (int frame = 0; frame < 40; ++frame) {
+        g.Step();
+        const float veil = g.ui().Fader->GetComponent<Image>()->colour().a;
+        EXPECT_LT(veil, 1.0f) << "frame " << frame << ": the screen is covered";
+        darkest = std::max(darkest, veil);
+    }
+    EXPECT_EQ(g.t.engine().scenes().loadCount(), loads + 1);
+    EXPECT_GT(darkest, 0.5f) << "the old run dims into the veil and the new one comes out of it";
 }

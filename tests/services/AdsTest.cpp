@@ -8,12 +8,20 @@
 #include "services/AdNetworkManager.h"
 #include "services/AdOverlay.h"
 #include "services/Ads.h"
+#include "support/AdProbe.h"
 #include "support/GameSession.h"
 #include "ui/UiManager.h"
 
 namespace {
 
 Ads& TheAds(GameSession& g) { return *g.t.scene().FindObjectOfType<Ads>(); }
+
+const std::string& RegularPlacement() {
+    return GameSession::SharedContent().services.regularPlacementid;
+}
+const std::string& RewardedPlacement() {
+    return GameSession::SharedContent().services.rewardedVideoPlacementid;
+}
 
 /// The whole scene on a local client whose placements are ready a second after start and
 /// whose shows last two seconds; the interstitial can be skipped.
@@ -64,31 +72,60 @@ TEST(Ads, OnlyAFinishedRewardedVideoPaysTheRewardAndUsesItUp) {
 }
 
 TEST(Ads, WithNoPlacementReadyTheRewardedVideoShowsNothingAndTheRewardStays) {
-    GameSession g;
+    auto probe = std::make_unique<AdProbe>(LocalAdClientDef{.neverReady = true});
+    AdProbe& ads = *probe;
+    GameSession g(nullptr, 1, GameSession::SharedContent(), nullptr,
+                  {.ads = std::move(probe), .games = nullptr});
     g.Step();
     g.t.store().SetFloat("Reward", 40.0f);
     g.t.log().Clear();
+    ads.Forget();
     GameManager::instance->PlayRewardAd();
     EXPECT_EQ(g.t.log().Count("Ad is not ready"), 1);
+    EXPECT_EQ(ads.asked(), std::vector<std::string>{RewardedPlacement()});
+    EXPECT_TRUE(ads.shown().empty()) << "a placement that is not ready is never asked to show";
+    g.Step(2);
     EXPECT_FLOAT_EQ(g.t.store().GetFloat("Reward"), 40.0f);
     EXPECT_FLOAT_EQ(GameManager::instance->MoneyMutiplyer, 0.0f);
+    EXPECT_FALSE(ads.isShowing());
 }
 
-TEST(Ads, TheGameOverAsksForAnInterstitialOnADrawOfTwoOrOfFiveFromLevelFive) {
+// Nothing shows, as before, but whoever asked hears that the request is over.
+TEST(Ads, APlacementThatIsNotReadyAnswersItsCallerAtOnce) {
+    auto probe = std::make_unique<AdProbe>(LocalAdClientDef{.neverReady = true});
+    AdProbe& ads = *probe;
+    GameSession g(nullptr, 1, GameSession::SharedContent(), nullptr,
+                  {.ads = std::move(probe), .games = nullptr});
+    g.Step();
+    std::vector<ShowResult> heard;
+    AdNetworkManager::Instance->ShowRegularAd([&](ShowResult r) { heard.push_back(r); });
+    AdNetworkManager::Instance->ShowRewardAd([&](ShowResult r) { heard.push_back(r); });
+    EXPECT_EQ(heard, (std::vector<ShowResult>{ShowResult::NotReady, ShowResult::NotReady}));
+    EXPECT_TRUE(ads.shown().empty());
+    g.Step(2);
+    EXPECT_EQ(heard.size(), 2u) << "answered once each";
+}
+
+TEST(Ads, TheGameOverShowsTheInterstitialOnADrawOfTwoOrOfFiveFromLevelFive) {
     struct Case {
         int draw;
         int level;
-        bool asked;
+        bool shown;
     };
     for (Case c : {Case{2, 1, true}, Case{5, 4, false}, Case{5, 5, true}, Case{3, 9, false}}) {
-        GameSession g;
+        auto probe = std::make_unique<AdProbe>(LocalAdClientDef{.readyDelay = 0.0f});
+        AdProbe& ads = *probe;
+        GameSession g(nullptr, 1, GameSession::SharedContent(), nullptr,
+                      {.ads = std::move(probe), .games = nullptr});
         g.Step();
         GameManager::instance->LevelCount = c.level;
-        g.t.log().Clear();
+        ads.Forget();
         g.t.random().QueueInt(c.draw);
         GameManager::instance->Gameover();
-        EXPECT_EQ(g.t.log().Contains("Ad is not ready"), c.asked)
-            << c.draw << " at level " << c.level;
+        const std::vector<std::string> expected =
+            c.shown ? std::vector<std::string>{RegularPlacement()} : std::vector<std::string>{};
+        EXPECT_EQ(ads.shown(), expected) << c.draw << " at level " << c.level;
+        EXPECT_EQ(ads.isShowing(), c.shown) << c.draw << " at level " << c.level;
     }
 }
 

@@ -102,7 +102,7 @@ TEST(LeaderBoardManager, AFailedReportIsLoggedAndKeepsNothing) {
     BoardSession g(true);
     g.EndRun(1);
     g.EndRun(4);
-    EXPECT_EQ(g.t.log().Count("Faliure"), 1);
+    EXPECT_EQ(g.t.log().Count("Faliure (no network)"), 1) << "the rules' word, and why";
     EXPECT_EQ(g.t.store().GetInt("Level"), 4) << "the save keeps the best either way";
     EXPECT_TRUE(g.client().Top(LeaderBoard::leaderboard_highest_level, 10).empty());
 }
@@ -113,8 +113,9 @@ TEST(LeaderBoardManager, TheRKeyWipesTheSaveButLeavesTheServicesScores) {
     TempDir dir;
     const std::string save = dir / "save.db";
     {
-        BoardSession g(false, std::make_unique<SqliteStore>(save),
-                       std::make_unique<SqliteScoreTable>(save));
+        auto store = std::make_unique<SqliteStore>(save);
+        auto scores = std::make_unique<SqliteScoreTable>(*store);
+        BoardSession g(false, std::move(store), std::move(scores));
         g.EndRun(2);
         g.EndRun(6);
         ASSERT_EQ(g.client().Top(LeaderBoard::leaderboard_highest_level, 10).size(), 1u);
@@ -130,7 +131,7 @@ TEST(LeaderBoardManager, TheRKeyWipesTheSaveButLeavesTheServicesScores) {
     EXPECT_TRUE(reopened.startupNotice().empty()) << "the wiped save is still a save";
     EXPECT_EQ(reopened.GetInt("Level"), 1);
     const std::vector<ScoreRow> top =
-        SqliteScoreTable(save).Top(LeaderBoard::leaderboard_highest_level, 10);
+        SqliteScoreTable(reopened).Top(LeaderBoard::leaderboard_highest_level, 10);
     ASSERT_EQ(top.size(), 1u) << "nothing was submitted after the wipe, nothing taken by it";
     EXPECT_EQ(top[0].score, 6);
     EXPECT_EQ(top[0].player, "Ada");

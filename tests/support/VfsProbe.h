@@ -1,7 +1,8 @@
 // A shim over SQLite's default file layer, made the default while it lives. It counts the calls
 // that change what is on disk (writes, truncations, syncs, deletions) and the sleeps of a busy
 // wait, and can stand a given change in for a full disk or for the process being killed, so
-// tests can stop a commit at every point of its I/O. One probe at a time per process.
+// tests can stop a commit at every point of its I/O, or learn when a busy wait begins. One probe
+// at a time per process.
 #pragma once
 
 #include <signal.h>
@@ -9,6 +10,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
+#include <utility>
 
 class VfsProbe {
   public:
@@ -46,6 +49,9 @@ class VfsProbe {
         action_ = action;
     }
     void Clear() { action_ = Action::None; }
+    /// Runs `hook` on the sleeping thread before each sleep of a busy wait: the moment a test
+    /// knows the wait has begun. Set it before any thread can sleep.
+    void OnSleep(std::function<void()> hook) { onSleep_ = std::move(hook); }
 
   private:
     struct File {
@@ -87,6 +93,7 @@ class VfsProbe {
     }
     static int Sleep(sqlite3_vfs*, int micros) {
         ++State()->sleeps_;
+        if (State()->onSleep_) State()->onSleep_();
         return State()->real_->xSleep(State()->real_, micros);
     }
 
@@ -146,4 +153,5 @@ class VfsProbe {
     int sleeps_ = 0;
     int trigger_ = 0;
     Action action_ = Action::None;
+    std::function<void()> onSleep_;
 };

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/render/PostVolume.h"
@@ -76,6 +78,42 @@ TEST(SettingsManager, SavedHiddenTipsStayHiddenAndSilent) {
     EXPECT_FALSE(s.TipsShown());
     EXPECT_EQ(s.Label(s.settings().CloseToolTip), "Open The Tool Tips");
     EXPECT_FALSE(s.Source("Menu").isPlaying());
+}
+
+TEST(SettingsManager, SavedValuesNoControlCouldSetAreBroughtIntoRangeAndNamed) {
+    struct Case {
+        const char* key;
+        int32_t saved;
+        int volume;      // volumeRocker once started
+        bool tipsShown;  // and the tips
+    } cases[] = {
+        {"volumeRocker", 4, 3, true},
+        {"volumeRocker", 99, 3, true},
+        {"volumeRocker", INT32_MAX, 3, true},
+        {"volumeRocker", -1, 0, true},
+        {"volumeRocker", INT32_MIN, 0, true},
+        {"Tools", 0, 3, true},
+        {"Tools", 3, 3, true},
+        {"Tools", -7, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.saved));
+        SettingsSession s([&](MemoryStore& m) { m.SetInt(c.key, c.saved); });
+        EXPECT_EQ(s.settings().volumeRocker, c.volume);
+        EXPECT_EQ(s.TipsShown(), c.tipsShown);
+        EXPECT_TRUE(s.g.t.log().Contains(std::string("Settings: saved \"") + c.key + "\" " +
+                                         std::to_string(c.saved)));
+        // The controls work from there: one step down from the top, and the tips toggle has
+        // an action, so Apply saves values a control can set.
+        ASSERT_TRUE(s.g.Tap("SettingsButton"));
+        ASSERT_TRUE(s.g.Tap("VolumeUpButton"));
+        EXPECT_EQ(s.settings().volumeRocker, std::min(c.volume + 1, 3));
+        ASSERT_TRUE(s.g.Tap("CloseToolTip"));
+        EXPECT_NE(s.TipsShown(), c.tipsShown);
+        ASSERT_TRUE(s.g.Tap("SettingsCloseButton"));
+        EXPECT_EQ(s.g.t.store().GetInt("volumeRocker"), std::min(c.volume + 1, 3));
+        EXPECT_EQ(s.g.t.store().GetInt("Tools"), c.tipsShown ? 2 : 1);
+    }
 }
 
 TEST(SettingsManager, TheVolumeButtonsStepThroughFourLevelsAndStopAtTheEnds) {

@@ -20,6 +20,11 @@ void Vibration::Vibrate() {
     lastPulse_ = Time::Current().unscaledTime();
 }
 
+void Vibration::Tick() {
+    ++ticks_;
+    if (haptics_) haptics_->Rumble(kTickStrength, kTickMilliseconds);
+}
+
 float Vibration::PulseStrength() const { return PulseStrength(Time::Current().unscaledTime()); }
 
 float Vibration::PulseStrength(double unscaledNow) const {

@@ -14,6 +14,8 @@ class Vibration {
     static constexpr int kMilliseconds = 250;
     /// How long the on-screen pulse lasts, in real seconds.
     static constexpr float kPulseSeconds = 0.25f;
+    static constexpr float kTickStrength = 0.25f;
+    static constexpr int kTickMilliseconds = 18;
 
     Vibration() = default;
     Vibration(const Vibration&) = delete;
@@ -29,6 +31,12 @@ class Vibration {
 
     /// Vibrates once. Without a device that takes the rumble, starts an on-screen pulse.
     void Vibrate();
+    /// A light tick of feedback (a hit): a short weak rumble where a device takes it, and
+    /// nothing otherwise, since a pulse of the view on every hit would only blur the play.
+    /// Not counted as a vibration.
+    void Tick();
+    /// Ticks asked for so far, felt or not.
+    uint64_t tickCount() const { return ticks_; }
 
     /// Vibrations asked for so far, felt or shown.
     uint64_t count() const { return count_; }
@@ -45,5 +53,6 @@ class Vibration {
     std::unique_ptr<Haptics> haptics_;
     uint64_t count_ = 0;
     uint64_t pulses_ = 0;
+    uint64_t ticks_ = 0;
     double lastPulse_ = -1.0;
 };

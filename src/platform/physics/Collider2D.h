@@ -67,6 +67,7 @@ class Collider2D : public Component {
 
   private:
     friend class PhysicsWorld;
+    friend class ParticlePipeline;
 
     // The library's sensor flag: set for a trigger, and for every shape of a kinematic body,
     // which nothing may push.

@@ -18,6 +18,10 @@ struct ParticleState {
     float inverseMass = 1.0f;
     float linearDamping = 0.0f;
     float angularDamping = 0.0f;
+    /// What a step keeps of the velocities, 1 / (1 + step × damping), for the step last taken:
+    /// the library's division, done once and not at every step.
+    float linearKeep = 1.0f;
+    float angularKeep = 1.0f;
     float gravityScale = 1.0f;
     bool fixedRotation = false;
     /// How far its colliders reach from the body's origin, whatever its angle: the first test
@@ -27,6 +31,18 @@ struct ParticleState {
     uint32_t layers = 0;
 };
 
+/// A box the particles are tested against as they move (its bounds and the layers it meets).
+struct ParticleBox {
+    float minX, minY, maxX, maxY;
+    uint32_t meets;
+};
+
+/// A particle whose reach overlaps a box after its move; the exact test is the caller's.
+struct ParticleNear {
+    int slot;
+    int box;
+};
+
 class ParticleBodies {
   public:
     /// Adds a body; returns its slot, which holds until a body leaves.
@@ -34,9 +50,15 @@ class ParticleBodies {
     /// Removes the body in `slot`. Returns the body that moved into the slot, or nullptr.
     Rigidbody2D* Remove(int slot);
 
+    /// Takes the damping of the body in `slot` from its state.
+    void DampingChanged(int slot);
+
     /// One step of `step` seconds: gravity, damping and velocity, with the library's limits on
     /// how far one step may move or turn a body, so a particle moves as a library body would.
-    void Integrate(float step, glm::vec2 gravity);
+    /// Each particle that then overlaps one of `boxes` on a layer it meets is added to `near`,
+    /// in slot order, then box order.
+    void Integrate(float step, glm::vec2 gravity, const std::vector<ParticleBox>& boxes,
+                   std::vector<ParticleNear>& near);
 
     int size() const { return static_cast<int>(states_.size()); }
     ParticleState& operator[](int slot) { return states_[static_cast<size_t>(slot)]; }
@@ -44,6 +66,9 @@ class ParticleBodies {
     Rigidbody2D& owner(int slot) const { return *owners_[static_cast<size_t>(slot)]; }
 
   private:
+    void Keep(ParticleState& s) const;
+
     std::vector<ParticleState> states_;
+    float keepStep_ = 0.0f;  // the step the kept factors are for
     std::vector<Rigidbody2D*> owners_;
 };

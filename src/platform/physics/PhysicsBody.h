@@ -4,13 +4,16 @@
 
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <vector>
+
+#include "platform/scene/Transform.h"
 
 class b2Body;
 class Collider2D;
 class GameObject;
 class Rigidbody2D;
 
-struct PhysicsBody {
+struct PhysicsBody final : Transform::Watch {
     b2Body* body = nullptr;
     GameObject* object = nullptr;
     /// The component that owns the body: a rigid body, or a collider with a static body of its
@@ -25,4 +28,20 @@ struct PhysicsBody {
     glm::vec2 position{0.0f};
     float angle = 0.0f;  // radians
     glm::vec2 scale{1.0f};
+
+    // Set while registered: where a change of the object's transform is noted, once until
+    // the next sync, and the order of registration, which syncs keep.
+    std::vector<PhysicsBody*>* moved = nullptr;
+    uint64_t order = 0;
+    bool noted = false;
+    // While the world writes the body's place to the transform: not a move to push back.
+    bool writing = false;
+    // On an object with a parent, whose moves do not tell the body: looked at every sync.
+    bool polled = false;
+
+    void TransformChanged() override {
+        if (writing || noted || !moved) return;
+        noted = true;
+        moved->push_back(this);
+    }
 };

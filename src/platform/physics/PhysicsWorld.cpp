@@ -25,12 +25,6 @@ constexpr float kTouching = 10.0f * b2_epsilon;
 
 b2Vec2 ToB2(glm::vec2 v) { return {v.x, v.y}; }
 
-uint32_t AncestorVersions(const GameObject& o) {
-    uint32_t sum = 0;
-    for (const GameObject* p = o.parent(); p; p = p->parent()) sum += p->transform().version();
-    return sum;
-}
-
 // Versions of `o` and its ancestors below `top`: what places `o` on `top`'s body.
 uint32_t VersionsUpTo(const GameObject& o, const GameObject* top) {
     uint32_t sum = 0;
@@ -96,44 +90,6 @@ Collider2D* ColliderOf(b2Fixture* f) {
     return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
 }
 
-// The exact outline of a collider placed on its body, as the distance routine takes it.
-// `vertices` holds the corners the proxy points into.
-void Proxy(const ColliderGeometry& g, b2Vec2* vertices, b2DistanceProxy& proxy) {
-    if (g.kind == ColliderGeometry::Kind::Circle) {
-        vertices[0] = ToB2(g.centre);
-        proxy.Set(vertices, 1, g.radius);
-        return;
-    }
-    for (int i = 0; i < g.count; ++i) vertices[i] = ToB2(g.vertices[static_cast<size_t>(i)]);
-    proxy.Set(vertices, g.count, 0.0f);
-}
-
-// How far a shape reaches from its body's origin.
-float Reach(const ColliderGeometry& g) {
-    if (g.kind == ColliderGeometry::Kind::Circle) return glm::length(g.centre) + g.radius;
-    float reach = 0.0f;
-    for (int i = 0; i < g.count; ++i)
-        reach = std::max(reach, glm::length(g.vertices[static_cast<size_t>(i)]));
-    return reach;
-}
-
-// Whether the particle collider's shape at `xf` touches the fixture's exact outline.
-bool Touches(const ColliderGeometry& g, const b2Transform& xf, b2Fixture& f) {
-    b2Vec2 corners[ColliderGeometry::kMaxVertices];
-    b2DistanceInput input;
-    Proxy(g, corners, input.proxyA);
-    input.proxyB.Set(f.GetShape(), 0);
-    if (f.GetType() == b2Shape::e_polygon) input.proxyB.m_radius = 0.0f;
-    input.transformA = xf;
-    input.transformB = f.GetBody()->GetTransform();
-    input.useRadii = true;
-    b2SimplexCache cache;
-    cache.count = 0;
-    b2DistanceOutput output;
-    b2Distance(&output, &cache, &input);
-    return output.distance < kTouching;
-}
-
 class HitCollector : public b2QueryCallback {
   public:
     explicit HitCollector(std::vector<b2Fixture*>& hits) : hits_(hits) {}
@@ -175,24 +131,16 @@ PhysicsWorld::PhysicsWorld()
     world_->SetContactFilter(listener_.get());
     std::fill(std::begin(layerMasks_), std::end(layerMasks_), kAllLayers);
     contacts_.reserve(256);
-    touching_.reserve(64);
-    touchingNext_.reserve(64);
     queryHits_.reserve(256);
+    moved_.reserve(256);
+    syncing_.reserve(256);
 }
 
 PhysicsWorld::~PhysicsWorld() {
     // Components that outlive the world forget it, so their teardown does not reach into it.
-    for (int slot = 0; slot < particles_.size(); ++slot) {
-        Rigidbody2D& rb = particles_.owner(slot);
-        for (Collider2D* c : rb.colliders_) {
-            c->particleShape_ = false;
-            c->attached_ = nullptr;
-            c->world_ = nullptr;
-        }
-        rb.colliders_.clear();
-        rb.world_ = nullptr;
-        rb.particle_ = -1;
-    }
+    for (PhysicsBody* link : bodies_) Unwatch(*link);
+    for (int slot = 0; slot < particles_.size(); ++slot) Unwatch(particles_.owner(slot).link_);
+    particles_.ForgetAll();
     for (PhysicsBody* link : bodies_) {
         if (Rigidbody2D* rb = link->rigidbody) {
             for (Collider2D* c : rb->colliders_) {
@@ -238,14 +186,14 @@ void PhysicsWorld::Step(float step) {
         body->SetAngularVelocity(glm::radians(rb->def_.angularVelocity));
     }
     world_->Step(step, kVelocityIterations, kPositionIterations);
-    particles_.Integrate(step, gravity());
     ++steps_;
     // Sleeping bodies do not move: only awake ones are written back.
     for (PhysicsBody* link : bodies_)
         if (link->rigidbody && link->body->IsAwake()) WriteBack(*link);
-    for (int slot = 0; slot < particles_.size(); ++slot) WriteBackParticle(slot);
     // After the library's own contacts: a particle's begin at the end of this step.
-    TestParticles();
+    particles_.Step(step, gravity(), contacts_);
+    // What a callback may read of any object.
+    if (!contacts_.empty()) particles_.WriteBackAll();
     // The buffer does not change while it is delivered: only a step adds to it.
     for (size_t i = 0; i < contacts_.size(); ++i) {
         const TriggerContact contact = contacts_[i];
@@ -254,9 +202,37 @@ void PhysicsWorld::Step(float step) {
     }
 }
 
+void PhysicsWorld::StepsDone() { particles_.WriteBackAll(); }
+
 void PhysicsWorld::SyncTransforms() {
-    for (PhysicsBody* link : bodies_) SyncBody(*link);
-    for (int slot = 0; slot < particles_.size(); ++slot) SyncParticle(particles_.owner(slot));
+    syncing_.clear();
+    for (PhysicsBody* link : moved_) {
+        link->noted = false;
+        if (!link->polled && link->object->parent()) {
+            link->polled = true;
+            polled_.push_back(link);
+        }
+        syncing_.push_back(link);
+    }
+    moved_.clear();
+    for (size_t i = 0; i < polled_.size();) {
+        PhysicsBody* link = polled_[i];
+        if (!link->object->parent()) {
+            // A root again: its own moves tell it.
+            link->polled = false;
+            polled_[i] = polled_.back();
+            polled_.pop_back();
+            continue;
+        }
+        if (std::find(syncing_.begin(), syncing_.end(), link) == syncing_.end())
+            syncing_.push_back(link);
+        ++i;
+    }
+    // The order bodies meet the library in decides the order their contacts begin.
+    if (syncing_.size() > 1)
+        std::sort(syncing_.begin(), syncing_.end(),
+                  [](const PhysicsBody* a, const PhysicsBody* b) { return a->order < b->order; });
+    for (PhysicsBody* link : syncing_) SyncBody(*link);
     for (Collider2D* c : childColliders_) {
         const uint32_t v = VersionsUpTo(c->gameObject(), &c->attached_->gameObject());
         if (v == c->chainVersions_) continue;
@@ -268,47 +244,58 @@ void PhysicsWorld::SyncTransforms() {
 // [SECTION] Bodies and transforms
 
 void PhysicsWorld::CreateBody(PhysicsBody& link, b2BodyDef& def) {
-    const Transform& t = link.object->transform();
-    glm::vec3 p = t.position();
-    float angle = glm::radians(t.angleZ());
-    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(angle)) {
-        Debug::Log("PhysicsWorld: refused non-finite position of '" + link.object->name() + "'");
-        p = glm::vec3(0.0f);
-        angle = 0.0f;
-    }
-    def.position = {p.x, p.y};
-    def.angle = angle;
+    const Pose pose = ReadPose(*link.object).value_or(Pose{});
+    def.position = ToB2(pose.position);
+    def.angle = pose.angle;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&link);
     link.body = world_->CreateBody(&def);
-    link.version = t.version();
-    link.ancestorVersions = link.object->parent() ? AncestorVersions(*link.object) : 0;
-    link.position = {p.x, p.y};
-    link.angle = angle;
-    link.scale = glm::vec2(t.lossyScale());
+    Follow(link, pose);
     Register(link);
 }
 
-void PhysicsWorld::Register(PhysicsBody& link) { bodies_.push_back(&link); }
+void PhysicsWorld::Register(PhysicsBody& link) {
+    bodies_.push_back(&link);
+    Watch(link);
+}
 
 void PhysicsWorld::Unregister(PhysicsBody& link) {
+    Unwatch(link);
     auto it = std::find(bodies_.begin(), bodies_.end(), &link);
     if (it != bodies_.end()) bodies_.erase(it);
 }
 
+void PhysicsWorld::Watch(PhysicsBody& link) {
+    link.moved = &moved_;
+    link.order = nextOrder_++;
+    link.object->transform().AddWatch(link);
+    if (link.object->parent()) {
+        link.polled = true;
+        polled_.push_back(&link);
+    }
+}
+
+void PhysicsWorld::Unwatch(PhysicsBody& link) {
+    if (!link.moved) return;
+    link.object->transform().RemoveWatch(link);
+    if (link.noted) std::erase(moved_, &link);
+    if (link.polled) std::erase(polled_, &link);
+    link.moved = nullptr;
+    link.noted = link.polled = false;
+}
+
 void PhysicsWorld::SyncBody(PhysicsBody& link) {
     if (link.rigidbody && link.rigidbody->particle_ >= 0) {
-        SyncParticle(*link.rigidbody);
+        particles_.Sync(*link.rigidbody);
         return;
     }
-    glm::vec3 p;
-    float angle = 0.0f;
-    if (!TakeMovedTransform(link, p, angle)) return;
-    if (p.x != link.position.x || p.y != link.position.y || angle != link.angle) {
-        link.body->SetTransform({p.x, p.y}, angle);
+    const std::optional<Pose> pose = TakeMovedTransform(link);
+    if (!pose) return;
+    if (pose->position != link.position || pose->angle != link.angle) {
+        link.body->SetTransform(ToB2(pose->position), pose->angle);
         // A moved body must look for contacts at its new place, even if it was asleep.
         WakeTouching(*link.body);
-        link.position = {p.x, p.y};
-        link.angle = angle;
+        link.position = pose->position;
+        link.angle = pose->angle;
     }
     const glm::vec2 scale(link.object->transform().lossyScale());
     if (scale != link.scale) {
@@ -330,6 +317,7 @@ void PhysicsWorld::WriteBack(PhysicsBody& link) {
     const b2Vec2 p = link.body->GetPosition();
     const float angle = link.body->GetAngle();
     Transform& t = link.object->transform();
+    link.writing = true;
     const bool root = link.object->parent() == nullptr;
     if (p.x != link.position.x || p.y != link.position.y) {
         if (root) {
@@ -349,6 +337,7 @@ void PhysicsWorld::WriteBack(PhysicsBody& link) {
         link.angle = angle;
     }
     // What was just written is not a move to push back next step.
+    link.writing = false;
     link.version = t.version();
     if (!root) link.ancestorVersions = AncestorVersions(*link.object);
 }
@@ -361,7 +350,7 @@ void PhysicsWorld::AddRigidbody(Rigidbody2D& rb) {
     rb.link_.object = &rb.gameObject();
     rb.link_.rigidbody = &rb;
     if (rb.def_.particle) {
-        AddParticle(rb);
+        particles_.Add(rb);
         return;
     }
     const BodyDef& d = rb.def_;
@@ -408,7 +397,7 @@ void PhysicsWorld::HandOnMovingColliders() {
 
 void PhysicsWorld::RemoveRigidbody(Rigidbody2D& rb) {
     if (rb.particle_ >= 0) {
-        RemoveParticle(rb);
+        particles_.Remove(rb);
         return;
     }
     if (!rb.link_.body) {
@@ -466,11 +455,7 @@ void PhysicsWorld::BodyTypeChanged(Rigidbody2D& rb) {
 
 void PhysicsWorld::ApplyMotion(Rigidbody2D& rb) {
     if (rb.particle_ >= 0) {
-        ParticleState& s = particles_[rb.particle_];
-        const bool kinematic = rb.isKinematic();
-        s.gravityScale = kinematic ? 0.0f : rb.def_.gravityScale;
-        s.linearDamping = kinematic ? 0.0f : rb.def_.linearDrag;
-        s.angularDamping = kinematic ? 0.0f : rb.def_.angularDrag;
+        particles_.ApplyMotion(rb);
         return;
     }
     b2Body* body = rb.link_.body;
@@ -483,7 +468,7 @@ void PhysicsWorld::ApplyMotion(Rigidbody2D& rb) {
 
 void PhysicsWorld::ApplyMass(Rigidbody2D& rb) {
     if (rb.particle_ >= 0) {
-        particles_[rb.particle_].inverseMass = 1.0f / rb.def_.mass;
+        particles_.ApplyMass(rb);
         return;
     }
     b2Body* body = rb.link_.body;
@@ -602,7 +587,7 @@ void PhysicsWorld::BuildShape(Collider2D& c) {
     c.geometry_ = g;
     if (particle) {
         c.particleShape_ = true;
-        RefreshParticleShape(*particle);
+        particles_.RefreshShape(*particle);
         return;
     }
     const bool circle = g.kind == ColliderGeometry::Kind::Circle;
@@ -635,7 +620,7 @@ void PhysicsWorld::BuildShape(Collider2D& c) {
     def.isSensor = c.Senses();
     def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     c.fixture_ = body->CreateFixture(&def);
-    targetsDirty_ = true;
+    particles_.TargetsChanged();
     if (body->GetType() == b2_staticBody) WakeTouching(*body);
 }
 
@@ -657,13 +642,13 @@ void PhysicsWorld::WakeTouching(b2Body& body) {
 void PhysicsWorld::DestroyFixture(Collider2D& c) {
     if (c.particleShape_) {
         c.particleShape_ = false;
-        if (c.attached_) RefreshParticleShape(*c.attached_);
+        if (c.attached_) particles_.RefreshShape(*c.attached_);
     }
     b2Fixture* f = c.fixture_;
     if (!f) return;
     f->GetBody()->DestroyFixture(f);
     c.fixture_ = nullptr;
-    targetsDirty_ = true;
+    particles_.TargetsChanged();
 }
 
 // [SECTION] Contacts
@@ -696,48 +681,18 @@ int PhysicsWorld::Query(const b2AABB& box, const b2DistanceProxy& shape, uint32_
     queryHits_.clear();
     HitCollector collector(queryHits_);
     world_->QueryAABB(&collector, box);
+    b2Transform identity;
+    identity.SetIdentity();
     for (b2Fixture* f : queryHits_) {
         Collider2D* c = ColliderOf(f);
         if (!(layerMask & LayerBit(c->gameObject().layer()))) continue;
-        b2DistanceInput input;
-        input.proxyA = shape;
-        input.proxyB.Set(f->GetShape(), 0);
+        b2DistanceProxy proxy;
+        proxy.Set(f->GetShape(), 0);
         // The exact outline: polygons carry a thin collision skin that a query must not see.
-        if (f->GetType() == b2Shape::e_polygon) input.proxyB.m_radius = 0.0f;
-        input.transformA.SetIdentity();
-        input.transformB = f->GetBody()->GetTransform();
-        input.useRadii = true;
-        b2SimplexCache cache;
-        cache.count = 0;
-        b2DistanceOutput output;
-        b2Distance(&output, &cache, &input);
-        if (output.distance < kTouching) results.push_back(c);
+        if (f->GetType() == b2Shape::e_polygon) proxy.m_radius = 0.0f;
+        if (Touch(shape, identity, proxy, f->GetBody()->GetTransform())) results.push_back(c);
     }
-    // Particles are not in the library's tree: a scan of the packed array, bound first.
-    for (int slot = 0; slot < particles_.size(); ++slot) {
-        const ParticleState& s = particles_[slot];
-        if (!(s.layers & layerMask)) continue;
-        if (s.position.x + s.bound < box.lowerBound.x ||
-            s.position.x - s.bound > box.upperBound.x ||
-            s.position.y + s.bound < box.lowerBound.y || s.position.y - s.bound > box.upperBound.y)
-            continue;
-        const b2Transform xf(ToB2(s.position), b2Rot(s.angle));
-        for (Collider2D* c : particles_.owner(slot).colliders_) {
-            if (!c->particleShape_ || !(layerMask & LayerBit(c->gameObject().layer()))) continue;
-            b2Vec2 corners[ColliderGeometry::kMaxVertices];
-            b2DistanceInput input;
-            input.proxyA = shape;
-            Proxy(c->geometry_, corners, input.proxyB);
-            input.transformA.SetIdentity();
-            input.transformB = xf;
-            input.useRadii = true;
-            b2SimplexCache cache;
-            cache.count = 0;
-            b2DistanceOutput output;
-            b2Distance(&output, &cache, &input);
-            if (output.distance < kTouching) results.push_back(c);
-        }
-    }
+    particles_.Query(box, shape, layerMask, results);
     std::sort(results.begin(), results.end(),
               [](const Collider2D* x, const Collider2D* y) { return x->serial() < y->serial(); });
     return static_cast<int>(results.size());
@@ -845,179 +800,116 @@ void PhysicsWorld::Refilter() {
     // again at the next step.
     for (PhysicsBody* link : bodies_)
         for (b2Fixture* f = link->body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
-    targetsDirty_ = true;
+    particles_.TargetsChanged();
 }
 
-// [SECTION] Particles
+// [SECTION] Poses
 
-void PhysicsWorld::AddParticle(Rigidbody2D& rb) {
-    const BodyDef& d = rb.def_;
-    PhysicsBody& link = rb.link_;
-    const Transform& t = link.object->transform();
-    glm::vec3 p = t.position();
-    float angle = glm::radians(t.angleZ());
+std::optional<PhysicsWorld::Pose> PhysicsWorld::ReadPose(const GameObject& o) {
+    const Transform& t = o.transform();
+    const glm::vec3 p = t.position();
+    const float angle = glm::radians(t.angleZ());
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(angle)) {
-        Debug::Log("PhysicsWorld: refused non-finite position of '" + link.object->name() + "'");
-        p = glm::vec3(0.0f);
-        angle = 0.0f;
+        Debug::Log("PhysicsWorld: refused non-finite position of '" + o.name() + "'");
+        return std::nullopt;
     }
-    ParticleState s;
-    s.position = {p.x, p.y};
-    s.angle = angle;
-    s.velocity = d.velocity;
-    s.fixedRotation = d.freezeRotation;
-    s.angularVelocity = d.freezeRotation ? 0.0f : glm::radians(d.angularVelocity);
-    rb.particle_ = particles_.Add(rb, s);
+    return Pose{{p.x, p.y}, angle};
+}
+
+void PhysicsWorld::Follow(PhysicsBody& link, const Pose& pose) {
+    const Transform& t = link.object->transform();
     link.version = t.version();
     link.ancestorVersions = link.object->parent() ? AncestorVersions(*link.object) : 0;
-    link.position = s.position;
-    link.angle = angle;
+    link.position = pose.position;
+    link.angle = pose.angle;
     link.scale = glm::vec2(t.lossyScale());
-    ApplyMotion(rb);
-    ApplyMass(rb);
-    ClaimCollidersBelow(rb);
 }
 
-void PhysicsWorld::RemoveParticle(Rigidbody2D& rb) {
-    // Kept, so a body that comes back carries on as it was.
-    const ParticleState& s = particles_[rb.particle_];
-    if (!rb.isKinematic()) {
-        rb.def_.velocity = s.velocity;
-        rb.def_.angularVelocity = glm::degrees(s.angularVelocity);
-    }
-    moving_ = rb.colliders_;
-    for (Collider2D* c : moving_) Detach(*c, false);
-    if (Rigidbody2D* moved = particles_.Remove(rb.particle_)) moved->particle_ = rb.particle_;
-    rb.particle_ = -1;
-    rb.world_ = nullptr;
-    HandOnMovingColliders();
+uint32_t PhysicsWorld::AncestorVersions(const GameObject& o) {
+    uint32_t sum = 0;
+    for (const GameObject* p = o.parent(); p; p = p->parent()) sum += p->transform().version();
+    return sum;
 }
 
-void PhysicsWorld::RefreshParticleShape(Rigidbody2D& rb) {
-    ParticleState& s = particles_[rb.particle_];
-    s.bound = 0.0f;
-    s.layers = 0;
-    for (const Collider2D* c : rb.colliders_) {
-        if (!c->particleShape_) continue;
-        s.bound = std::max(s.bound, Reach(c->geometry_));
-        s.layers |= LayerBit(c->gameObject().layer());
-    }
-    if ((s.layers & ~particleLayers_) != 0) {
-        particleLayers_ |= s.layers;
-        targetsDirty_ = true;
-    }
-}
-
-bool PhysicsWorld::TakeMovedTransform(PhysicsBody& link, glm::vec3& p, float& angle) {
-    const Transform& t = link.object->transform();
-    const uint32_t version = t.version();
+std::optional<PhysicsWorld::Pose> PhysicsWorld::TakeMovedTransform(PhysicsBody& link) {
+    const uint32_t version = link.object->transform().version();
     const uint32_t ancestors = link.object->parent() ? AncestorVersions(*link.object) : 0;
-    if (version == link.version && ancestors == link.ancestorVersions) return false;
+    if (version == link.version && ancestors == link.ancestorVersions) return std::nullopt;
     link.version = version;
     link.ancestorVersions = ancestors;
-    p = t.position();
-    angle = glm::radians(t.angleZ());
-    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(angle)) {
-        Debug::Log("PhysicsWorld: refused non-finite position of '" + link.object->name() + "'");
-        return false;
-    }
-    return true;
+    return ReadPose(*link.object);
 }
 
-void PhysicsWorld::SyncParticle(Rigidbody2D& rb) {
-    PhysicsBody& link = rb.link_;
-    glm::vec3 p;
-    float angle = 0.0f;
-    if (!TakeMovedTransform(link, p, angle)) return;
-    ParticleState& s = particles_[rb.particle_];
-    s.position = link.position = {p.x, p.y};
-    s.angle = link.angle = angle;
-    const glm::vec2 scale(link.object->transform().lossyScale());
-    if (scale != link.scale) {
-        link.scale = scale;
-        for (Collider2D* c : rb.colliders_) BuildShape(*c);
-    }
+bool PhysicsWorld::Touch(const b2DistanceProxy& a, const b2Transform& placeA,
+                         const b2DistanceProxy& b, const b2Transform& placeB) {
+    b2DistanceInput input;
+    input.proxyA = a;
+    input.proxyB = b;
+    input.transformA = placeA;
+    input.transformB = placeB;
+    input.useRadii = true;
+    b2SimplexCache cache;
+    cache.count = 0;
+    b2DistanceOutput output;
+    b2Distance(&output, &cache, &input);
+    return output.distance < kTouching;
 }
 
-void PhysicsWorld::WriteBackParticle(int slot) {
-    const ParticleState& s = particles_[slot];
-    PhysicsBody& link = particles_.owner(slot).link_;
-    Transform& t = link.object->transform();
-    const bool root = link.object->parent() == nullptr;
-    if (s.position != link.position) {
-        if (root)
-            t.SetLocalPosition({s.position, t.localPosition().z});
-        else
-            t.SetPosition({s.position, t.position().z});
-        link.position = s.position;
-    }
-    if (s.angle != link.angle) {
-        const glm::quat q = glm::angleAxis(s.angle, glm::vec3(0.0f, 0.0f, 1.0f));
-        if (root)
-            t.SetLocalRotation(q);
-        else
-            t.SetRotation(q);
-        link.angle = s.angle;
-    }
-    link.version = t.version();
-    if (!root) link.ancestorVersions = AncestorVersions(*link.object);
+// [SECTION] Body motion
+
+glm::vec2 PhysicsWorld::PositionOf(const Rigidbody2D& rb) const {
+    if (rb.particle_ >= 0) return particles_[rb.particle_].position;
+    const b2Vec2 p = rb.link_.body->GetPosition();
+    return {p.x, p.y};
 }
 
-void PhysicsWorld::RebuildTargets() {
-    targetsDirty_ = false;
-    targets_.clear();
-    uint32_t wanted = 0;  // the layers that some particle layer meets
-    for (int layer = 0; layer < 32; ++layer)
-        if (particleLayers_ & LayerBit(layer)) wanted |= layerMasks_[layer];
-    auto consider = [&](Collider2D* c) {
-        if (!c->fixture_) return;
-        const int layer = c->gameObject().layer();
-        if (!(wanted & LayerBit(layer))) return;
-        targets_.push_back({c, 0.0f, 0.0f, 0.0f, 0.0f, LayerMask(layer)});
-    };
-    for (PhysicsBody* link : bodies_) {
-        if (link->rigidbody)
-            for (Collider2D* c : link->rigidbody->colliders_) consider(c);
-        else if (link->staticCollider)
-            consider(link->staticCollider);
+glm::vec2 PhysicsWorld::VelocityOf(const Rigidbody2D& rb) const {
+    if (rb.particle_ >= 0) return particles_[rb.particle_].velocity;
+    const b2Vec2 v = rb.link_.body->GetLinearVelocity();
+    return {v.x, v.y};
+}
+
+float PhysicsWorld::AngularVelocityOf(const Rigidbody2D& rb) const {
+    if (rb.particle_ >= 0) return particles_[rb.particle_].angularVelocity;
+    return rb.link_.body->GetAngularVelocity();
+}
+
+void PhysicsWorld::PushVelocity(Rigidbody2D& rb) {
+    if (rb.particle_ >= 0)
+        particles_[rb.particle_].velocity = rb.def_.velocity;
+    else
+        rb.link_.body->SetLinearVelocity(ToB2(rb.def_.velocity));
+}
+
+void PhysicsWorld::PushAngularVelocity(Rigidbody2D& rb) {
+    const float turn = glm::radians(rb.def_.angularVelocity);
+    if (rb.particle_ < 0)
+        rb.link_.body->SetAngularVelocity(turn);
+    else if (!rb.def_.freezeRotation)
+        particles_[rb.particle_].angularVelocity = turn;
+}
+
+void PhysicsWorld::AddImpulse(Rigidbody2D& rb, glm::vec2 impulse) {
+    if (rb.particle_ >= 0) {
+        ParticleState& s = particles_[rb.particle_];
+        s.velocity += impulse * s.inverseMass;
+    } else {
+        rb.link_.body->ApplyLinearImpulseToCenter(ToB2(impulse), true);
     }
 }
 
-void PhysicsWorld::TestParticles() {
-    touchingNext_.clear();
-    if (targetsDirty_) RebuildTargets();
-    if (!targets_.empty() && particles_.size() > 0) {
-        // Placed once per step; the library's bounds are fattened, so the exact ones.
-        for (Target& t : targets_) {
-            b2Fixture* f = t.collider->fixture_;
-            b2AABB box;
-            f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), 0);
-            t.minX = box.lowerBound.x;
-            t.minY = box.lowerBound.y;
-            t.maxX = box.upperBound.x;
-            t.maxY = box.upperBound.y;
-        }
-        for (int slot = 0; slot < particles_.size(); ++slot) {
-            const ParticleState& s = particles_[slot];
-            for (const Target& t : targets_) {
-                if (!(t.meets & s.layers)) continue;
-                if (s.position.x + s.bound < t.minX || s.position.x - s.bound > t.maxX ||
-                    s.position.y + s.bound < t.minY || s.position.y - s.bound > t.maxY)
-                    continue;
-                const b2Transform xf(ToB2(s.position), b2Rot(s.angle));
-                for (Collider2D* c : particles_.owner(slot).colliders_) {
-                    if (!c->particleShape_) continue;
-                    if (!c->isTrigger() && !t.collider->isTrigger()) continue;
-                    if (!(t.meets & LayerBit(c->gameObject().layer()))) continue;
-                    if (!Touches(c->geometry_, xf, *t.collider->fixture_)) continue;
-                    const Touch touch{c->serial(), t.collider->serial()};
-                    touchingNext_.push_back(touch);
-                    if (!std::binary_search(touching_.begin(), touching_.end(), touch))
-                        contacts_.push_back({c, t.collider});
-                }
-            }
-        }
+void PhysicsWorld::FreezeRotationChanged(Rigidbody2D& rb) {
+    const bool freeze = rb.def_.freezeRotation;
+    if (rb.particle_ >= 0) {
+        ParticleState& s = particles_[rb.particle_];
+        s.fixedRotation = freeze;
+        if (freeze) s.angularVelocity = rb.def_.angularVelocity = 0.0f;
+        return;
     }
-    std::sort(touchingNext_.begin(), touchingNext_.end());
-    touching_.swap(touchingNext_);
+    // The library stops the turning of a body whose rotation it freezes; a kinematic body's
+    // kept angular velocity, put back every step, stops with it.
+    if (freeze) rb.def_.angularVelocity = 0.0f;
+    rb.link_.body->SetFixedRotation(freeze);
+    // The library recomputes the mass from the colliders here; put ours back.
+    ApplyMass(rb);
 }

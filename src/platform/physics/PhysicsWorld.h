@@ -6,14 +6,16 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 #include <vector>
 
-#include "platform/physics/ParticleBodies.h"
+#include "platform/physics/ParticlePipeline.h"
 #include "platform/time/FixedStepClock.h"
 
 class b2Body;
 class b2Contact;
 class b2DistanceProxy;
+struct b2Transform;
 class b2Fixture;
 class b2World;
 struct b2AABB;
@@ -50,7 +52,11 @@ class PhysicsWorld : public FixedStepper {
     /// to their transforms, then the trigger contacts that the step found beginning are
     /// delivered in the order they began, to both sides. (The library tests contacts at the
     /// start of its step, so an overlap shows one step after the motion that made it.)
+    /// Particles reach their transforms only before contacts are delivered and in StepsDone:
+    /// between steps nothing else looks.
     void Step(float step) override;
+    /// The particles to their transforms.
+    void StepsDone() override;
     /// Steps taken since the world was made.
     uint64_t stepCount() const { return steps_; }
 
@@ -94,29 +100,23 @@ class PhysicsWorld : public FixedStepper {
   private:
     friend class Rigidbody2D;
     friend class Collider2D;
+    friend class ParticlePipeline;
     class ContactListener;
+    using TriggerContact = ParticlePipeline::Contact;
 
-    // A collider the particles may touch, as placed for this step's tests.
-    struct Target {
-        Collider2D* collider;
-        float minX, minY, maxX, maxY;
-        uint32_t meets;  // the layers it meets
+    // Where an object stands, as a body takes it.
+    struct Pose {
+        glm::vec2 position{0.0f};
+        float angle = 0.0f;  // radians
     };
-    // A particle collider touching a target, by serial: a pair that touched at the end of the
-    // last step does not begin again.
-    struct Touch {
-        uint64_t particle;
-        uint64_t target;
-        bool operator<(const Touch& o) const {
-            return particle != o.particle ? particle < o.particle : target < o.target;
-        }
-        bool operator==(const Touch& o) const = default;
-    };
-
-    struct TriggerContact {
-        Collider2D* a;
-        Collider2D* b;
-    };
+    // The object's world place, or nothing (with a log line) when it is not finite.
+    static std::optional<Pose> ReadPose(const GameObject& object);
+    // The link now agrees with its object, which stands at `pose`.
+    static void Follow(PhysicsBody& link, const Pose& pose);
+    static uint32_t AncestorVersions(const GameObject& object);
+    // Whether two placed outlines touch, within the library's tolerance.
+    static bool Touch(const b2DistanceProxy& a, const b2Transform& placeA, const b2DistanceProxy& b,
+                      const b2Transform& placeB);
 
     // Membership, called by the components as they are enabled and disabled.
     void AddRigidbody(Rigidbody2D& rigidbody);
@@ -127,6 +127,15 @@ class PhysicsWorld : public FixedStepper {
     void BodyTypeChanged(Rigidbody2D& rigidbody);
     // Gravity and drag as the body's type takes them: a kinematic body feels neither.
     void ApplyMotion(Rigidbody2D& rigidbody);
+    // A registered body's motion, whichever pipeline moves it. Angles in radians.
+    glm::vec2 PositionOf(const Rigidbody2D& rigidbody) const;
+    glm::vec2 VelocityOf(const Rigidbody2D& rigidbody) const;
+    float AngularVelocityOf(const Rigidbody2D& rigidbody) const;
+    // The velocities of the body's definition, now its own.
+    void PushVelocity(Rigidbody2D& rigidbody);
+    void PushAngularVelocity(Rigidbody2D& rigidbody);
+    void AddImpulse(Rigidbody2D& rigidbody, glm::vec2 impulse);
+    void FreezeRotationChanged(Rigidbody2D& rigidbody);
     void ApplyMass(Rigidbody2D& rigidbody);
     void RefreshCollider(Collider2D& collider);
 
@@ -137,25 +146,21 @@ class PhysicsWorld : public FixedStepper {
     // the others are leaving too and have no shape until enabled.
     void HandOnMovingColliders();
     // The transform's place when it moved since the last look (by its version and its
-    // ancestors'), else false; a non-finite place is refused with a log line.
-    bool TakeMovedTransform(PhysicsBody& link, glm::vec3& position, float& angle);
+    // ancestors'), else nothing; a non-finite place is refused with a log line.
+    std::optional<Pose> TakeMovedTransform(PhysicsBody& link);
     void Detach(Collider2D& collider, bool updateMass);
     void BuildShape(Collider2D& collider);
     void DestroyFixture(Collider2D& collider);
     void CreateBody(PhysicsBody& link, b2BodyDef& def);
+    // The body hears of its object's moves from now on, or no more.
+    void Watch(PhysicsBody& link);
+    void Unwatch(PhysicsBody& link);
     void Register(PhysicsBody& link);
     void Unregister(PhysicsBody& link);
 
     void SyncBody(PhysicsBody& link);
     void RefreshShapes(PhysicsBody& link);
     void WriteBack(PhysicsBody& link);
-    void AddParticle(Rigidbody2D& rigidbody);
-    void RemoveParticle(Rigidbody2D& rigidbody);
-    void SyncParticle(Rigidbody2D& rigidbody);
-    void WriteBackParticle(int slot);
-    void RefreshParticleShape(Rigidbody2D& rigidbody);
-    void RebuildTargets();
-    void TestParticles();
     void Refilter();
     void WakeTouching(b2Body& body);
     void BeginContact(b2Contact* contact);
@@ -176,15 +181,14 @@ class PhysicsWorld : public FixedStepper {
     std::vector<b2Fixture*> queryHits_;
     std::vector<Collider2D*> moving_;
     uint64_t steps_ = 0;
+    // Bodies whose transform changed since the last sync, and those below a parent, which
+    // are looked at every sync; synced in the order they joined.
+    std::vector<PhysicsBody*> moved_;
+    std::vector<PhysicsBody*> polled_;
+    std::vector<PhysicsBody*> syncing_;
+    uint64_t nextOrder_ = 0;
 
     // Row `i`: the layers that layer `i` meets.
     uint32_t layerMasks_[32];
-    ParticleBodies particles_;
-    // The layers particle colliders have been on; only grows.
-    uint32_t particleLayers_ = 0;
-    // The colliders of library bodies that particles may touch; rebuilt after any change.
-    std::vector<Target> targets_;
-    bool targetsDirty_ = true;
-    std::vector<Touch> touching_;
-    std::vector<Touch> touchingNext_;
+    ParticlePipeline particles_{*this};
 };

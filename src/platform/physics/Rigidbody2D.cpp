@@ -8,10 +8,6 @@
 #include "platform/device/DebugLog.h"
 #include "platform/physics/PhysicsWorld.h"
 
-namespace {
-b2Vec2 ToB2(glm::vec2 v) { return {v.x, v.y}; }
-}  // namespace
-
 Rigidbody2D::~Rigidbody2D() {
     if (world_) world_->RemoveRigidbody(*this);
 }
@@ -34,12 +30,7 @@ bool Rigidbody2D::Finite(float v, const char* what) const {
 }
 
 glm::vec2 Rigidbody2D::position() const {
-    if (particle_ >= 0) return world_->particles_[particle_].position;
-    if (link_.body) {
-        const b2Vec2 p = link_.body->GetPosition();
-        return {p.x, p.y};
-    }
-    return glm::vec2(transform().position());
+    return world_ ? world_->PositionOf(*this) : glm::vec2(transform().position());
 }
 
 void Rigidbody2D::SetPosition(glm::vec2 position) {
@@ -51,46 +42,32 @@ void Rigidbody2D::SetPosition(glm::vec2 position) {
 }
 
 glm::vec2 Rigidbody2D::velocity() const {
-    if (particle_ >= 0) return world_->particles_[particle_].velocity;
-    if (link_.body) {
-        const b2Vec2 v = link_.body->GetLinearVelocity();
-        return {v.x, v.y};
-    }
-    return def_.velocity;
+    return world_ ? world_->VelocityOf(*this) : def_.velocity;
 }
 
 void Rigidbody2D::SetVelocity(glm::vec2 velocity) {
     if (!Finite(velocity, "velocity")) return;
     def_.velocity = velocity;
-    if (particle_ >= 0) world_->particles_[particle_].velocity = velocity;
-    if (link_.body) link_.body->SetLinearVelocity(ToB2(velocity));
+    if (world_) world_->PushVelocity(*this);
 }
 
 float Rigidbody2D::angularVelocity() const {
-    if (particle_ >= 0) return glm::degrees(world_->particles_[particle_].angularVelocity);
-    if (link_.body) return glm::degrees(link_.body->GetAngularVelocity());
-    return def_.angularVelocity;
+    return world_ ? glm::degrees(world_->AngularVelocityOf(*this)) : def_.angularVelocity;
 }
 
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
     if (!Finite(degreesPerSecond, "angular velocity")) return;
     def_.angularVelocity = degreesPerSecond;
-    if (particle_ >= 0 && !def_.freezeRotation)
-        world_->particles_[particle_].angularVelocity = glm::radians(degreesPerSecond);
-    if (link_.body) link_.body->SetAngularVelocity(glm::radians(degreesPerSecond));
+    if (world_) world_->PushAngularVelocity(*this);
 }
 
 void Rigidbody2D::AddImpulse(glm::vec2 impulse) {
     if (!Finite(impulse, "impulse")) return;
     if (def_.type != BodyType2D::Dynamic) return;
-    if (particle_ >= 0) {
-        ParticleState& s = world_->particles_[particle_];
-        s.velocity += impulse * s.inverseMass;
-    } else if (link_.body) {
-        link_.body->ApplyLinearImpulseToCenter(ToB2(impulse), true);
-    } else {
+    if (world_)
+        world_->AddImpulse(*this, impulse);
+    else
         def_.velocity += impulse / def_.mass;
-    }
 }
 
 void Rigidbody2D::SetBodyType(BodyType2D type) {
@@ -128,19 +105,7 @@ void Rigidbody2D::SetLinearDrag(float drag) {
 void Rigidbody2D::SetFreezeRotation(bool freeze) {
     if (freeze == def_.freezeRotation) return;
     def_.freezeRotation = freeze;
-    if (particle_ >= 0) {
-        ParticleState& s = world_->particles_[particle_];
-        s.fixedRotation = freeze;
-        if (freeze) s.angularVelocity = def_.angularVelocity = 0.0f;
-    }
-    if (link_.body) {
-        // The library stops the turning of a body whose rotation it freezes; a kinematic
-        // body's kept angular velocity, put back every step, stops with it.
-        if (freeze) def_.angularVelocity = 0.0f;
-        link_.body->SetFixedRotation(freeze);
-        // The library recomputes the mass from the colliders here; put ours back.
-        world_->ApplyMass(*this);
-    }
+    if (world_) world_->FreezeRotationChanged(*this);
 }
 
 bool Rigidbody2D::IsSleeping() const { return link_.body && !link_.body->IsAwake(); }

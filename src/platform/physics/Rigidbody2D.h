@@ -101,6 +101,7 @@ class Rigidbody2D : public Component {
 
   private:
     friend class PhysicsWorld;
+    friend class ParticlePipeline;
 
     /// Refuses (with one debug-log line naming what) a value that is not finite.
     bool Finite(glm::vec2 v, const char* what) const;

@@ -59,6 +59,8 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         transform_.SetLocalScale(
             {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
     }
+    // A new parent moves the object in the world without a change of its own.
+    transform_.TellWatches();
     const bool wasActive = activeInHierarchy_;
     UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
     if (activeInHierarchy_ && !wasActive) scene_.EnableSubtree(*this);

@@ -59,3 +59,21 @@ float Transform::angleZ() const {
 void Transform::SetAngleZ(float degrees) {
     SetRotation(glm::angleAxis(glm::radians(degrees), glm::vec3(0, 0, 1)));
 }
+
+void Transform::AddWatch(Watch& watch) {
+    watch.next_ = watches_;
+    watches_ = &watch;
+}
+
+void Transform::RemoveWatch(Watch& watch) {
+    for (Watch** w = &watches_; *w; w = &(*w)->next_) {
+        if (*w != &watch) continue;
+        *w = watch.next_;
+        watch.next_ = nullptr;
+        return;
+    }
+}
+
+void Transform::TellWatches() const {
+    for (Watch* w = watches_; w; w = w->next_) w->TransformChanged();
+}

@@ -10,6 +10,21 @@ class GameObject;
 
 class Transform {
   public:
+    /// Told of every change of this transform's own values, and of a new parent; not of a
+    /// parent's move. A physics body listens so that it need not look at what did not move.
+    class Watch {
+      public:
+        Watch() = default;
+        Watch(const Watch&) = delete;
+        Watch& operator=(const Watch&) = delete;
+        virtual ~Watch() = default;
+        virtual void TransformChanged() = 0;
+
+      private:
+        friend class Transform;
+        Watch* next_ = nullptr;
+    };
+
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
     /// World position.
@@ -24,17 +39,17 @@ class Transform {
     glm::vec3 localPosition() const { return localPosition_; }
     void SetLocalPosition(glm::vec3 p) {
         localPosition_ = p;
-        ++version_;
+        Changed();
     }
     glm::quat localRotation() const { return localRotation_; }
     void SetLocalRotation(glm::quat q) {
         localRotation_ = q;
-        ++version_;
+        Changed();
     }
     glm::vec3 localScale() const { return localScale_; }
     void SetLocalScale(glm::vec3 s) {
         localScale_ = s;
-        ++version_;
+        Changed();
     }
 
     /// Moves by a world offset.
@@ -55,10 +70,22 @@ class Transform {
     uint32_t version() const { return version_; }
     GameObject& gameObject() const { return owner_; }
 
+    /// A watch stays until removed; it must be removed before it dies.
+    void AddWatch(Watch& watch);
+    void RemoveWatch(Watch& watch);
+    /// Tells the watches of a change that did not go through a setter.
+    void TellWatches() const;
+
   private:
+    void Changed() {
+        ++version_;
+        if (watches_) TellWatches();
+    }
+
     GameObject& owner_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     uint32_t version_ = 0;
+    Watch* watches_ = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <initializer_list>
+
 #include "platform/device/Screen.h"
 
 namespace {
@@ -20,7 +22,9 @@ Key KeyOf(SDL_Keycode sym) {
     if (sym >= SDLK_F1 && sym <= SDLK_F12)
         return static_cast<Key>(static_cast<int>(Key::F1) + (sym - SDLK_F1));
     switch (sym) {
+        // A phone's Back key arrives as AC_BACK; the game reads both as "back".
         case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
             return Key::Escape;
         case SDLK_SPACE:
             return Key::Space;
@@ -143,6 +147,18 @@ bool SdlInput::HandleEvent(const SDL_Event& event) {
     }
     pending_.push_back(e);
     return true;
+}
+
+void SdlInput::PostEscape() {
+    SDL_Event event{};
+    event.key.keysym.sym = SDLK_ESCAPE;
+    event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        event.type = type;
+        event.key.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&event);
+    }
 }
 
 void SdlInput::Poll(std::vector<InputEvent>& out) {

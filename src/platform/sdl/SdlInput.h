@@ -20,6 +20,10 @@ class SdlInput : public InputBackend {
     /// touch path played with a mouse, for --touch on a desktop.
     void SetMouseEmulatesTouch(bool emulate) { mouseEmulatesTouch_ = emulate; }
 
+    /// Queues a press and release of Escape among SDL's events, as a keyboard sends them: the
+    /// browser's Back, which no key event of the page carries, closes what Escape closes.
+    static void PostEscape();
+
     void Poll(std::vector<InputEvent>& out) override;
     /// Phones and tablets; in the browser, any device that reports a touch screen.
     bool touchDevice() const override;

@@ -122,10 +122,12 @@ void SdlRenderer::Execute(const std::vector<DrawCommand>& commands) {
     for (const DrawCommand& command : commands) {
         // Shapes and beams wait in the batch; anything else draws what waits first, to keep
         // the order.
-        if (command.glowLayer != inGlow ||
+        if ((command.glowLayer != inGlow && !directGlow_) ||
             (command.kind != DrawKind::Shape && command.kind != DrawKind::Beam))
             Flush();
-        if (command.glowLayer != inGlow) {
+        // Drawn straight into the frame, the halos cost their own pixels only: no target to
+        // switch to and clear, no layer the size of the screen to add.
+        if (command.glowLayer != inGlow && !directGlow_) {
             inGlow = command.glowLayer;
             if (inGlow ? !BeginGlow() : (EndGlow(), false)) inGlow = false;
         }
@@ -195,6 +197,32 @@ void SdlRenderer::DrawPausedVeil() {
     label.fontPixels = std::min(screen.x, screen.y) * 0.09f;
     label.colour = {1.0f, 1.0f, 1.0f, 0.9f};
     DrawText(label);
+}
+
+void SdlRenderer::DrawNotice(const std::vector<std::string>& lines) {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return;
+    const glm::vec2 screen(static_cast<float>(w), static_cast<float>(h));
+    DrawCommand back;
+    back.kind = DrawKind::Rect;
+    back.centre = screen * 0.5f;
+    back.size = screen;
+    back.colour = {0.02f, 0.02f, 0.06f, 1.0f};
+    DrawRect(back);
+    const float pixels = std::min(screen.x, screen.y) * 0.045f;
+    // Pixel rows count down from the top.
+    const float first = screen.y * 0.5f - pixels * 0.75f * static_cast<float>(lines.size() - 1);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        Text text{TextDef{.text = lines[i]}};
+        DrawCommand label;
+        label.kind = DrawKind::Text;
+        label.text = &text;
+        label.centre = {screen.x * 0.5f, first + pixels * 1.5f * static_cast<float>(i)};
+        label.size = {screen.x * 0.9f, pixels * 1.5f};
+        label.fontPixels = pixels;
+        label.colour = {1.0f, 1.0f, 1.0f, 0.95f};
+        DrawText(label);
+    }
 }
 
 bool SdlRenderer::BeginGlow() {

@@ -41,6 +41,15 @@ class SdlRenderer : public FrameRenderer {
     /// Over a frozen frame: dims it and says "Paused", so a player back from elsewhere sees
     /// why nothing moves.
     void DrawPausedVeil();
+    /// The whole screen dark with `lines` of text over it, one under another: for a game that
+    /// cannot start and must say why where the player looks.
+    void DrawNotice(const std::vector<std::string>& lines);
+
+    /// The glow's cheapest form, for graphics that cannot fill the screen twice a frame: the
+    /// halos drawn straight into the frame at full resolution instead of into a layer of their
+    /// own that is then added over the whole screen.
+    void SetDirectGlow(bool direct) { directGlow_ = direct; }
+    bool directGlow() const { return directGlow_; }
 
     FrameComposer& composer() { return composer_; }
     /// Frames drawn so far.
@@ -104,5 +113,6 @@ class SdlRenderer : public FrameRenderer {
     int batches_ = 0;
     int lastBatches_ = 0;
     bool software_ = false;
+    bool directGlow_ = false;
     uint64_t frames_ = 0;
 };

@@ -84,6 +84,9 @@ std::optional<WindowChange> ChangeOf(const SDL_Event& event) {
 
 Expected<std::unique_ptr<SdlWindow>> SdlWindow::Open(const WindowDef& def) {
     SkipUnreachableWayland();
+    // A phone's Back key comes to the game as a key (it closes the topmost panel) instead of
+    // ending the app.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Failure{SDL_GetError()};
     // With no display SDL falls back on drivers that draw into memory: a window nobody sees.
     // Those count only when asked for by name (tests, benchmarks).
@@ -220,6 +223,11 @@ void SdlWindow::WaitForEvent(int milliseconds) {
 }
 
 void SdlWindow::Present() { SDL_RenderPresent(renderer_); }
+
+bool SdlWindow::ShowMessage(const std::string& title, const std::string& text) {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(),
+                                    window_) == 0;
+}
 
 double SdlWindow::Now() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /

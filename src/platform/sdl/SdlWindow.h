@@ -65,6 +65,10 @@ class SdlWindow {
     static void WaitForEvent(int milliseconds);
     void Present();
 
+    /// A message box over the window with one button; returns when the player closes it.
+    /// False when the video driver has no message boxes (nothing was shown).
+    bool ShowMessage(const std::string& title, const std::string& text);
+
     /// Seconds on SDL's high-resolution counter.
     static double Now();
     /// Sleeps the calling thread.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 /// How the client is set up; the game asks for the defaults.
@@ -13,6 +14,8 @@ struct GamesClientConfig {};
 class GamesClient {
   public:
     using Completion = std::function<void(bool success)>;
+    /// A report's completion: on failure, `reason` says why in a few words.
+    using ReportCompletion = std::function<void(bool success, const std::string& reason)>;
 
     virtual ~GamesClient() = default;
 
@@ -28,7 +31,8 @@ class GamesClient {
     virtual void Authenticate(Completion done, bool silent) = 0;
     virtual bool IsAuthenticated() const = 0;
     virtual void SignOut() = 0;
-    virtual void ReportScore(int64_t score, std::string_view leaderboardId, Completion done) = 0;
+    virtual void ReportScore(int64_t score, std::string_view leaderboardId,
+                             ReportCompletion done) = 0;
     /// Shows the screen of the game's leaderboards.
     virtual void ShowLeaderboardUI() = 0;
 

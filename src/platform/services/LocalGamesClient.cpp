@@ -56,15 +56,16 @@ void LocalGamesClient::SignOut() {
     Log("GamesClient: signed out");
 }
 
-void LocalGamesClient::ReportScore(int64_t score, std::string_view leaderboardId, Completion done) {
+void LocalGamesClient::ReportScore(int64_t score, std::string_view leaderboardId,
+                                   ReportCompletion done) {
     if (failReports_) {
         Log("GamesClient: report failed (no network)");
-        Complete(std::move(done), false);
+        Complete(std::move(done), false, "no network");
         return;
     }
     const Status kept = scores_->Report(leaderboardId, {player_, score, now_()});
     Log(kept ? "GamesClient: reported " + std::to_string(score) : "GamesClient: " + kept.error());
-    Complete(std::move(done), kept.ok());
+    Complete(std::move(done), kept.ok(), kept.error());
 }
 
 void LocalGamesClient::ShowLeaderboardUI() {
@@ -79,7 +80,7 @@ void LocalGamesClient::Tick() {
     if (completions_.empty()) return;
     auto due = std::move(completions_);
     completions_.clear();
-    for (auto& [done, success] : due) done(success);
+    for (auto& complete : due) complete();
 }
 
 void LocalGamesClient::Log(const std::string& line) const {
@@ -87,5 +88,12 @@ void LocalGamesClient::Log(const std::string& line) const {
 }
 
 void LocalGamesClient::Complete(Completion done, bool success) {
-    if (done) completions_.emplace_back(std::move(done), success);
+    if (done) completions_.emplace_back([done = std::move(done), success] { done(success); });
+}
+
+void LocalGamesClient::Complete(ReportCompletion done, bool success, std::string reason) {
+    if (done)
+        completions_.emplace_back([done = std::move(done), success, reason = std::move(reason)] {
+            done(success, reason);
+        });
 }

@@ -32,7 +32,7 @@ class LocalGamesClient : public GamesClient {
     void Authenticate(Completion done, bool silent) override;
     bool IsAuthenticated() const override { return signedIn_; }
     void SignOut() override;
-    void ReportScore(int64_t score, std::string_view leaderboardId, Completion done) override;
+    void ReportScore(int64_t score, std::string_view leaderboardId, ReportCompletion done) override;
     void ShowLeaderboardUI() override;
     void Tick() override;
 
@@ -50,6 +50,7 @@ class LocalGamesClient : public GamesClient {
   private:
     void Log(const std::string& line) const;
     void Complete(Completion done, bool success);
+    void Complete(ReportCompletion done, bool success, std::string reason);
 
     std::unique_ptr<ScoreTable> scores_;
     std::string player_;
@@ -61,5 +62,6 @@ class LocalGamesClient : public GamesClient {
     bool signedIn_ = false;
     bool screenOpen_ = false;
     int interactiveSignIns_ = 0;
-    std::vector<std::pair<Completion, bool>> completions_;
+    // Handlers of finished requests with what they report, run at the next Tick.
+    std::vector<std::function<void()>> completions_;
 };

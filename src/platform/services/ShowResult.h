@@ -3,5 +3,6 @@
 
 #include <cstdint>
 
-/// The outcome of one show, passed once to the show's result handler.
-enum class ShowResult : uint8_t { Failed, Skipped, Finished };
+/// The outcome of one show, passed once to the show's result handler. NotReady: nothing was
+/// shown, since the placement was not ready when asked.
+enum class ShowResult : uint8_t { Failed, Skipped, Finished, NotReady };

@@ -8,6 +8,28 @@
 #include <cstring>
 #include <vector>
 
+namespace {
+
+// The user's file-creation mask. The only portable way to read it also sets it, and for that
+// moment a file or folder made on any other thread (the sound bank renders on one, the audio
+// device plays on another) would be open to everyone; so it is read once, before main starts
+// any thread, and never touched again.
+mode_t ReadUserMask() {
+#ifdef __EMSCRIPTEN__
+    // There is no user's mask there: emscripten's C library starts with 0777, which would
+    // leave the file mode 0000, unreadable even to the game. A desktop's usual mask instead.
+    return 022;
+#else
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+#endif
+}
+
+const mode_t g_userMask = ReadUserMask();
+
+}  // namespace
+
 Status FileWriter::MayReplace(const std::string& path) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) {
@@ -44,15 +66,7 @@ Status FileWriter::Replace(const std::string& path, std::string_view bytes) {
         written += static_cast<size_t>(n);
     }
     // mkstemp makes the file private; a dump or a picture is as readable as any other file.
-#ifdef __EMSCRIPTEN__
-    // There is no user's mask there: emscripten's C library starts with 0777, which would
-    // leave the file mode 0000, unreadable even to the game. A desktop's usual mask instead.
-    const mode_t mask = 022;
-#else
-    const mode_t mask = umask(0);
-    umask(mask);
-#endif
-    fchmod(fd, 0666 & ~mask);
+    fchmod(fd, 0666 & ~g_userMask);
     if (fsync(fd) != 0) {
         const int code = errno;
         close(fd);

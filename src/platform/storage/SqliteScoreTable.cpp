@@ -2,16 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <string>
+
 #include "platform/storage/SqliteStore.h"
 
 namespace {
 
 constexpr int kBusyTimeoutMs = 100;
 
-constexpr const char* kCreate =
-    "CREATE TABLE IF NOT EXISTS leaderboard_scores ("
-    "leaderboard TEXT NOT NULL, player TEXT NOT NULL, score INTEGER NOT NULL,"
-    " reached_at INTEGER NOT NULL)";
 constexpr const char* kInsert =
     "INSERT INTO leaderboard_scores (leaderboard, player, score, reached_at)"
     " VALUES (?1, ?2, ?3, ?4)";
@@ -52,24 +50,45 @@ Status Error(sqlite3* db, const char* what) {
                    (db ? sqlite3_errmsg(db) : "no database")};
 }
 
+// The table made with the first report, in the text the save store accepts.
+std::string CreateSql() {
+    const std::string_view sql = SqliteScoreTable::kTableSql;
+    constexpr std::string_view head = "CREATE TABLE ";
+    return std::string(head) + "IF NOT EXISTS " + std::string(sql.substr(head.size()));
+}
+
+// Inside the save's commit: the row, then everything below the best kKept. False, with the
+// error on `db`, when a statement failed.
+bool WriteRow(sqlite3* db, const std::string& leaderboard, const ScoreRow& row) {
+    if (sqlite3_exec(db, CreateSql().c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    Statement insert(db, kInsert);
+    insert.Text(1, leaderboard);
+    insert.Text(2, row.player);
+    insert.Int(3, row.score);
+    insert.Int(4, row.reachedAt);
+    if (!insert.Run()) return false;
+    Statement trim(db, kTrim);
+    trim.Text(1, leaderboard);
+    trim.Int(2, ScoreTable::kKept);
+    return trim.Run();
+}
+
 }  // namespace
 
-SqliteScoreTable::SqliteScoreTable(std::string path) : path_(std::move(path)) {}
+SqliteScoreTable::SqliteScoreTable(SqliteStore& store) : store_(store) {}
 
 SqliteScoreTable::~SqliteScoreTable() { sqlite3_close(db_); }
 
 Status SqliteScoreTable::Open() const {
     if (db_) return {};
-    // Never creates the file: the save store makes it, and a missing save gets no table.
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    // Reading only: every write goes through the store's commit.
+    if (sqlite3_open_v2(store_.path().c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         Status failed = Error(db_, "cannot open the save");
         sqlite3_close(db_);
         db_ = nullptr;
         return failed;
     }
-    // A report is one short transaction at a game over; the save's own commits never wait.
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    // Only this game's save takes the table: a database that is not one stays as it is.
     int applicationId = 0;
     {
         Statement q(db_, "PRAGMA application_id");
@@ -79,35 +98,16 @@ Status SqliteScoreTable::Open() const {
     if (applicationId != SqliteStore::kApplicationId) {
         sqlite3_close(db_);
         db_ = nullptr;
-        return Failure{"scores: " + path_ + " is not an orbfling save"};
+        return Failure{"scores: " + store_.path() + " is not an orbfling save"};
     }
     return {};
 }
 
 Status SqliteScoreTable::Report(std::string_view leaderboard, const ScoreRow& row) {
-    if (Status opened = Open(); !opened) return opened;
-    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return Error(db_, "cannot start the report");
-    bool done = sqlite3_exec(db_, kCreate, nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (done) {
-        Statement insert(db_, kInsert);
-        insert.Text(1, leaderboard);
-        insert.Text(2, row.player);
-        insert.Int(3, row.score);
-        insert.Int(4, row.reachedAt);
-        done = insert.Run();
-    }
-    if (done) {
-        Statement trim(db_, kTrim);
-        trim.Text(1, leaderboard);
-        trim.Int(2, kKept);
-        done = trim.Run();
-    }
-    if (done) done = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (done) return {};
-    Status failed = Error(db_, "cannot write the report");
-    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    return failed;
+    store_.WriteWithNextCommit([leaderboard = std::string(leaderboard), row](sqlite3* db) {
+        return WriteRow(db, leaderboard, row);
+    });
+    return {};
 }
 
 std::vector<ScoreRow> SqliteScoreTable::Top(std::string_view leaderboard, int count) const {

@@ -225,6 +225,10 @@ void SqliteStore::DeleteAll() {
     clearPending_ = true;
 }
 
+void SqliteStore::WriteWithNextCommit(std::function<bool(sqlite3*)> write) {
+    if (write) extraWrites_.push_back(std::move(write));
+}
+
 void SqliteStore::MarkDirty(std::string_view key) {
     if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
 }
@@ -249,6 +253,7 @@ void SqliteStore::Commit() {
         return;
     }
     dirty_.clear();
+    extraWrites_.clear();
     clearPending_ = false;
     rewriteAll_ = false;
     ++commitsWritten_;
@@ -276,6 +281,14 @@ Status SqliteStore::WritePending() {
                 ok = Step(erase_);
             }
             if (!ok) break;
+        }
+    }
+    for (const auto& write : extraWrites_) {
+        if (!ok) break;
+        ok = write(db_);
+        if (!ok) {
+            error_ = sqlite3_errmsg(db_);
+            errorCode_ = sqlite3_extended_errcode(db_);
         }
     }
     if (ok) ok = Step(commit_);
@@ -399,6 +412,8 @@ bool SqliteStore::Open() {
         const bool changed = HasPendingWrites();
         cache_ = std::move(rows.values);
         dirty_.clear();
+        // A score written beside a best level that is no longer the save's would outrank it.
+        extraWrites_.clear();
         clearPending_ = false;
         unread_ = false;
         reloaded_ = true;
@@ -443,6 +458,20 @@ void SqliteStore::ReportSkipped(const std::vector<std::string>& skipped) {
 }
 
 SqliteStore::OpenResult SqliteStore::TryOpen(std::string& reason, Rows& rows) {
+    OpenResult result = Connect(reason);
+    if (result == OpenResult::Opened) result = CheckIntegrity(reason);
+    if (result == OpenResult::Opened) result = CheckSchema(reason);
+    if (result == OpenResult::Opened) result = PrepareForWrites(reason);
+    if (result == OpenResult::Opened) result = ReadRows(reason, rows);
+    return result;
+}
+
+SqliteStore::OpenResult SqliteStore::Failed(int rc, std::string& reason) const {
+    reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Unavailable;
+}
+
+SqliteStore::OpenResult SqliteStore::Connect(std::string& reason) {
     const fs::path file(path_);
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
@@ -450,19 +479,15 @@ SqliteStore::OpenResult SqliteStore::TryOpen(std::string& reason, Rows& rows) {
         reason = ec.message();
         return OpenResult::Unavailable;
     }
-    const int openRc =
+    const int rc =
         sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (openRc != SQLITE_OK) {
-        reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(openRc);
-        return IsDamage(openRc) ? OpenResult::Damaged : OpenResult::Unavailable;
-    }
+    if (rc != SQLITE_OK) return Failed(rc, reason);
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_handler(db_, &SqliteStore::OnBusy, this);
-    const auto fail = [&](int rc) {
-        reason = sqlite3_errmsg(db_);
-        return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Unavailable;
-    };
+    return OpenResult::Opened;
+}
 
+SqliteStore::OpenResult SqliteStore::CheckIntegrity(std::string& reason) {
     // Every page is read here, so a file that is not a database, or a torn one, shows now
     // rather than at some later read. The full check, not the quick one: rows out of key order
     // pass the quick one, and a write to such a file adds a second row for its key, so the
@@ -473,41 +498,37 @@ SqliteStore::OpenResult SqliteStore::TryOpen(std::string& reason, Rows& rows) {
     if (rc == SQLITE_ROW) {
         const std::string verdict = ColumnText(check, 0);
         sqlite3_finalize(check);
-        if (verdict != "ok") {
-            reason = "integrity check: " + OneLine(verdict);
-            return OpenResult::Damaged;
-        }
-    } else {
-        sqlite3_finalize(check);
-        // The check reads the schema first. A plain error there is the file's own doing (a
-        // schema format number no SQLite knows): waiting would never make it readable.
-        if ((rc & 0xff) == SQLITE_ERROR) {
-            reason = sqlite3_errmsg(db_);
-            return OpenResult::Damaged;
-        }
-        return fail(rc);
+        if (verdict == "ok") return OpenResult::Opened;
+        reason = "integrity check: " + OneLine(verdict);
+        return OpenResult::Damaged;
     }
+    sqlite3_finalize(check);
+    // The check reads the schema first. A plain error there is the file's own doing (a schema
+    // format number no SQLite knows): waiting would never make it readable.
+    if ((rc & 0xff) == SQLITE_ERROR) {
+        reason = sqlite3_errmsg(db_);
+        return OpenResult::Damaged;
+    }
+    return Failed(rc, reason);
+}
 
-    const OpenResult schema = CheckSchema(reason);
-    if (schema != OpenResult::Opened) return schema;
-
+SqliteStore::OpenResult SqliteStore::PrepareForWrites(std::string& reason) {
     // A rollback journal with full syncs: a commit is on disk when it returns, and a process
     // or machine that dies mid-commit leaves the previous commit whole. Outside a commit the
     // save is the one file, and this mode works on every file system the game runs on.
-    rc = sqlite3_exec(db_, "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL;", nullptr,
-                      nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(rc);
+    int rc = sqlite3_exec(db_, "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL;", nullptr,
+                          nullptr, nullptr);
+    if (rc != SQLITE_OK) return Failed(rc, reason);
     if (schemaMissing_) {
         const std::string create = std::string("BEGIN IMMEDIATE;") + kTableSql + kCreateSchemaTail;
         rc = sqlite3_exec(db_, create.c_str(), nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
-            const OpenResult result = fail(rc);
+            const OpenResult result = Failed(rc, reason);
             if (!sqlite3_get_autocommit(db_))
                 sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
             return result;
         }
     }
-
     const std::pair<sqlite3_stmt**, const char*> statements[] = {
         {&begin_, "BEGIN IMMEDIATE"},
         {&commit_, "COMMIT"},
@@ -518,11 +539,14 @@ SqliteStore::OpenResult SqliteStore::TryOpen(std::string& reason, Rows& rows) {
     };
     for (const auto& [statement, sql] : statements) {
         rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
-        if (rc != SQLITE_OK) return fail(rc);
+        if (rc != SQLITE_OK) return Failed(rc, reason);
     }
+    return OpenResult::Opened;
+}
 
+SqliteStore::OpenResult SqliteStore::ReadRows(std::string& reason, Rows& rows) {
     sqlite3_stmt* select = nullptr;
-    rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM kv", -1, &select, nullptr);
+    int rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM kv", -1, &select, nullptr);
     while (rc == SQLITE_OK && (rc = sqlite3_step(select)) == SQLITE_ROW) {
         StoredValue value;
         std::string key = ColumnText(select, 0);
@@ -535,7 +559,7 @@ SqliteStore::OpenResult SqliteStore::TryOpen(std::string& reason, Rows& rows) {
         rc = SQLITE_OK;
     }
     sqlite3_finalize(select);
-    if (rc != SQLITE_DONE) return fail(rc);
+    if (rc != SQLITE_DONE) return Failed(rc, reason);
     return OpenResult::Opened;
 }
 
@@ -553,22 +577,26 @@ SqliteStore::OpenResult SqliteStore::CheckSchema(std::string& reason) {
         return rc == SQLITE_DONE;
     };
     int objects = 0;
+    bool hasKv = false;
+    std::string stranger;
     int applicationId = 0;
-    bool ourTable = false;
     const bool read = each("SELECT type, name, tbl_name, sql FROM sqlite_master",
                            [&](sqlite3_stmt* q) {
-                               // The leaderboard's scores keep their own table in the save.
-                               if (ColumnText(q, 2) == SqliteScoreTable::kTableName) return;
                                ++objects;
-                               ourTable = ColumnText(q, 0) == "table" && ColumnText(q, 1) == "kv" &&
-                                          ColumnText(q, 2) == "kv" && ColumnText(q, 3) == kTableSql;
+                               // Each object is compared whole, with the text SQLite keeps for it:
+                               // a trigger, an index or a view on one of the game's tables would
+                               // run or change with the game's own writes.
+                               const std::string type = ColumnText(q, 0);
+                               const std::string name = ColumnText(q, 1);
+                               if (IsOwnObject(type, name, ColumnText(q, 2), ColumnText(q, 3))) {
+                                   hasKv = hasKv || name == "kv";
+                               } else if (stranger.empty()) {
+                                   stranger = type + " \"" + name + "\"";
+                               }
                            }) &&
                       each("PRAGMA application_id",
                            [&](sqlite3_stmt* q) { applicationId = sqlite3_column_int(q, 0); });
-    if (!read) {
-        reason = sqlite3_errmsg(db_);
-        return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Unavailable;
-    }
+    if (!read) return Failed(rc, reason);
     // A database with nothing in it (a new or empty file) becomes a save; any other database
     // is somebody else's, and is kept aside rather than written into.
     if (objects == 0 && applicationId == 0) {
@@ -581,11 +609,19 @@ SqliteStore::OpenResult SqliteStore::CheckSchema(std::string& reason) {
     }
     // Another table, a lost primary key or another column type would take the game's writes
     // in ways its reads do not expect (rows appended, integers read back as text).
-    if (objects != 1 || !ourTable) {
-        reason = "the save's table is not the one the game makes";
+    if (!stranger.empty() || !hasKv) {
+        reason = stranger.empty() ? std::string("the save has no table \"kv\"")
+                                  : "the save's " + stranger + " is not one the game makes";
         return OpenResult::Damaged;
     }
     return OpenResult::Opened;
+}
+
+bool SqliteStore::IsOwnObject(const std::string& type, const std::string& name,
+                              const std::string& table, const std::string& sql) {
+    if (type != "table" || name != table) return false;
+    return (name == "kv" && sql == kTableSql) ||
+           (name == SqliteScoreTable::kTableName && sql == SqliteScoreTable::kTableSql);
 }
 
 bool SqliteStore::FreeAsideName(std::string& name) const {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -57,6 +58,13 @@ class SqliteStore : public KeyValueStore {
         return cache_.KindOf(key, kind);
     }
 
+    /// Has `write` run inside the transaction of the next commit, after the keys, so that what
+    /// it writes reaches the file together with the frame's keys or not at all. A commit that
+    /// fails runs it again at the next one, until one succeeds. `write` gets the store's
+    /// connection and returns false when a statement failed (SQLite's error is on the
+    /// connection); it must leave the transaction open.
+    void WriteWithNextCommit(std::function<bool(sqlite3*)> write);
+
     /// Writes every change since the last successful commit in one transaction; does nothing
     /// when nothing changed. A failure is reported once per run of failures, the changes stay
     /// pending, and the next commit tries again (reopening the file if need be).
@@ -71,7 +79,9 @@ class SqliteStore : public KeyValueStore {
     bool waitingToRead() const { return unread_; }
     bool TakeReloaded() override { return std::exchange(reloaded_, false); }
     /// True when changes wait for a commit.
-    bool HasPendingWrites() const { return clearPending_ || rewriteAll_ || !dirty_.empty(); }
+    bool HasPendingWrites() const {
+        return clearPending_ || rewriteAll_ || !dirty_.empty() || !extraWrites_.empty();
+    }
     /// Commits that wrote something to the file since it was opened: a copy of the file kept
     /// elsewhere (the browser's) is stale while this is ahead of what it copied.
     uint64_t commitsWritten() const { return commitsWritten_; }
@@ -86,8 +96,18 @@ class SqliteStore : public KeyValueStore {
     };
 
     bool Open();
+    // The steps of one attempt to open, in order; each stops the attempt when it fails, with
+    // SQLite's or the check's words in `reason`.
     OpenResult TryOpen(std::string& reason, Rows& rows);
+    OpenResult Connect(std::string& reason);
+    OpenResult CheckIntegrity(std::string& reason);
     OpenResult CheckSchema(std::string& reason);
+    OpenResult PrepareForWrites(std::string& reason);
+    OpenResult ReadRows(std::string& reason, Rows& rows);
+    OpenResult Failed(int rc, std::string& reason) const;
+    // True for exactly the objects the game makes in a save, as SQLite keeps their text.
+    static bool IsOwnObject(const std::string& type, const std::string& name,
+                            const std::string& table, const std::string& sql);
     bool FreeAsideName(std::string& name) const;
     // The name the damaged file now has.
     Expected<std::string> MoveAside();
@@ -113,6 +133,8 @@ class SqliteStore : public KeyValueStore {
     MemoryStore cache_;
     // Keys set or deleted since the last successful commit.
     std::set<std::string, std::less<>> dirty_;
+    // Writes of other tables that go with the next successful commit.
+    std::vector<std::function<bool(sqlite3*)>> extraWrites_;
     // DeleteAll since the last successful commit: every row goes before the dirty keys are put.
     bool clearPending_ = false;
     // Reopened after a failure: the file is made to hold exactly the cache again.

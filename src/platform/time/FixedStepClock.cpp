@@ -13,6 +13,7 @@ int FixedStepClock::Advance(float deltaTime, float step, FixedStepper* stepper) 
         if (stepper) stepper->Step(step);
         ++steps;
     }
+    if (stepper && steps > 0) stepper->StepsDone();
     // What is left past the bound would only grow from frame to frame.
     if (steps == kMaxStepsPerFrame) accumulator_ = std::fmod(accumulator_, s);
     if (!(accumulator_ >= 0.0)) accumulator_ = 0.0;

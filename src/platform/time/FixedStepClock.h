@@ -8,6 +8,8 @@ class FixedStepper {
     virtual ~FixedStepper() = default;
     /// One step of `step` seconds, with its contacts delivered before it returns.
     virtual void Step(float step) = 0;
+    /// After the last step of a frame, before the game's logic.
+    virtual void StepsDone() {}
 };
 
 class FixedStepClock {

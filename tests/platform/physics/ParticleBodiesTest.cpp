@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -185,4 +186,62 @@ TEST(ParticleBodies, KeepTheirStateWhenOthersLeaveAndWhenTheyComeBack) {
     EXPECT_TRUE(bodies[2]->isParticle());
     EXPECT_EQ(bodies[2]->velocity(), glm::vec2(2, 0));
     EXPECT_EQ(bodies[2]->attachedColliders().size(), 1u);
+}
+
+namespace {
+// Notes where its object's transform stands when a trigger begins, and may move it then.
+class Witness : public Component {
+  public:
+    explicit Witness(std::vector<glm::vec2>& seen) : seen_(seen) {}
+    void OnTriggerEnter2D(Collider2D&) override {
+        seen_.push_back(glm::vec2(transform().position()));
+        if (teleport) transform().SetPosition({*teleport, 0.0f});
+    }
+    std::optional<glm::vec2> teleport;
+
+  private:
+    std::vector<glm::vec2>& seen_;
+};
+}  // namespace
+
+TEST(ParticleBodies, TheirTransformsShowTheStepInCallbacksAndAtTheFrameEndAndAMoveThenWins) {
+    World w;
+    std::vector<glm::vec2> seen;
+    w.Area("Box", {0, 0}, {1, 1});
+    GameObject& p = w.Particle("P", {-0.7f, 0}, {.gravityScale = 0.0f, .velocity = {30, 0}});
+    auto& rb = *p.GetComponent<Rigidbody2D>();
+    auto& witness = p.AddComponent<Witness>(seen);
+    GameObject& drifter = w.Particle("Drifter", {5, 5}, {.gravityScale = 0.0f, .velocity = {6, 0}});
+    w.t.Step();
+    // Inside a callback the transform is where the step left the body, not where the frame
+    // began; at the frame's end every particle's is.
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_GT(seen[0].x, -0.6f);
+    EXPECT_EQ(glm::vec2(p.transform().position()), rb.position());
+    EXPECT_EQ(glm::vec2(drifter.transform().position()),
+              drifter.GetComponent<Rigidbody2D>()->position());
+    EXPECT_GT(drifter.transform().position().x, 5.0f);
+
+    // A move made in the callback of a frame's last step stands, and the body goes on from it.
+    w.t.time().SetFixedDeltaTime(0.01f);
+    rb.SetVelocity({0, 0});
+    rb.SetPosition({-2, 0});
+    w.t.Step(1, 0.01f);
+    witness.teleport = glm::vec2(7, 7);
+    rb.SetVelocity({200, 0});
+    w.t.Step(1, 0.01f);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(glm::vec2(p.transform().position()), glm::vec2(7, 7));
+    w.t.Step(1, 0.01f);
+    EXPECT_NEAR(rb.position().x, 9.0f, 1e-4f);
+    EXPECT_NEAR(rb.position().y, 7.0f, 1e-4f);
+
+    // Put below a parent elsewhere, keeping its local place: it stands where the parent puts it.
+    GameObject& rig = w.t.scene().CreateObject("Rig");
+    rig.transform().SetPosition({-20, 10, 0});
+    rb.SetVelocity({0, 0});
+    p.SetParent(&rig, false);
+    w.t.Step(1, 0.01f);
+    EXPECT_EQ(rb.position(), glm::vec2(p.transform().position()));
+    EXPECT_LT(rb.position().x, -5.0f);
 }

@@ -1,8 +1,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -11,48 +11,85 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/sdl/SdlAudioDevice.h"
 #include "support/BrowserBuild.h"
+#include "support/ScopedEnv.h"
 #include "support/TestEngine.h"
 
 namespace {
 
-// Chooses SDL's audio driver for one test and puts the previous choice back.
-class AudioDriver {
+// Waits, for at most five seconds, until `mixer` has rendered `frames`.
+bool Reaches(const Mixer& mixer, uint64_t frames) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (mixer.renderedFrames() < frames && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return mixer.renderedFrames() >= frames;
+}
+
+// A capture device of the same driver, counting what it records. The driver runs output and
+// capture at the same pace, so what it has recorded is the driver's own clock: by the time it
+// has recorded some buffers, an output device that should be quiet but is not would have
+// pulled as many, however slowly a loaded machine runs either thread. (The dummy driver opens
+// one output device at a time, so the witness cannot be a second one.)
+class Witness {
   public:
-    explicit AudioDriver(const char* name) {
-        if (const char* old = std::getenv("SDL_AUDIODRIVER")) old_ = old;
-        setenv("SDL_AUDIODRIVER", name, 1);
+    Witness() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+        subsystem_ = true;
+        SDL_AudioSpec want{};
+        want.freq = 44100;
+        want.format = AUDIO_F32SYS;
+        want.channels = 1;
+        want.samples = static_cast<Uint16>(SdlAudioDevice::kBufferFrames);
+        want.callback = [](void* user, Uint8*, int length) {
+            static_cast<std::atomic<uint64_t>*>(user)->fetch_add(static_cast<uint64_t>(length) /
+                                                                 sizeof(float));
+        };
+        want.userdata = &recorded_;
+        SDL_AudioSpec have{};
+        device_ = SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
+        if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
     }
-    ~AudioDriver() {
-        if (old_.empty())
-            unsetenv("SDL_AUDIODRIVER");
-        else
-            setenv("SDL_AUDIODRIVER", old_.c_str(), 1);
+    ~Witness() {
+        if (device_ != 0) SDL_CloseAudioDevice(device_);
+        if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    Witness(const Witness&) = delete;
+    Witness& operator=(const Witness&) = delete;
+
+    bool opened() const { return device_ != 0; }
+    /// Waits, for at most five seconds, until this device has recorded `frames` more.
+    bool Records(uint64_t frames) {
+        const uint64_t target = recorded_.load() + frames;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (recorded_.load() < target && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return recorded_.load() >= target;
     }
 
   private:
-    std::string old_;
+    std::atomic<uint64_t> recorded_{0};
+    SDL_AudioDeviceID device_ = 0;
+    bool subsystem_ = false;
 };
 
 }  // namespace
 
 TEST(SdlAudioDevice, AudioThreadPullsTheMixer) {
     SKIP_IN_BROWSER_BUILD("has no audio thread");
-    AudioDriver driver("dummy");
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     Mixer mixer;
     SdlAudioDevice device;
     ASSERT_TRUE(device.Open(mixer)) << SDL_GetError();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (mixer.renderedFrames() < 4096 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_GE(mixer.renderedFrames(), 4096u);
+    EXPECT_TRUE(Reaches(mixer, 4096));
     device.Close();
     const uint64_t after = mixer.renderedFrames();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Witness witness;
+    ASSERT_TRUE(witness.opened()) << SDL_GetError();
+    ASSERT_TRUE(witness.Records(4096));
     EXPECT_EQ(mixer.renderedFrames(), after) << "closed means the mixer is no longer touched";
 }
 
 TEST(SdlAudioDevice, WithoutADeviceTheGameRunsSilentAndSaysSoOnce) {
-    AudioDriver driver("no-such-driver");
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     TestEngine t;  // for its log
     Mixer mixer;
     SdlAudioDevice device;
@@ -63,7 +100,7 @@ TEST(SdlAudioDevice, WithoutADeviceTheGameRunsSilentAndSaysSoOnce) {
 }
 
 TEST(SdlAudioDevice, EngineFallsBackToSilenceAndSoundsStillEnd) {
-    AudioDriver driver("no-such-driver");
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     EngineConfig config;
     config.audioDevice = std::make_unique<SdlAudioDevice>();
     Engine engine(std::move(config));
@@ -80,7 +117,7 @@ TEST(SdlAudioDevice, EngineFallsBackToSilenceAndSoundsStillEnd) {
 
 TEST(SdlAudioDevice, TheEngineKeepsWhyItRunsSilentForTheApp) {
     {
-        AudioDriver driver("no-such-driver");
+        ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
         EngineConfig config;
         config.audioDevice = std::make_unique<SdlAudioDevice>();
         Engine engine(std::move(config));
@@ -95,23 +132,19 @@ TEST(SdlAudioDevice, TheEngineKeepsWhyItRunsSilentForTheApp) {
 
 TEST(SdlAudioDevice, PausedItStopsPullingTheMixerUntilResumed) {
     SKIP_IN_BROWSER_BUILD("has no audio thread");
-    AudioDriver driver("dummy");
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     Mixer mixer;
     SdlAudioDevice device;
     ASSERT_TRUE(device.Open(mixer)) << SDL_GetError();
-    auto waitFor = [&](uint64_t frames) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (mixer.renderedFrames() < frames && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    };
-    waitFor(2048);
+    Witness witness;
+    ASSERT_TRUE(witness.opened()) << SDL_GetError();
+    ASSERT_TRUE(Reaches(mixer, 2048));
     device.SetPaused(true);
-    // A callback already under way may finish.
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    // A callback already under way may finish within its buffer.
+    ASSERT_TRUE(witness.Records(2 * SdlAudioDevice::kBufferFrames));
     const uint64_t paused = mixer.renderedFrames();
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    ASSERT_TRUE(witness.Records(4096));
     EXPECT_EQ(mixer.renderedFrames(), paused);
     device.SetPaused(false);
-    waitFor(paused + 2048);
-    EXPECT_GE(mixer.renderedFrames(), paused + 2048);
+    EXPECT_TRUE(Reaches(mixer, paused + 2048));
 }

@@ -5,6 +5,7 @@
 
 #include "platform/sdl/SdlWindow.h"
 #include "support/BrowserBuild.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 
@@ -25,6 +26,9 @@ void Push(SDL_Window* window, std::initializer_list<SDL_WindowEventID> ids) {
 // window opens through a hide and a show, which must leave it running.
 TEST(SdlWindow, HidingAndShowingSuspendsSleepsAndResumesJudgedOnTheWholePump) {
     SKIP_IN_BROWSER_BUILD("opens no window under Node");
+    // What the window reports on opening is the dummy driver's; a desktop's driver and its
+    // window manager send events of their own.
+    ScopedEnv video("SDL_VIDEODRIVER", "dummy");
     Expected<std::unique_ptr<SdlWindow>> opened = SdlWindow::Open(WindowDef{.vsync = false});
     ASSERT_TRUE(opened) << opened.error();
     SdlWindow& window = **opened;

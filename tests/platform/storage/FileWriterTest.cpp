@@ -42,6 +42,22 @@ TEST(FileWriter, ReplacesAFileWholeAndLeavesNoTemporaryBehind) {
     EXPECT_NE(info.st_mode & S_IRGRP, 0u) << "as readable as any file the user makes";
 }
 
+// The mask is read before any thread runs, never again: reading it means setting it, and a
+// thread making a file meanwhile would make it open to everyone.
+TEST(FileWriter, FilesTakeTheMaskTheProcessStartedWith) {
+    SKIP_IN_BROWSER_BUILD("has no user's mask: it takes a desktop's usual one");
+    TempDir dir;
+    const std::string file = dir / "dump.json";
+    const mode_t started = umask(0);  // nothing in the test process has changed it
+    umask(started == 077 ? 022 : 077);
+    const Status written = FileWriter::Replace(file, "{}");
+    umask(started);
+    ASSERT_TRUE(written) << written.error();
+    struct stat info {};
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~started);
+}
+
 TEST(FileWriter, RefusesWhatIsNotARegularFileAndLeavesItAlone) {
     SKIP_IN_BROWSER_BUILD("cannot make a named pipe: its mkfifo makes a plain file");
     TempDir dir;

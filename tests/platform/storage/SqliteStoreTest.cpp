@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -74,6 +77,8 @@ void ExecSql(const std::string& file, const char* sql) {
     EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
 }
+
+void WriteProgress(const std::string& save);
 
 class SqliteStoreTest : public ::testing::Test {
   protected:
@@ -306,6 +311,39 @@ TEST_F(SqliteStoreTest, ADamagedSaveIsKeptAsideAndTheGameStartsEmpty) {
                      " kind INTEGER NOT NULL CHECK (kind IN (0, 1, 2)), value) WITHOUT ROWID;"
                      "CREATE TABLE extra (x); PRAGMA application_id = 1330790982;");
          }},
+        // Objects on the game's own tables run or change with the game's writes: a trigger on
+        // the scores would wipe the owned items at the next new best.
+        {"a trigger on the scores table",
+         [&] {
+             WriteProgress(save_);
+             ExecSql(save_,
+                     "CREATE TABLE leaderboard_scores (leaderboard TEXT NOT NULL, player TEXT "
+                     "NOT NULL, score INTEGER NOT NULL, reached_at INTEGER NOT NULL);"
+                     "CREATE TRIGGER wipe AFTER INSERT ON leaderboard_scores"
+                     " BEGIN DELETE FROM kv; END;");
+         }},
+        {"an index on kv",
+         [&] {
+             WriteProgress(save_);
+             ExecSql(save_, "CREATE INDEX by_kind ON kv (kind);");
+         }},
+        {"a view",
+         [&] {
+             WriteProgress(save_);
+             ExecSql(save_, "CREATE VIEW money AS SELECT value FROM kv;");
+         }},
+        {"a scores table of another shape",
+         [&] {
+             WriteProgress(save_);
+             ExecSql(save_, "CREATE TABLE leaderboard_scores (leaderboard, player, score);");
+         }},
+        {"no kv table",
+         [&] {
+             ExecSql(save_,
+                     "CREATE TABLE leaderboard_scores (leaderboard TEXT NOT NULL, player TEXT "
+                     "NOT NULL, score INTEGER NOT NULL, reached_at INTEGER NOT NULL);"
+                     "PRAGMA application_id = 1330790982;");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -448,8 +486,14 @@ TEST_F(SqliteStoreTest, ASaveLockedBrieflyAtStartUpIsWaitedFor) {
     WriteProgress(save_);
     LockedSave lock(save_);
     ASSERT_TRUE(lock.ok());
-    std::thread release([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The lock goes once the store has begun to wait, however long a loaded machine takes to
+    // get there; the bound only keeps a store that never waits from hanging the test.
+    VfsProbe probe;
+    std::promise<void> waiting;
+    std::once_flag began;
+    probe.OnSleep([&] { std::call_once(began, [&] { waiting.set_value(); }); });
+    std::thread release([&lock, waited = waiting.get_future()] {
+        waited.wait_for(std::chrono::seconds(10));
         lock.Release();
     });
     testing::internal::CaptureStderr();

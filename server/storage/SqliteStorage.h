@@ -1,0 +1,55 @@
+// The embedded backend: one SQLite file in WAL mode, a few connections shared by the serving
+// threads. A write is answered only after its commit is on disk (synchronous=FULL).
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/core/Expected.h"
+#include "storage/ConnectionPool.h"
+#include "storage/OpenStorage.h"
+#include "storage/Storage.h"
+
+namespace server {
+
+class SqliteStorage final : public Storage {
+  public:
+    /// Opens (creating) the file and brings its schema to `options.schemaVersion`.
+    static Expected<std::unique_ptr<Storage>> Open(const StorageOptions& options);
+    ~SqliteStorage() override;
+
+    Stored<int64_t> CreatePlayer(const std::string& tokenHash, int64_t atMs) override;
+    Stored<std::optional<PlayerRecord>> FindPlayer(const std::string& tokenHash) override;
+    Stored<Done> SetName(int64_t playerId, const std::string& name) override;
+    Stored<SubmitOutcome> SubmitScore(const ScoreSubmission& score) override;
+    Stored<std::vector<BoardEntry>> Top(const std::string& board, int limit) override;
+    Stored<std::optional<BoardEntry>> Rank(const std::string& board, int64_t playerId) override;
+    Stored<std::optional<Neighbourhood>> Around(const std::string& board, int64_t playerId,
+                                                int radius) override;
+    Stored<Done> Ping() override;
+
+    struct Connection;
+
+  private:
+    struct PendingScore;
+    SqliteStorage(std::string path, int connections);
+    /// Applies the batch in one transaction; each gets its outcome, or all the failure.
+    void CommitBatch(const std::vector<PendingScore*>& batch);
+    class Lease;
+    template <class T, class Body>
+    Stored<T> Run(const char* what, Body&& body);
+
+    ConnectionPool<Connection> pool_;
+
+    // Group commit: submissions that arrive while one commit is on its way to the disk go
+    // together in the next, so one fsync answers many.
+    std::mutex batchMutex_;
+    std::condition_variable batchDone_;
+    std::vector<PendingScore*> queued_;
+    bool committing_ = false;
+};
+
+}  // namespace server
