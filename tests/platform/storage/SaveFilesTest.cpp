@@ -6,11 +6,13 @@
 #include <filesystem>
 
 #include "platform/storage/SaveFiles.h"
+#include "support/BrowserBuild.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 TEST(SaveFiles, EveryWayOfNamingTheSaveOrAFileBesideItIsTheSaves) {
+    SKIP_IN_BROWSER_BUILD("cannot make every kind of link this table needs under Node");
     TempDir dir;
     const fs::path root = fs::canonical(dir.path());
     fs::create_directory(root / "data");
