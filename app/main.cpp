@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "art/GameShapes.h"
+#include "common/SaveKeys.h"
 #include "content/Content.h"
+#include "content/ServicesReader.h"
 #include "platform/audio/WavWriter.h"
 #include "platform/core/Expected.h"
 #include "platform/engine/Engine.h"
@@ -25,6 +27,7 @@
 #include "platform/sdl/SdlOffscreen.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/services/HttpGamesClient.h"
 #include "platform/services/LocalAdClient.h"
 #include "platform/services/LocalGamesClient.h"
 #include "platform/storage/SaveLock.h"
@@ -72,6 +75,8 @@ struct Options {
     bool adsNeverReady = false;
     bool adsFail = false;
     bool scoresFail = false;
+    /// The games server, over services.json's; empty keeps that one.
+    std::string server;
     /// The screen of --headless and --screenshot in pixels, or the window's size in points;
     /// 0 keeps each one's own default.
     int width = 0;
@@ -182,6 +187,9 @@ void DescribeOptions(CLI::App& app, Options& options) {
         ->disable_flag_override();
     app.add_flag("--ads-fail", options.adsFail, "Testing: every advertisement show fails at once")
         ->disable_flag_override();
+    app.add_option("--server", options.server,
+                   "The games server's address (http://host:port), over services.json's")
+        ->type_name("URL");
     app.add_flag("--scores-fail", options.scoresFail,
                  "Testing: every leaderboard score report fails")
         ->disable_flag_override();
@@ -200,6 +208,9 @@ Status ParseOptions(CLI::App& app, int argc, char** argv, Options& options) {
         // Only the headless loop runs at a steady 1/60 s a frame, as a recording needs.
         if (!options.recordAudio.empty() && (!options.headless || !options.screenshot.empty()))
             throw CLI::ValidationError("--record-audio", "a recording needs --headless");
+        if (const std::string problem = ServicesReader::ServerProblem(options.server);
+            !problem.empty())
+            throw CLI::ValidationError("--server", problem);
     } catch (const CLI::CallForHelp&) {
         options.help = true;
     } catch (const CLI::CallForVersion&) {
@@ -528,10 +539,22 @@ int main(int argc, char** argv) {
         .neverReady = options.adsNeverReady,
         .failShows = options.adsFail,
     });
-    config.games = std::make_unique<LocalGamesClient>(LocalGamesClientDef{
-        .scores = std::make_unique<SqliteScoreTable>(save),
-        .failReports = options.scoresFail,
-    });
+    const std::string& server = options.server.empty() ? services.server : options.server;
+    if (server.empty()) {
+        config.games = std::make_unique<LocalGamesClient>(LocalGamesClientDef{
+            .scores = std::make_unique<SqliteScoreTable>(save),
+            .failReports = options.scoresFail,
+        });
+    } else {
+        config.games = std::make_unique<HttpGamesClient>(HttpGamesClientDef{
+            .server = server,
+            .token = save.GetString(SaveKeys::GamesToken),
+            // Committed with the frame's other writes: the next start is the same player.
+            .keepToken =
+                [&save](const std::string& token) { save.SetString(SaveKeys::GamesToken, token); },
+            .boards = {{services.leaderboard_highest_level, "alltime"}},
+        });
+    }
     SdlInput* sdlInput = nullptr;
     if (options.autoplay || drivers.hasScript || !window) {
         auto scripted = std::make_unique<ScriptedInput>();
