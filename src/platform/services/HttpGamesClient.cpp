@@ -5,6 +5,7 @@
 
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <utility>
 
 #include "platform/device/DebugLog.h"
@@ -67,11 +68,16 @@ bool TokenRefused(const HttpGamesClient::Reply& reply) {
 HttpGamesClient::HttpGamesClient(HttpGamesClientDef def)
     : server_(std::move(def.server)),
       token_(std::move(def.token)),
+      name_(std::move(def.name)),
       keepToken_(std::move(def.keepToken)),
       boards_(std::move(def.boards)),
       timeoutSeconds_(def.timeoutSeconds),
       connectSeconds_(def.connectSeconds) {
     while (!server_.empty() && server_.back() == '/') server_.pop_back();
+    if (name_.empty()) {
+        std::random_device device;
+        name_ = fmt::format("Player{:04}", std::uniform_int_distribution<int>(0, 9999)(device));
+    }
     static std::once_flag curlReady;
     std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     worker_ = std::thread([this] { Work(); });
@@ -134,6 +140,12 @@ void HttpGamesClient::Register(std::function<void(bool, const std::string&)> don
         }
         token_ = body["token"].get<std::string>();
         if (keepToken_) keepToken_(token_);
+        // The player is registered either way; a name the server refuses leaves it nameless.
+        Send("PUT", "/v1/players/me/name", json{{"name", name_}}.dump(), true,
+             [this](const Reply& named) {
+                 if (named.status != 200)
+                     Log("GamesClient: the name was refused: " + Refusal(named));
+             });
         done(true, {});
     });
 }

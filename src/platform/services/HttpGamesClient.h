@@ -24,6 +24,9 @@ struct HttpGamesClientDef {
     /// Keeps a token the server gave (on the main thread), so the next start signs in as the
     /// same player. Never logged.
     std::function<void(const std::string& token)> keepToken{};
+    /// The name a newly registered player shows on the boards; empty makes one: "Player" and
+    /// four digits.
+    std::string name{};
     /// The server's board of each leaderboard the game reports to; others go as they are.
     std::map<std::string, std::string, std::less<>> boards{};
     /// Seconds a request may take in all, and to connect.
@@ -61,6 +64,7 @@ class HttpGamesClient : public GamesClient {
     /// True while a request is on its way or its handler has yet to run.
     bool busy() const { return outstanding_ > 0; }
     const std::string& server() const { return server_; }
+    const std::string& name() const { return name_; }
 
   private:
     struct Request {
@@ -81,6 +85,7 @@ class HttpGamesClient : public GamesClient {
 
     std::string server_;
     std::string token_;
+    std::string name_;
     std::function<void(const std::string&)> keepToken_;
     std::map<std::string, std::string, std::less<>> boards_;
     long timeoutSeconds_;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <mutex>
 #include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -100,6 +101,7 @@ struct FakeServer {
     std::mutex mutex;
     int registrations = 0;
     std::vector<std::string> submissions;  // "board level token"
+    std::vector<std::string> names;        // "token name"
     bool forgetsEveryone = false;
 
     explicit FakeServer(httplib::Server& server) {
@@ -111,6 +113,12 @@ struct FakeServer {
                                 ",\"token\":\"token-" + std::to_string(registrations) + "\"}",
                             "application/json");
         });
+        server.Put("/v1/players/me/name",
+                   [this](const httplib::Request& req, httplib::Response& res) {
+                       std::lock_guard<std::mutex> lock(mutex);
+                       names.push_back(req.get_header_value("Authorization") + " " + req.body);
+                       res.set_content("{}", "application/json");
+                   });
         server.Post(R"(/v1/boards/([^/]+)/scores)", [this](const httplib::Request& req,
                                                            httplib::Response& res) {
             std::lock_guard<std::mutex> lock(mutex);
@@ -139,6 +147,10 @@ TEST(HttpGamesClient, TheFirstSignInRegistersOnceAndReportsGoToTheMappedBoardWit
     EXPECT_EQ(SignIn(client).ok, true);
     EXPECT_TRUE(client.IsAuthenticated());
     EXPECT_EQ(kept, std::vector<std::string>{"token-1"});
+    ASSERT_EQ(fake.names.size(), 1u);
+    EXPECT_TRUE(std::regex_match(fake.names[0],
+                                 std::regex(R"(Bearer token-1 \{"name":"Player[0-9]{4}"\})")))
+        << fake.names[0];
 
     Outcome reported = Report(client, 7);
     EXPECT_EQ(reported.ok, true) << reported.reason;
