@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/core/Expected.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FrameLoop.h"
+#include "platform/input/InputTap.h"
 #include "platform/null/InputScript.h"
 #include "platform/null/NullAudioDevice.h"
 #include "platform/null/ScriptedInput.h"
@@ -30,12 +32,15 @@
 #include "platform/services/HttpGamesClient.h"
 #include "platform/services/LocalAdClient.h"
 #include "platform/services/LocalGamesClient.h"
+#include "platform/storage/FileWriter.h"
 #include "platform/storage/SaveLock.h"
 #include "platform/storage/SavePath.h"
 #include "platform/storage/SqliteScoreTable.h"
 #include "platform/storage/SqliteStore.h"
 #include "scene/GameScene.h"
 #include "session/AutoPlayer.h"
+#include "session/ReplayPlayer.h"
+#include "session/ReplayRecorder.h"
 #include "session/SoundBank.h"
 #include "session/StateDump.h"
 
@@ -43,7 +48,8 @@
 // [SECTION] Options
 // [SECTION] Session: the engine with its input drivers (script, bot) and the sound bank
 // [SECTION] Loops: headless, screenshot, window
-// [SECTION] main
+// [SECTION] Replays: reading one, playing it headless or in the window
+// [SECTION] main: the command line, the session's services, input and sound
 
 namespace {
 
@@ -71,6 +77,8 @@ struct Options {
     std::string input;
     std::string dumpState;
     std::string recordAudio;
+    std::string record;  // the next run's replay goes here
+    std::string replay;  // a replay to play instead of a session
     // The local service clients acting as a failing network, for testing.
     bool adsNeverReady = false;
     bool adsFail = false;
@@ -164,6 +172,16 @@ void DescribeOptions(CLI::App& app, Options& options) {
                    "At exit, write the frame, scene loads, saved keys and labels as JSON")
         ->type_name("FILE")
         ->check(kNonEmpty);
+    app.add_option("--record", options.record,
+                   "Write the replay of the next run that reaches its game over to FILE (with "
+                   "--dump-state, the dump is written at that game over)")
+        ->type_name("FILE")
+        ->check(kNonEmpty);
+    app.add_option("--replay", options.replay,
+                   "Play a recorded run again: in the window (Space pauses, 1 and 4 set the "
+                   "speed) or with --headless (with --dump-state, the dump at its game over)")
+        ->type_name("FILE")
+        ->check(kNonEmpty);
     app.add_option("--record-audio", options.recordAudio,
                    "With --headless, write the sound the game plays to a WAV file (mono, 32-bit "
                    "float); the sounds are made before the first frame, so a seed gives the same "
@@ -211,6 +229,15 @@ Status ParseOptions(CLI::App& app, int argc, char** argv, Options& options) {
         if (const std::string problem = ServicesReader::ServerProblem(options.server);
             !problem.empty())
             throw CLI::ValidationError("--server", problem);
+        // A replay brings its own input, seed, save and screen.
+        if (!options.replay.empty()) {
+            for (const char* other :
+                 {"--record", "--input", "--autoplay", "--seed", "--save", "--screenshot",
+                  "--record-audio", "--touch", "--size", "--server"})
+                if (app.count(other) > 0)
+                    throw CLI::ValidationError("--replay",
+                                               std::string("a replay takes no ") + other);
+        }
     } catch (const CLI::CallForHelp&) {
         options.help = true;
     } catch (const CLI::CallForVersion&) {
@@ -224,23 +251,10 @@ Status ParseOptions(CLI::App& app, int argc, char** argv, Options& options) {
     return {};
 }
 
-// A dump, a recording or a screenshot that could not be written is found out before the
-// session, not after it; none may land on the save or a file beside it.
-Status MayWriteOutputs(const Options& options) {
-    for (const auto& [out, what] :
-         {std::pair{options.dumpState, "state dump"}, std::pair{options.recordAudio, "recording"},
-          std::pair{options.screenshot, "screenshot"}}) {
-        if (out.empty()) continue;
-        if (const Status allowed = StateDump::MayWrite(out, options.save, what); !allowed)
-            return allowed;
-    }
-    return {};
-}
-
 // [SECTION] Session
 
 /// What feeds the engine before each frame (the input script, the bot, the sound bank) and
-/// takes from it after (the recording).
+/// takes from it after (the sound's recording, the run's replay).
 struct Drivers {
     ScriptedInput* scripted = nullptr;  // the engine's backend when a script or the bot plays
     InputScript script;
@@ -250,19 +264,41 @@ struct Drivers {
     std::unique_ptr<WavWriter> recording;
     NullAudioDevice* recorded = nullptr;  // the device whose samples go to the recording
     bool recordingFailed = false;
+    std::unique_ptr<ReplayRecorder> replays;
+    std::string replayPath;  // where the next run's replay goes (--record), until it has gone
+    bool replayFailed = false;
+    bool dumped = false;  // the dump was written at the recorded run's game over
 
-    /// Moves the frame's samples to the recording; a failed write ends it, said once.
-    void AfterFrame() {
+    void AfterFrame(Engine& engine, const FrameLoop& loop, const Options& options) {
+        if (replays) {
+            replays->AfterFrame(loop.frame());
+            if (!replayPath.empty() && replays->runs() > 0) KeepReplay(engine, loop, options);
+        }
         if (!recording) return;
         const std::vector<float>& samples = recorded->captured();
         const Status appended = recording->Append(samples.data(), samples.size());
         recorded->ClearCaptured();
         if (!appended) EndRecording(appended);
     }
-    /// Finishes the recording; false when any of it failed.
+    /// Writes the first run's replay, and the dump of its game over when one is asked for.
+    void KeepReplay(Engine& engine, const FrameLoop& loop, const Options& options) {
+        if (const Status written = FileWriter::Replace(replayPath, replays->lastRun()); !written) {
+            std::fprintf(stderr, "orbfling: %s\n", written.error().c_str());
+            replayFailed = true;
+        }
+        replayPath.clear();
+        if (options.dumpState.empty()) return;
+        const Status dump =
+            StateDump::Write(options.dumpState, options.save, loop.frame(),
+                             engine.scenes().loadCount(), engine.store(), engine.scene());
+        if (!dump) std::fprintf(stderr, "orbfling: %s\n", dump.error().c_str());
+        dumped = dump.ok();
+        replayFailed = replayFailed || !dump;
+    }
+    /// Finishes the recordings; false when any of it failed.
     bool FinishRecording() {
         if (recording) EndRecording(recording->Close());
-        return !recordingFailed;
+        return !recordingFailed && !replayFailed;
     }
     void EndRecording(const Status& status) {
         if (!status) {
@@ -315,8 +351,9 @@ int HoldSave(const std::string& save, SdlWindow* window, std::unique_ptr<SaveLoc
     return 1;
 }
 
-int Finish(Engine& engine, const FrameLoop& loop, const Options& options, int code) {
-    if (options.dumpState.empty()) return code;
+int Finish(Engine& engine, const FrameLoop& loop, const Drivers& drivers, const Options& options,
+           int code) {
+    if (options.dumpState.empty() || drivers.dumped) return code;
     const Status written =
         StateDump::Write(options.dumpState, options.save, loop.frame(), engine.scenes().loadCount(),
                          engine.store(), engine.scene());
@@ -335,9 +372,9 @@ int RunHeadless(Engine& engine, FrameLoop& loop, Drivers& drivers, const Options
            !g_stop) {
         drivers.BeforeFrame(engine, loop.frame());
         loop.Tick(kFixedFrame);
-        drivers.AfterFrame();
+        drivers.AfterFrame(engine, loop, options);
     }
-    return Finish(engine, loop, options, drivers.FinishRecording() ? 0 : 1);
+    return Finish(engine, loop, drivers, options, drivers.FinishRecording() ? 0 : 1);
 }
 
 /// One autoplay run where no window opens: plays until the run's board is left (the scene
@@ -354,6 +391,7 @@ int RunAutoplaySummary(Engine& engine, FrameLoop& loop, Drivers& drivers, const 
     while (loop.frame() < cap && !g_stop) {
         drivers.BeforeFrame(engine, loop.frame());
         loop.Tick(kFixedFrame);
+        drivers.AfterFrame(engine, loop, options);
         if (gameOverAt < 0 && store.GetInt("Deaths") > deathsBefore)
             gameOverAt = static_cast<int64_t>(loop.frame());
         if (engine.scenes().loadCount() > loadsBefore) break;
@@ -370,7 +408,7 @@ int RunAutoplaySummary(Engine& engine, FrameLoop& loop, Drivers& drivers, const 
                 store.GetInt("Level"), store.GetInt("OrbsHit") - orbsBefore,
                 static_cast<double>(store.GetFloat("Currency") - moneyBefore),
                 static_cast<double>(store.GetFloat("Currency")));
-    return Finish(engine, loop, options, 0);
+    return Finish(engine, loop, drivers, options, 0);
 }
 
 int RunScreenshot(Engine& engine, FrameLoop& loop, Drivers& drivers, const Options& options) {
@@ -391,14 +429,15 @@ int RunScreenshot(Engine& engine, FrameLoop& loop, Drivers& drivers, const Optio
     while (loop.frame() < frames && !g_stop) {
         drivers.BeforeFrame(engine, loop.frame());
         loop.Tick(kFixedFrame);
+        drivers.AfterFrame(engine, loop, options);
         surface.Present();
     }
     engine.SetRenderer(nullptr);
     if (const Status saved = surface.SavePng(options.screenshot); !saved) {
         std::fprintf(stderr, "orbfling: %s\n", saved.error().c_str());
-        return Finish(engine, loop, options, 1);
+        return Finish(engine, loop, drivers, options, 1);
     }
-    return Finish(engine, loop, options, 0);
+    return Finish(engine, loop, drivers, options, 0);
 }
 
 int RunWindow(Engine& engine, FrameLoop& loop, Drivers& drivers, const Options& options,
@@ -426,7 +465,10 @@ int RunWindow(Engine& engine, FrameLoop& loop, Drivers& drivers, const Options& 
         const auto delta = static_cast<float>(now - last);
         last = now;
         if (!loop.paused()) drivers.BeforeFrame(engine, loop.frame());
-        if (!loop.Tick(delta, &renderer)) renderer.DrawPausedVeil();
+        if (loop.Tick(delta, &renderer))
+            drivers.AfterFrame(engine, loop, options);
+        else
+            renderer.DrawPausedVeil();
         window.Present();
         if (reportStartup && renderer.frames() == 1) {
             std::fputs("orbfling: first frame presented\n", stderr);
@@ -448,18 +490,150 @@ int RunWindow(Engine& engine, FrameLoop& loop, Drivers& drivers, const Options& 
         if (quit) break;
     }
     engine.SetRenderer(nullptr);
-    return Finish(engine, loop, options, 0);
+    return Finish(engine, loop, drivers, options, 0);
 }
 
-}  // namespace
+// [SECTION] Replays
+
+/// Reads and decodes a replay file; fails with a line that names the file.
+Expected<Replay> LoadReplay(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Failure{path + ": cannot be read"};
+    std::string bytes;
+    // Past the largest replay the reader takes, nothing more is worth reading.
+    bytes.resize(Replay::kMaxPayload + 64);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    Expected<Replay> replay = Replay::Decode(bytes);
+    if (!replay) return Failure{path + ": " + replay.error()};
+    return replay;
+}
+
+/// How a replay ended, on one line; 0 when it ended in its game over.
+int ReportReplay(const ReplayPlayer& player, const Replay& replay) {
+    const bool over = player.gameOver() && player.finished();
+    std::printf("replay: %s after %zu of %zu frames (%.1f s of play), level %d\n",
+                over ? "game over" : "no game over", player.played(), replay.frames.size(),
+                replay.Seconds(), player.level());
+    if (replay.build != Replay::ThisBuild())
+        std::fprintf(stderr, "orbfling: the replay was recorded by another build (%s)\n",
+                     replay.build.c_str());
+    return over ? 0 : 1;
+}
+
+int DumpReplay(ReplayPlayer& player, const Options& options, int code) {
+    if (options.dumpState.empty()) return code;
+    Engine& engine = player.engine();
+    const Status written = StateDump::Write(options.dumpState, options.save, player.sessionFrame(),
+                                            player.sessionLoads(), engine.store(), engine.scene());
+    if (!written) {
+        std::fprintf(stderr, "orbfling: %s\n", written.error().c_str());
+        return code == 0 ? 1 : code;
+    }
+    return code;
+}
+
+/// The window's replay: Space pauses and resumes, 1 and 4 set the speed; the last frame stays
+/// until the window is closed.
+void WatchReplay(ReplayPlayer& player, SdlWindow& window, SdlRenderer& renderer) {
+    SdlInput keys;
+    std::vector<InputEvent> events;
+    bool paused = false;
+    int speed = 1;
+    double owed = 0.0;  // recorded seconds the speed asks for and the replay has not played
+    double last = SdlWindow::Now();
+    const std::vector<ReplayFrame>& frames = player.replay().frames;
+    while (!g_stop) {
+        if (window.Pump(&keys).quit) break;
+        events.clear();
+        keys.Poll(events);
+        for (const InputEvent& e : events) {
+            if (e.type != InputEventType::KeyDown) continue;
+            if (e.key == Key::Space) paused = !paused;
+            if (e.key == Key::Alpha1) speed = 1;
+            if (e.key == Key::Alpha4) speed = 4;
+        }
+        const double now = SdlWindow::Now();
+        if (!paused && !player.finished()) owed += (now - last) * speed;
+        last = now;
+        // A frame drawn for each one played would cost the speed-up its point: only the last
+        // one of a turn is drawn.
+        Engine& engine = player.engine();
+        engine.SetRenderer(nullptr);
+        int turn = 0;
+        while (!player.finished() && owed > 0.0 && turn < 16 * speed) {
+            const double delta = static_cast<double>(frames[player.played()].delta);
+            if (owed < delta) break;
+            owed -= std::max(delta, 1e-4);
+            player.Step();
+            ++turn;
+        }
+        if (player.finished()) owed = 0.0;
+        engine.ui().Refresh();
+        renderer.Draw(engine.scene());
+        if (paused || player.finished()) renderer.DrawPausedVeil();
+        window.Present();
+        if (paused || player.finished()) SdlWindow::Delay(30);
+    }
+}
+
+int RunReplay(const Options& options, const ContentResult& content) {
+    Expected<Replay> replay = LoadReplay(options.replay);
+    if (!replay) {
+        std::fprintf(stderr, "orbfling: %s\n", replay.error().c_str());
+        return 1;
+    }
+    if (replay->contentHash != content.value()->hash)
+        std::fprintf(stderr,
+                     "orbfling: the replay was recorded with other content (%016llx, this is "
+                     "%016llx); it may play differently\n",
+                     static_cast<unsigned long long>(replay->contentHash),
+                     static_cast<unsigned long long>(content.value()->hash));
+    std::unique_ptr<SdlWindow> window;
+    if (!options.headless) {
+        WindowDef def;
+        def.width = replay->screenWidth;
+        def.height = replay->screenHeight;
+        Expected<std::unique_ptr<SdlWindow>> opened = SdlWindow::Open(def);
+        if (!opened) {
+            std::fprintf(stderr, "orbfling: no display (%s); try --headless\n",
+                         opened.error().c_str());
+            return 1;
+        }
+        window = std::move(*opened);
+    }
+    // The clips as the recording session made them, so the scene is built as it was.
+    SoundBank bank(content.value()->sounds, Mixer::kDefaultSampleRate);
+    SoundBank::SetCurrent(&bank);
+    std::unique_ptr<AudioDevice> device;
+    if (window) device = std::make_unique<SdlAudioDevice>();
+    int code = 0;
+    {
+        ReplayPlayer player(*replay, *content.value(), &bank, std::move(device));
+        player.engine().mixer().SetMasterGain(SoundBank::kMasterGain);
+        bank.Start();
+        if (window) {
+            SdlRenderer renderer(window->renderer());
+            if (!renderer.status()) {
+                std::fprintf(stderr, "orbfling: %s\n", renderer.status().error().c_str());
+                code = 1;
+            } else {
+                WatchReplay(player, *window, renderer);
+            }
+        } else {
+            while (!g_stop && player.Step()) bank.Deliver();
+        }
+        if (code == 0) code = DumpReplay(player, options, ReportReplay(player, *replay));
+    }
+    SoundBank::SetCurrent(nullptr);
+    return code;
+}
 
 // [SECTION] main
 
-int main(int argc, char** argv) {
-    // First of all: a stop asked for at any moment ends in a clean close and the dump.
-    std::signal(SIGTERM, OnSignal);
-    std::signal(SIGINT, OnSignal);
-    Options options;
+/// The command line into `options`; an exit code when the program ends here (help, version,
+/// a bad option), -1 when it goes on.
+int ReadCommandLine(int argc, char** argv, Options& options) {
     CLI::App app{"orbfling: fling the ball, burst the orbs, fill the bar."};
     DescribeOptions(app, options);
     if (const Status parsed = ParseOptions(app, argc, argv, options); !parsed) {
@@ -474,63 +648,50 @@ int main(int argc, char** argv) {
         std::puts("orbfling " ORBFLING_VERSION);
         return 0;
     }
+    return -1;
+}
 
-    if (options.save.empty()) options.save = SavePath::Default();
-    if (const Status allowed = MayWriteOutputs(options); !allowed) {
-        std::fprintf(stderr, "orbfling: %s\n", allowed.error().c_str());
-        return 1;
+/// A dump, a recording, a screenshot or a replay that could not be written is found out
+/// before the session, not after it; none may land on the save or a file beside it.
+Status MayWriteOutputs(const Options& options) {
+    for (const auto& [out, what] :
+         {std::pair{options.dumpState, "state dump"}, std::pair{options.recordAudio, "recording"},
+          std::pair{options.screenshot, "screenshot"}, std::pair{options.record, "replay"}}) {
+        if (out.empty()) continue;
+        if (const Status allowed = StateDump::MayWrite(out, options.save, what); !allowed)
+            return allowed;
     }
+    return {};
+}
 
-    // The game's shapes join the renderer's library before content names them.
-    GameShapes::Get();
-    // Bad content would build a broken scene: refuse to start and say what is wrong.
-    const ContentResult content = Content::Load(options.content);
-    if (!content) {
-        std::fprintf(stderr, "orbfling: %s\n", content.error().c_str());
-        return 1;
+/// The window, when one is wanted and a display has room for it. Without a display the play
+/// command still plays: one autoplay run, headless (`autoplayRun`).
+std::unique_ptr<SdlWindow> OpenWindow(Options& options, bool& autoplayRun) {
+    autoplayRun = false;
+    if (options.headless || !options.screenshot.empty()) return nullptr;
+    WindowDef def;
+    if (options.width > 0) {
+        def.width = options.width;
+        def.height = options.height;
     }
-    Drivers drivers;
-    if (!options.input.empty()) {
-        Expected<InputScript> script = InputScript::Load(options.input);
-        if (!script) {
-            std::fprintf(stderr, "orbfling: %s\n", script.error().c_str());
-            return 1;
-        }
-        drivers.script = std::move(*script);
-        drivers.hasScript = true;
-    }
+    Expected<std::unique_ptr<SdlWindow>> opened = SdlWindow::Open(def);
+    if (opened) return std::move(*opened);
+    std::fprintf(stderr, "orbfling: no display (%s); playing one autoplay run headless\n",
+                 opened.error().c_str());
+    autoplayRun = true;
+    options.autoplay = true;
+    return nullptr;
+}
 
-    // The window comes first: without a display the play command still plays, headless.
-    std::unique_ptr<SdlWindow> window;
-    bool autoplayRun = false;
-    if (!options.headless && options.screenshot.empty()) {
-        WindowDef def;
-        if (options.width > 0) {
-            def.width = options.width;
-            def.height = options.height;
-        }
-        Expected<std::unique_ptr<SdlWindow>> opened = SdlWindow::Open(def);
-        if (opened) {
-            window = std::move(*opened);
-        } else {
-            std::fprintf(stderr, "orbfling: no display (%s); playing one autoplay run headless\n",
-                         opened.error().c_str());
-            autoplayRun = true;
-            options.autoplay = true;
-        }
-    }
-
-    // Let go after the engine, which commits the last frame's writes as it goes.
-    std::unique_ptr<SaveLock> saveLock;
-    if (const int refused = HoldSave(options.save, window.get(), saveLock); refused != 0)
-        return refused;
+/// The save, the local service clients and the devices of a window.
+EngineConfig ServicesConfig(const Options& options, const Content& content, bool windowed) {
     EngineConfig config;
     config.seed = options.seed;
     auto store = std::make_unique<SqliteStore>(options.save);
     // The engine owns both; the store outlives the games client, whose scores it commits.
     SqliteStore& save = *store;
     config.store = std::move(store);
-    const ServiceSettings& services = content.value()->services;
+    const ServiceSettings& services = content.services;
     config.ads = std::make_unique<LocalAdClient>(LocalAdClientDef{
         .readyDelay = services.adReadyDelay,
         .showSeconds = services.adShowSeconds,
@@ -555,18 +716,7 @@ int main(int argc, char** argv) {
             .boards = {{services.leaderboard_highest_level, "alltime"}},
         });
     }
-    SdlInput* sdlInput = nullptr;
-    if (options.autoplay || drivers.hasScript || !window) {
-        auto scripted = std::make_unique<ScriptedInput>();
-        drivers.scripted = scripted.get();
-        config.input = std::move(scripted);
-    } else {
-        auto input = std::make_unique<SdlInput>();
-        input->SetMouseEmulatesTouch(options.touch);
-        sdlInput = input.get();
-        config.input = std::move(input);
-    }
-    if (window) {
+    if (windowed) {
         config.audioDevice = std::make_unique<SdlAudioDevice>();
         Expected<std::unique_ptr<SdlHaptics>> haptics = SdlHaptics::Open();
         if (haptics)
@@ -574,6 +724,63 @@ int main(int argc, char** argv) {
         else
             std::fprintf(stderr, "orbfling: %s\n", haptics.error().c_str());
     }
+    return config;
+}
+
+/// The input backend: the script or the bot's where one plays (or no window takes the
+/// player's), SDL's otherwise; behind a tap that the run's replay reads.
+InputTap* ChooseInput(EngineConfig& config, const Options& options, Drivers& drivers, bool windowed,
+                      SdlInput*& sdlInput) {
+    std::unique_ptr<InputBackend> backend;
+    if (options.autoplay || drivers.hasScript || !windowed) {
+        auto scripted = std::make_unique<ScriptedInput>();
+        drivers.scripted = scripted.get();
+        backend = std::move(scripted);
+    } else {
+        auto input = std::make_unique<SdlInput>();
+        input->SetMouseEmulatesTouch(options.touch);
+        sdlInput = input.get();
+        backend = std::move(input);
+    }
+    auto tap = std::make_unique<InputTap>(std::move(backend));
+    InputTap* taps = tap.get();
+    config.input = std::move(tap);
+    return taps;
+}
+
+/// The clips are made in the background, so the first frames do not wait for the music;
+/// a sound recording has them all before the first frame. Fails when the recording cannot.
+Status StartSound(Engine& engine, SoundBank& bank, const Options& options, Drivers& drivers) {
+    engine.mixer().SetMasterGain(SoundBank::kMasterGain);
+    SoundBank::SetCurrent(&bank);
+    drivers.bank = &bank;
+    if (options.recordAudio.empty()) {
+        bank.Start();
+        return {};
+    }
+    Expected<std::unique_ptr<WavWriter>> recording =
+        WavWriter::Open(options.recordAudio, engine.mixer().sampleRate());
+    drivers.recorded = dynamic_cast<NullAudioDevice*>(&engine.audioDevice());
+    if (!recording || !drivers.recorded)
+        return Failure{recording ? "no headless audio device to record" : recording.error()};
+    drivers.recording = std::move(*recording);
+    drivers.recorded->SetCapture(true);
+    // Every sound ready before the first frame: the music starts on the same sample whatever
+    // the machine's speed.
+    bank.MakeAllNow();
+    return {};
+}
+
+int RunSession(Options& options, const ContentResult& content, Drivers& drivers) {
+    bool autoplayRun = false;
+    std::unique_ptr<SdlWindow> window = OpenWindow(options, autoplayRun);
+    // Let go after the engine, which commits the last frame's writes as it goes.
+    std::unique_ptr<SaveLock> saveLock;
+    if (const int refused = HoldSave(options.save, window.get(), saveLock); refused != 0)
+        return refused;
+    EngineConfig config = ServicesConfig(options, *content.value(), window != nullptr);
+    SdlInput* sdlInput = nullptr;
+    InputTap* tap = ChooseInput(config, options, drivers, window != nullptr, sdlInput);
     // The engine commits the last frame's writes and closes the save when it goes out of scope.
     Engine engine(std::move(config));
     if (!engine.audioStatus())
@@ -586,38 +793,25 @@ int main(int argc, char** argv) {
     }
     engine.input().SetTouchPath(options.touch);
 
-    // The clips are made in the background; the first frames do not wait for the music.
     SoundBank bank(content.value()->sounds, engine.mixer().sampleRate());
-    engine.mixer().SetMasterGain(SoundBank::kMasterGain);
-    SoundBank::SetCurrent(&bank);
-    if (!options.recordAudio.empty()) {
-        Expected<std::unique_ptr<WavWriter>> recording =
-            WavWriter::Open(options.recordAudio, engine.mixer().sampleRate());
-        drivers.recorded = dynamic_cast<NullAudioDevice*>(&engine.audioDevice());
-        if (!recording || !drivers.recorded) {
-            std::fprintf(
-                stderr, "orbfling: %s\n",
-                recording ? "no headless audio device to record" : recording.error().c_str());
-            return 1;
-        }
-        drivers.recording = std::move(*recording);
-        drivers.recorded->SetCapture(true);
-        // Every sound ready before the first frame: the music starts on the same sample
-        // whatever the machine's speed.
-        bank.MakeAllNow();
-    } else {
-        bank.Start();
+    if (const Status sound = StartSound(engine, bank, options, drivers); !sound) {
+        std::fprintf(stderr, "orbfling: %s\n", sound.error().c_str());
+        SoundBank::SetCurrent(nullptr);
+        return 1;
     }
-    drivers.bank = &bank;
     if (options.autoplay && drivers.scripted)
         drivers.bot = std::make_unique<AutoPlayer>(
             *drivers.scripted, AutoPlayerDef{.skilled = options.autoplaySkilled});
 
-    engine.scenes().Register(0, [game = content.value(), &bank](Scene& scene) {
+    drivers.replays = std::make_unique<ReplayRecorder>(engine, *content.value(), *tap);
+    drivers.replayPath = options.record;
+    engine.scenes().Register(0, [game = content.value(), &bank, &drivers](Scene& scene) {
+        drivers.replays->BeforeBuild();
         GameScene::Build(scene, *game, &bank);
     });
     engine.LoadFirstScene(0);
     FrameLoop loop(engine);
+    drivers.replays->Begin(loop.frame());
     int code = 0;
     if (!options.screenshot.empty())
         code = RunScreenshot(engine, loop, drivers, options);
@@ -627,6 +821,44 @@ int main(int argc, char** argv) {
         code = RunAutoplaySummary(engine, loop, drivers, options);
     else
         code = RunHeadless(engine, loop, drivers, options);
+    if (!drivers.replayPath.empty())
+        std::fprintf(stderr, "orbfling: no run reached its game over; %s was not written\n",
+                     drivers.replayPath.c_str());
     SoundBank::SetCurrent(nullptr);
     return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // First of all: a stop asked for at any moment ends in a clean close and the dump.
+    std::signal(SIGTERM, OnSignal);
+    std::signal(SIGINT, OnSignal);
+    Options options;
+    if (const int code = ReadCommandLine(argc, argv, options); code >= 0) return code;
+    if (options.save.empty()) options.save = SavePath::Default();
+    if (const Status outputs = MayWriteOutputs(options); !outputs) {
+        std::fprintf(stderr, "orbfling: %s\n", outputs.error().c_str());
+        return 1;
+    }
+    // The game's shapes join the renderer's library before content names them.
+    GameShapes::Get();
+    // Bad content would build a broken scene: refuse to start and say what is wrong.
+    const ContentResult content = Content::Load(options.content);
+    if (!content) {
+        std::fprintf(stderr, "orbfling: %s\n", content.error().c_str());
+        return 1;
+    }
+    if (!options.replay.empty()) return RunReplay(options, content);
+    Drivers drivers;
+    if (!options.input.empty()) {
+        Expected<InputScript> script = InputScript::Load(options.input);
+        if (!script) {
+            std::fprintf(stderr, "orbfling: %s\n", script.error().c_str());
+            return 1;
+        }
+        drivers.script = std::move(*script);
+        drivers.hasScript = true;
+    }
+    return RunSession(options, content, drivers);
 }

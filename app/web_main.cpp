@@ -74,6 +74,10 @@ EM_JS(void, orbfling_page_first_touch, (), {
     if (Module.onFirstTouch) Module.onFirstTouch();
 });
 
+EM_JS(void, orbfling_page_touch, (), {
+    if (Module.onTouch) Module.onTouch();
+});
+
 EM_JS(void, orbfling_page_key, (const char* name), {
     if (Module.onKey) Module.onKey(UTF8ToString(name));
 });
@@ -85,6 +89,10 @@ EM_JS(void, orbfling_page_density, (float density), {
 EM_JS(void, orbfling_page_sounds_ready, (), {
     if (Module.onSoundsReady) Module.onSoundsReady();
 });
+
+// The save went to another tab before this one started the game.
+EM_JS(int, orbfling_page_handed_over, (),
+      { return Module.handedOver && Module.handedOver() ? 1 : 0; });
 
 EM_JS(void, orbfling_page_save_released, (), {
     if (Module.onSaveReleased) Module.onSaveReleased();
@@ -139,6 +147,8 @@ void Frame() {
         s.touched = true;
         orbfling_page_first_touch();
     }
+    if (engine.input().touchCount() > 0 && engine.input().GetTouch(0).phase == TouchPhase::Began)
+        orbfling_page_touch();
     if (engine.input().GetKeyDown(Key::Escape)) orbfling_page_key("Escape");
     // The frame's commit is done: a save that changed goes out to IndexedDB.
     s.mirror->Update();
@@ -231,7 +241,8 @@ void Start(std::shared_ptr<const Content> content, bool savesLoaded, const std::
 std::shared_ptr<const Content> g_content;
 
 void OnSavesLoaded(bool ok, const std::string& error) {
-    if (g_released) return;  // another tab took the save while it was being read
+    // Another tab took the save while it was being read.
+    if (g_released || orbfling_page_handed_over()) return;
     Start(std::move(g_content), ok, error);
 }
 

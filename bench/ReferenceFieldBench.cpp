@@ -211,7 +211,7 @@ class Director {
             orb.SetTag("Collectable");
             orb.SetLayer(kOrbLayer);
             orb.transform().SetPosition({at, 0.0f});
-            orb.AddComponent<Rigidbody2D>(BodyDef{.gravityScale = 0.0f}).Sleep();
+            orb.AddComponent<Rigidbody2D>(BodyDef{.gravityScale = 0.0f, .startAsleep = true});
             orb.AddComponent<CircleCollider2D>(
                 ColliderDef{.isTrigger = true, .radius = kOrbRadius});
             orb.AddComponent<Orb>(stats_);

@@ -34,11 +34,11 @@ function(orbfling_package_docs)
 endfunction()
 
 # orbfling_manual_page(TARGET <program> SECTION <n> NAME <one line> COMPONENT <component>
-#                      [INCLUDE <help2man include file>]): the program's manual page, made by
-# help2man from its --help and --version every time the program is linked, so that an option
-# added to the program is in its page without anyone writing it there.
+#                      [INCLUDE <help2man include file>] [ENV <VAR=value>...]): the program's
+# manual page, made by help2man from its --help and --version every time the program is
+# linked, so that an option added to the program is in its page without anyone writing it there.
 function(orbfling_manual_page)
-  cmake_parse_arguments(ARG "" "TARGET;SECTION;NAME;COMPONENT;INCLUDE" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "TARGET;SECTION;NAME;COMPONENT;INCLUDE" "ENV" ${ARGN})
   if(NOT ORBFLING_HELP2MAN)
     return()
   endif()
@@ -53,7 +53,7 @@ function(orbfling_manual_page)
   # page names the installed one.
   add_custom_command(OUTPUT "${page}.gz"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${ORBFLING_PACKAGE_OUT}/man"
-    COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+    COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ${ARG_ENV}
       ${ORBFLING_HELP2MAN} --no-info --no-discard-stderr --section ${ARG_SECTION}
       --name "${ARG_NAME}" ${include_args} --output "${page}" $<TARGET_FILE:${ARG_TARGET}>
     COMMAND ${CMAKE_COMMAND} "-DPAGE=${page}" "-DFROM=${CMAKE_SOURCE_DIR}/content"
@@ -74,6 +74,16 @@ orbfling_manual_page(TARGET orbfling SECTION 6 COMPONENT game
   NAME "fling the ball, burst the orbs, fill the bar"
   INCLUDE "${ORBFLING_PACKAGE_OUT}/orbfling.h2m")
 set(CPACK_COMPONENTS_ALL game)
+if("server" IN_LIST ORBFLING_COMPONENTS)
+  orbfling_package_docs(PACKAGE orbfling-server COMPONENT server)
+  orbfling_manual_page(TARGET orbfling-server SECTION 8 COMPONENT server
+    NAME "the online leaderboard of orbfling"
+    INCLUDE "${CMAKE_SOURCE_DIR}/data/orbfling-server.h2m"
+    # Its defaults name the user's folders: the page names them as the user reads them, not
+    # as they were for whoever built it.
+    ENV "HOME=$HOME" "XDG_DATA_HOME=")
+  list(APPEND CPACK_COMPONENTS_ALL server)
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
@@ -102,5 +112,12 @@ death border end the careless run.
 A single-player arcade game for the mouse or a touch screen.")
 # The font is opened by its path, so no library names its package.
 set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "fonts-dejavu-core")
+
+set(CPACK_DEBIAN_SERVER_PACKAGE_NAME orbfling-server)
+set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_SERVER_DESCRIPTION "Online leaderboard server of the orbfling game
+Keeps the best levels of orbfling's players and serves their ranks over HTTP,
+on SQLite or PostgreSQL. It comes with a systemd unit, orbfling-server.service,
+that runs it under a user of its own, listening on the loopback address.")
 
 include(CPack)

@@ -14,6 +14,8 @@
 #include "content/Content.h"
 #include "platform/null/InputScript.h"
 #include "platform/storage/SqliteStore.h"
+#include "session/Replay.h"
+#include "session/ReplayPlayer.h"
 
 namespace fs = std::filesystem;
 
@@ -150,6 +152,30 @@ void InputScript(const uint8_t* data, size_t size) {
     const auto& events = script->events();
     for (size_t i = 1; i < events.size(); ++i)
         Require(events[i - 1].frame <= events[i].frame, "events come in frame order");
+}
+
+void ReplayFile(const uint8_t* data, size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const Expected<Replay> replay = Replay::Decode(bytes);
+    if (!replay) {
+        Require(!replay.error().empty() && replay.error().size() < 200 &&
+                    replay.error().find('\n') == std::string::npos,
+                "a refused replay says why on one short line");
+        return;
+    }
+    Require(replay->frames.size() <= Replay::kMaxFrames, "frames within the cap");
+    Require(replay->Seconds() <= Replay::kMaxSeconds, "play within the cap");
+    const Expected<Replay> again = Replay::Decode(replay->Encode(false));
+    Require(again && again->frames.size() == replay->frames.size() &&
+                again->events.size() == replay->events.size() &&
+                again->loadout == replay->loadout && again->build == replay->build,
+            "a replay written out reads back the same");
+    // A few frames of whatever it holds, against the shipped content: no crash, no hang.
+    static const ContentResult content = Content::Load();
+    Require(static_cast<bool>(content), "the shipped content loads");
+    ReplayPlayer player(*replay, *content.value());
+    for (int i = 0; i < 30 && player.Step(); ++i) {
+    }
 }
 
 }  // namespace FuzzTargets

@@ -20,4 +20,8 @@ void ContentFile(const uint8_t* data, size_t size);
 /// in frame order.
 void InputScript(const uint8_t* data, size_t size);
 
+/// `data` as a replay file: read; a refusal is one line of bounded length, and a replay that
+/// reads writes out to bytes that read back the same and plays its first frames again.
+void ReplayFile(const uint8_t* data, size_t size);
+
 }  // namespace FuzzTargets

@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libasound2-dev fonts-dejavu-core
   libbox2d-dev libglm-dev libsqlite3-dev nlohmann-json3-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
+  libzstd-dev  # compresses the replays of runs
   librsvg2-bin desktop-file-utils appstream  # the icons, and the checks of the Debian package
   help2man lintian  # the manual pages made from --help, and Debian's checker of the packages
   clang libclang-rt-14-dev sqlite3  # the fuzz targets, and the reliability suite's save checks

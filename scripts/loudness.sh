@@ -2,8 +2,9 @@
 # Measures the game's mix: seconds of seeded autoplay recorded three times over, the whole mix,
 # the music alone and the effects alone (the other group's clips made 80 dB quieter, in a copy
 # of the content). Prints, for each seed, the integrated loudness, true peak, sample peak,
-# samples at full scale and the largest step between two samples of each recording, and the
-# effects' loudness over the music's; then the mean of the seeds.
+# samples at full scale, samples within 0.01 dB of the peak (a limiter that flat-tops leaves
+# many there), the largest step between two samples and the level of 1-4 kHz alone of each
+# recording, and the effects' loudness over the music's; then the mean of the seeds.
 #
 # By default the headless game records what its mixer plays (--record-audio): frames of exactly
 # 1/60 s, so a seed always gives the same sound, and faster than real time. --device records
@@ -87,11 +88,13 @@ record() {
 # Prints one line of figures and appends "name lufs" to the seed's list.
 measure() {
     local name=$1 seed=$2 wav="$tmp/$1-$2.wav"
-    local ebu
+    local ebu band
     ebu=$(ffmpeg -hide_banner -nostats -i "$wav" -af ebur128=peak=true -f null - 2>&1)
-    python3 - "$wav" "$name" "$ebu" "$tmp/figures-$seed" <<'EOF'
+    # The upper mids, where a harsh effect stands out: the RMS level of 1-4 kHz alone.
+    band=$(sox "$wav" -n sinc 1000-4000 stats 2>&1 | awk '/^RMS lev dB/ { print $4 }')
+    python3 - "$wav" "$name" "$ebu" "$tmp/figures-$seed" "$band" <<'EOF'
 import array, re, sys, wave
-path, name, ebu, figures = sys.argv[1:]
+path, name, ebu, figures, band = sys.argv[1:]
 summary = ebu[ebu.rfind("Summary:"):]
 lufs = float(re.search(r"I:\s+(-?[\d.]+) LUFS", summary).group(1))
 true_peak = re.search(r"Peak:\s+(-?[\d.]+|-inf) dBFS", summary).group(1)
@@ -103,6 +106,8 @@ s = array.array("f")
 s.frombytes(data[at:at + (len(data) - at) // 4 * 4])
 peak = max((abs(x) for x in s), default=0.0)
 full = sum(1 for x in s if abs(x) >= 0.999)
+# A limiter that clips flat holds many samples on its ceiling: those within 0.01 dB of the peak.
+at_peak = sum(1 for x in s if abs(x) >= peak * 0.99885) if peak > 0 else 0
 step, where, prev = 0.0, 0, (s[0] if s else 0.0)
 for i, x in enumerate(s):
     if abs(x - prev) > step:
@@ -111,9 +116,11 @@ for i, x in enumerate(s):
 import math
 peak_db = 20 * math.log10(peak) if peak > 0 else float("-inf")
 print(f"  {name:8} {lufs:6.1f} LUFS  true peak {float(true_peak):5.1f} dBTP  peak {peak_db:5.1f} dBFS"
-      f"  at full scale {full}  largest step {step:.3f} at {where / 44100:.2f} s")
+      f"  at full scale {full}  within 0.01 dB of the peak {at_peak}"
+      f"  largest step {step:.3f} at {where / 44100:.2f} s  1-4 kHz {float(band):5.1f} dB RMS")
 with open(figures, "a") as f:
     f.write(f"{name} {lufs}\n")
+    f.write(f"{name}-band {band}\n")
 EOF
 }
 
@@ -147,5 +154,6 @@ for r, seed in zip(runs, seeds):
     print(f"seed {seed}: mix {r['mix']:.1f} LUFS, effects over music {r['effects'] - r['music']:+.1f} dB")
 mean = lambda key: sum(r[key] for r in runs) / len(runs)
 print(f"mean of {len(runs)}: mix {mean('mix'):.1f} LUFS, music {mean('music'):.1f}, "
-      f"effects {mean('effects'):.1f}, effects over music {mean('effects') - mean('music'):+.1f} dB")
+      f"effects {mean('effects'):.1f}, effects over music {mean('effects') - mean('music'):+.1f} dB, "
+      f"in 1-4 kHz {mean('effects-band') - mean('music-band'):+.1f} dB")
 EOF

@@ -18,6 +18,18 @@ timed() {
   say "$label took $(( SECONDS - start )) s"
 }
 
+# check_manual_page HELP PAGE.gz: every option that the --help text HELP lists is in the page.
+check_manual_page() {
+  local page options option
+  page=$(zcat "$2" | sed 's/\\-/-/g')
+  options=$(echo "$1" | grep -oE -- '(^|[ ,])--?[a-zA-Z][a-zA-Z0-9-]*' | sed 's/^[ ,]*//' | sort -u)
+  [ -n "$options" ] || fail "no option found in the --help of $(basename "$2")"
+  for option in $options; do
+    echo "$page" | grep -qF -- "$option" || fail "$(basename "$2") lacks $option, which --help lists"
+  done
+  say "$(basename "$2") has all $(echo "$options" | wc -l) options of --help"
+}
+
 for tool in dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli rsvg-convert lintian \
             help2man; do
   command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/install-deps.sh"
@@ -93,13 +105,7 @@ version=$(sed -n 's/^project(orbfling VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
 help=$("$bin" --help)
 echo "$help" | grep -qF -- "--content DIR" || fail "--help lists no --content"
 # Every option --help lists is in the manual page, whatever options the game has gained.
-page=$(zcat "$root/usr/share/man/man6/orbfling.6.gz" | sed 's/\\-/-/g')
-options=$(echo "$help" | grep -oE -- '(^|[ ,])--?[a-zA-Z][a-zA-Z0-9-]*' | sed 's/^[ ,]*//' | sort -u)
-[ -n "$options" ] || fail "no option found in --help"
-for option in $options; do
-  echo "$page" | grep -qF -- "$option" || fail "the manual page lacks $option, which --help lists"
-done
-say "the manual page has all $(echo "$options" | wc -l) options of --help"
+check_manual_page "$help" "$root/usr/share/man/man6/orbfling.6.gz"
 # The build made for the package knows no source tree: the content must come from the root.
 echo "$help" | grep -qF "(default: $root/usr/share/orbfling/content)" ||
   fail "the unpacked binary does not look for its content beside itself: $(echo "$help" | grep -- --content)"
@@ -119,4 +125,26 @@ grep -q "^autoplay: run over after" "$root/out.txt" || fail "the autoplay run di
 [ -f "$home/.local/share/orbfling/save.db" ] || fail "the run left no save in the data folder"
 if grep -v "^orbfling: " "$root/err.txt"; then fail "stderr holds lines that are not the game's own"; fi
 say "autoplay run took $(( SECONDS - start )) s; stderr: $(cat "$root/err.txt")"
+# The server's package, when this tree has the server: its binary, unit, manual page and docs.
+server_deb=$(ls build/package/orbfling-server_*.deb 2>/dev/null || true)
+if [ -d server ]; then
+  [ -n "$server_deb" ] || fail "the tree has a server but cpack made no orbfling-server package"
+  sroot="$root/server-root"
+  mkdir -p "$sroot"
+  dpkg-deb -x "$server_deb" "$sroot"
+  for f in usr/bin/orbfling-server usr/lib/systemd/system/orbfling-server.service \
+           usr/share/man/man8/orbfling-server.8.gz usr/share/doc/orbfling-server/copyright \
+           usr/share/doc/orbfling-server/changelog.gz; do
+    [ -f "$sroot/$f" ] || fail "orbfling-server lacks /$f"
+  done
+  grep -qx "ExecStart=/usr/bin/orbfling-server .*" "$sroot/usr/lib/systemd/system/orbfling-server.service" ||
+    fail "the unit does not start /usr/bin/orbfling-server"
+  [ "$("$sroot/usr/bin/orbfling-server" --version)" = "orbfling-server $version" ] ||
+    fail "orbfling-server --version says '$("$sroot/usr/bin/orbfling-server" --version)'"
+  check_manual_page "$("$sroot/usr/bin/orbfling-server" --help)" \
+    "$sroot/usr/share/man/man8/orbfling-server.8.gz"
+  if zcat "$sroot/usr/share/man/man8/orbfling-server.8.gz" | grep -qF "$HOME"; then
+    fail "the server's manual page names the home folder of whoever built it"
+  fi
+fi
 say "OK"

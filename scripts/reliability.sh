@@ -333,6 +333,7 @@ part_fuzz() {
     CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORBFLING_SANITIZE=ON \
         -DORBFLING_FUZZ=ON -DORBFLING_TESTS=OFF -DORBFLING_BENCH=OFF >/dev/null &&
         cmake --build build/fuzz -j "$jobs" --target SaveFileFuzz ContentFileFuzz InputScriptFuzz ServerRequestFuzz \
+            ReplayFileFuzz \
             >"$scratch/fuzz-build.log" 2>&1 ||
         { tail -20 "$scratch/fuzz-build.log"; return 1; }
     # The save target commits with fsync, as the game does: on a RAM disk it gets through about
@@ -342,12 +343,13 @@ part_fuzz() {
         tmp=$fuzz_tmp
     fi
     local bad=0 target corpus
-    for target in SaveFile ContentFile InputScript ServerRequest; do
+    for target in SaveFile ContentFile InputScript ServerRequest ReplayFile; do
         case $target in
             ServerRequest) corpus=request ;;
             SaveFile) corpus=save ;;
             ContentFile) corpus=content ;;
             InputScript) corpus=input ;;
+            ReplayFile) corpus=replay ;;
         esac
         # A copy: what the fuzzer finds stays out of the committed corpus unless chosen.
         mkdir -p "$scratch/corpus-$corpus"

@@ -17,14 +17,27 @@ shots=(
     "start|40|--seed 1"
     "aim|62|--seed 1 --input $out/input/aim.txt"
     "burst|70|--seed 3 --autoplay"
+    "hit pop-up|74|--seed 3 --autoplay"
     "homing|100|--seed 3 --autoplay"
     "flight|215|--seed 3 --autoplay"
     "drift|240|--seed 3 --autoplay"
     "level up|1044|--seed 6 --autoplay|--frames 1300 --input $out/input/upgrades.txt"
+    "gadgets|150|--seed 3 --autoplay|--frames 760 --input $out/input/gadgets.txt"
     "death|92|--seed 1 --input $out/input/death.txt"
+    "death beat|104|--seed 1 --input $out/input/death.txt"
+    "death fade|120|--seed 1 --input $out/input/death.txt"
     "board|241|--seed 1 --input $out/input/death.txt"
     "next run|325|--seed 3 --autoplay"
+    "store highlight|120|--seed 1 --input $out/input/store-highlight.txt"
+    "store purchase|93|--seed 1 --input $out/input/store-buy.txt"
+    "store refusal|100|--seed 1 --input $out/input/store-refuse.txt"
+    "style locked|120|--seed 1 --input $out/input/style.txt"
+    "settings low|80|--seed 1 --input $out/input/settings-low.txt"
+    "settings high|80|--seed 1 --input $out/input/settings-high.txt"
+    "ranks empty|45|--seed 1 --input $out/input/ranks.txt"
     "tall phone|40|--seed 1 --size 390x844"
+    "tablet|40|--seed 1 --size 768x1024"
+    "desktop|40|--seed 1 --size 1280x720"
 )
 names=()
 for shot in "${shots[@]}"; do
@@ -36,6 +49,6 @@ for shot in "${shots[@]}"; do
     "$game" --screenshot "$tmp/${name// /-}.png" --frames "$frames" --save "$save" $args
     names+=("$tmp/${name// /-}.png")
 done
-montage -label '%t' "${names[@]}" -tile 3x -geometry 270x480+6+6 -background '#15161c' \
-    "$out/sheet.png"
+montage -font DejaVu-Sans -label '%t' "${names[@]}" -tile 5x -geometry 270x480+6+6 -background '#15161c' -fill '#c8cde0' \
+    -depth 8 "$out/sheet.png"
 echo "screens: $out/sheet.png from ${#names[@]} states"

@@ -27,6 +27,8 @@ const executablePath = process.env.CHROMIUM || '/usr/bin/chromium';
 const python = process.env.PYTHON || '/usr/bin/python3';
 // A phone: 390 x 844 points at 3 pixels a point.
 const phone = { width: 390, height: 844 };
+// The start screen's Store button, in CSS pixels.
+const storeButton = [48, 630];
 // The page's budgets over the wire, in the binary megabytes and kilobytes the loading bar
 // counts in: a first visit, and a visit with the game already kept.
 const firstVisitBudget = 1048576;
@@ -166,7 +168,12 @@ async function settled(cdp, still, ms) {
     }
   }
   const fps = await frameRate(cdp, 4000);
-  return { fps, density: await js(cdp, 'window.orbflingDensity()') };
+  // A touch, from just before it is sent to the frame that sees it begin.
+  const sentAt = await js(cdp, 'performance.now()');
+  await touch(cdp, 'touchStart', [[195, 200]]);
+  const seen = await poll(() => js(cdp, 'window.orbflingTimes.lastTouch'), (t) => t > sentAt, 2000);
+  await touch(cdp, 'touchEnd', []);
+  return { fps, density: await js(cdp, 'window.orbflingDensity()'), touch: seen - sentAt };
 }
 
 async function phonePage(context) {
@@ -274,8 +281,8 @@ async function phoneSession(browser, url, stage, served) {
     await touch(cdp, 'touchEnd', []);
     const buzzed = await poll(() => js(cdp, 'window.orbflingAsked.vibrate'),
       (v) => v.length > before, 2000);
-    check(s.texts && s.texts.LaunchText === 'X0' && buzzed.length === before + 1 &&
-      buzzed[buzzed.length - 1] === 250,
+    // Hits tick the phone too (a few milliseconds); the refusal is the long buzz.
+    check(s.texts && s.texts.LaunchText === 'X0' && buzzed.slice(before).includes(250),
       'a tap with no launch left vibrates the phone for 250 ms',
       `${s.texts && s.texts.LaunchText}, ${JSON.stringify(buzzed)}`);
     s = await until(cdp, (x) => number(x.store && x.store.Deaths) >= 1, 20000);
@@ -291,18 +298,6 @@ async function phoneSession(browser, url, stage, served) {
     // The copy to IndexedDB is asynchronous; a moment is plenty.
     await page.waitForTimeout(500);
 
-    // The browser's Back, as a phone's Back button sends it: the page stays, the game hears
-    // Escape.
-    const where = await js(cdp, 'location.href');
-    await js(cdp, 'history.back()');
-    const keys = await poll(() => js(cdp, 'window.orbflingKeys'), (k) => k.Escape, 3000);
-    check(keys.Escape === 1 && (await js(cdp, 'location.href')) === where,
-      'the browser\'s Back reaches the game as Escape and leaves the page where it is',
-      JSON.stringify(keys));
-    await js(cdp, 'history.back()');
-    const again = await poll(() => js(cdp, 'window.orbflingKeys'), (k) => k.Escape >= 2, 3000);
-    check(again.Escape === 2, 'and so does the next Back', JSON.stringify(again));
-
     wireFrom();
     await load(page, cdp, url);
     s = await until(cdp, (x) => x.store && x.store.Currency, 3000);
@@ -314,6 +309,28 @@ async function phoneSession(browser, url, stage, served) {
     check(wire.bytes < repeatVisitBudget, `a repeat visit costs under ${repeatVisitBudget} bytes`,
       wire.responses.join(', '));
     await shot(page, 'phone-reloaded.png');
+
+    // The browser's Back, as a phone's Back button sends it: it closes the topmost panel (the
+    // store, opened from the start screen) as Escape does, and the page stays where it is.
+    const where = await js(cdp, 'location.href');
+    const shut = Object.keys((await state(cdp)).texts);
+    await touch(cdp, 'touchStart', [storeButton]);
+    await page.waitForTimeout(60);
+    await touch(cdp, 'touchEnd', []);
+    s = await until(cdp, (x) => Object.keys(x.texts).length > shut.length + 2, 3000);
+    const opened = Object.keys(s.texts).filter((k) => !shut.includes(k));
+    await shot(page, 'phone-store.png');
+    await js(cdp, 'history.back()');
+    s = await until(cdp, (x) => opened.every((k) => !(k in x.texts)), 3000);
+    const keys = await js(cdp, 'window.orbflingKeys');
+    check(opened.length > 2 && opened.every((k) => !(k in s.texts)) && keys.Escape === 1 &&
+      (await js(cdp, 'location.href')) === where,
+      'the browser\'s Back reaches the game as Escape and closes the store, and the page stays',
+      `${opened.length} labels of the store, ${JSON.stringify(keys)}`);
+    await js(cdp, 'history.back()');
+    const again = await poll(() => js(cdp, 'window.orbflingKeys'), (k) => k.Escape >= 2, 3000);
+    check(again.Escape === 2 && (await js(cdp, 'location.href')) === where,
+      'and so does the next Back', JSON.stringify(again));
 
     // On its side the phone shows the card and the game waits behind it.
     await page.setViewportSize({ width: phone.height, height: phone.width });
@@ -380,24 +397,24 @@ async function phoneSession(browser, url, stage, served) {
       'offline after the deploy, the new build starts (never the old page on new data)');
     await context.setOffline(false);
 
-    const rate = await settled(cdp, 5000, 40000);
-    console.log(`figure: scale 3: ${rate.fps.toFixed(1)} frames a second at density ${rate.density}`);
     check(problems.length === 0, 'no errors on the page', problems.join(' | '));
   } finally {
     await context.close();
   }
 }
 
-// Frame rate and density on a screen of 1 pixel a point.
-async function scaleOne(browser, url) {
+// Frame rate and the density the game settles at, on a fresh page at `scale` pixels a point.
+async function frameFigures(browser, url, scale) {
   const context = await browser.newContext({
-    viewport: phone, deviceScaleFactor: 1, isMobile: true, hasTouch: true,
+    viewport: phone, deviceScaleFactor: scale, isMobile: true, hasTouch: true,
   });
   try {
     const { page, cdp } = await phonePage(context);
     await load(page, cdp, url);
-    const rate = await settled(cdp, 5000, 30000);
-    console.log(`figure: scale 1: ${rate.fps.toFixed(1)} frames a second at density ${rate.density}`);
+    // Each step down takes a second or two on a slow machine; the first waits for the sounds.
+    const rate = await settled(cdp, 8000, 45000);
+    console.log(`figure: scale ${scale}: ${rate.fps.toFixed(1)} frames a second at density ` +
+      `${rate.density}; a touch seen ${rate.touch.toFixed(0)} ms after it was sent`);
   } finally {
     await context.close();
   }
@@ -438,7 +455,8 @@ async function main() {
   });
   try {
     await phoneSession(browser, url, stage, served);
-    await scaleOne(browser, url);
+    await frameFigures(browser, url, 3);
+    await frameFigures(browser, url, 1);
     await slowLine(browser, url);
   } finally {
     await browser.close();

@@ -13,6 +13,24 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+constexpr uint64_t kFnvOffset = 0xcbf29ce484222325ULL;
+constexpr uint64_t kFnvPrime = 0x100000001b3ULL;
+
+uint64_t Fnv1a(uint64_t hash, std::string_view bytes) {
+    if (hash == 0) hash = kFnvOffset;
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= kFnvPrime;
+    }
+    // The name's end: "ab" + "c" must not hash as "a" + "bc".
+    hash ^= 0xffu;
+    return hash * kFnvPrime;
+}
+
+}  // namespace
+
 const std::vector<std::string_view>& Content::FileNames() {
     static const std::vector<std::string_view> names = [] {
         std::vector<std::string_view> all;
@@ -71,6 +89,8 @@ ContentResult Content::Load(const std::string& dir) {
         }
         read(f, *content);
         if (f.failed()) return Failure{f.error()};
+        content->hash = Fnv1a(content->hash, name);
+        content->hash = Fnv1a(content->hash, f.root().dump());
     }
     if (const Status keys = CrossFileChecks::SavedKeys(*content, files); !keys)
         return Failure{keys.error()};

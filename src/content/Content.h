@@ -38,6 +38,10 @@ struct Content {
     /// the entry and the field. Start-up only: it reads files and allocates.
     static ContentResult Load(const std::string& dir = DefaultDir());
 
+    /// Names what the game plays with: a hash (64-bit FNV-1a) of every file's name and its
+    /// JSON as parsed, so the same values in another layout hash alike. Set by Load.
+    uint64_t hash = 0;
+
     Tunables tunables;
     /// The colour shop's and the customisation menu's colours, in display order; "Blue", the
     /// colour every player owns, is among them.

@@ -18,7 +18,15 @@ struct SoundEntry {
 
     bool isMusic() const { return std::holds_alternative<MusicRecipe>(recipe); }
 
+    /// The cut every effect gets in its upper mids (1-4 kHz), where the ear is most sensitive:
+    /// centre, depth and width of the band. The effects stood some 8 dB further over the music
+    /// there than they do as a whole, and read as harsh.
+    static constexpr float kEffectsPresenceHz = 2200.0f;
+    static constexpr float kEffectsPresenceDb = -6.0f;
+    static constexpr float kEffectsPresenceQ = 0.7f;
+
     /// The clip's mono samples at `sampleRate`, within [-1, 1]; a music loop repeats without a
-    /// seam. Pure: any thread may render any entry.
+    /// seam; an effect has its upper mids cut and peaks at its recipe's level. Pure: any thread
+    /// may render any entry.
     std::vector<float> Render(int sampleRate) const;
 };

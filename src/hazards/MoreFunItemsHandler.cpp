@@ -12,12 +12,9 @@ namespace {
 
 // The gadgets' names, as the gadget shop sells them and the save records them.
 constexpr std::string_view kCombo = "Combo++";
-constexpr std::string_view kMoreOrbs = "More Orbs???";
+constexpr std::string_view kMoreOrbs = MoreFunItemsHandler::kMoreOrbsGadget;
 constexpr std::string_view kNebula = "Nebula???";
 constexpr std::string_view kTeleport = "Teleportation???";
-
-// The extra orbs "More Orbs???" adds to every field.
-constexpr int kExtraOrbs = 200;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // their manager). Nothing is ever switched off: the scene starts with all of it off.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "platform/scene/Component.h"
@@ -12,6 +13,10 @@ class CollectableSpawnManager;
 
 class MoreFunItemsHandler : public Component {
   public:
+    /// What "More Orbs???" saves as "MoreOrbs": the orbs it adds to the field.
+    static constexpr int kExtraOrbs = 200;
+    static constexpr std::string_view kMoreOrbsGadget = "More Orbs???";
+
     /// The gadgets, taken from the gadget shop before the first frame.
     std::vector<MoreFunitems> MFI;
     /// Set with the scene: the teleport manager's object (inactive) and the two gadget

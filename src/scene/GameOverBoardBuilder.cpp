@@ -308,8 +308,9 @@ void BuildChallengeDisplay(Scene& scene, GameObject& parent, UiManager& ui,
     ui.ChallengeContainer = &container;
 
     GameObject& tick = UiKit::Element(scene, panel, "ChallengeTick", RectDef::Stretch());
+    // A star, not a check: on a first start nothing is done yet, a challenge is on offer.
     tick.AddComponent<Text>(
-        TextDef{.text = "\u2713  New challenge!", .fontSize = 56, .colour = kGreen});
+        TextDef{.text = "\u2605  New challenge!", .fontSize = 56, .colour = kGold});
     tick.SetActive(false);
     ui.ChallengeTick = &tick;
 

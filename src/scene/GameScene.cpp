@@ -254,8 +254,9 @@ void BuildStartScreen(Scene& scene, GameObject& canvas, UiManager& ui) {
     fade.Labels.push_back(&UiKit::Label(scene, start, "Tagline",
                                         UiKit::At({0.5f, 0.5f}, {1000, 80}, {0, 280}),
                                         "fling the ball, burst the orbs", 46, UiKit::kDimText));
+    // Between the ball's start and the challenge card, so the card never covers it.
     fade.Labels.push_back(
-        &UiKit::Label(scene, start, "TapHint", UiKit::At({0.5f, 0.5f}, {1000, 80}, {0, -370}),
+        &UiKit::Label(scene, start, "TapHint", UiKit::At({0.5f, 0.5f}, {1000, 80}, {0, -145}),
                       "press anywhere to aim, release to fling", 42, UiKit::kDimText));
     ui.GameStartPanel = &start;
     MenuBuilder::BuildStartMenu(scene, start, ui);

@@ -215,8 +215,9 @@ ObjectTemplate OrbField::Orb(const Content& content) {
                                                  .size = glm::vec2(2.0f * orb.radius),
                                                  .order = kOrbOrder});
         // Dynamic without gravity: the physics reports orb-on-orb contacts only for bodies
-        // that simulate.
-        o.AddComponent<Rigidbody2D>(BodyDef{.gravityScale = 0.0f});
+        // that simulate. Asleep once its first step has met what it was laid on, so a new
+        // layout costs no more than the field at rest.
+        o.AddComponent<Rigidbody2D>(BodyDef{.gravityScale = 0.0f, .startAsleep = true});
         o.AddComponent<CircleCollider2D>(ColliderDef{.isTrigger = true, .radius = orb.radius});
         GameObject& sparkle = o.scene().CreateObject("Sparkle", &o);
         sparkle.AddComponent<ParticleEffect>(

@@ -30,10 +30,9 @@ class SoundBank : public ClipLibrary {
     /// Samples in the silent stand-in.
     static constexpr size_t kStandInSamples = 2048;
     /// The mixer's master gain the clips' levels are set for. Each clip's level is its peak as
-    /// it leaves the mixer, a couple of dB under the limiter's ceiling, and each is loud through
-    /// its recipe's drive rather than its peaks: the mix plays at about -14 LUFS with the
-    /// effects some 4 dB over the music, and the limiter only rounds off sounds that coincide.
-    static constexpr float kMasterGain = 1.0f;
+    /// it leaves the clip; the gain lifts the mix to about -14 LUFS, the effects about 1 dB over
+    /// the music, and the limiter's curve presses the loudest peaks under -1.5 dBTP.
+    static constexpr float kMasterGain = 1.7f;
 
     /// The entries of every sound, in authored order; nothing is made before Start. An entry
     /// whose name an earlier entry has is never played, so it is not made.

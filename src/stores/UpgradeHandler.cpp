@@ -10,11 +10,6 @@ Ref<UpgradeHandler> UpgradeHandler::instance;
 
 namespace {
 
-// The effect factors, in single precision as the effects read them.
-constexpr float kMoneyPerLevel = 0.04f;
-constexpr float kSpeedPerLevel = 2.0f;
-constexpr float kSlowMotionPerLevel = 0.05f;
-
 void ApplyNow() {
     if (GameManager* gm = GameManager::instance.get()) gm->Upgrade();
 }

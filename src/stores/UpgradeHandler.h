@@ -11,6 +11,11 @@ class UpgradeHandler : public Component {
   public:
     static Ref<UpgradeHandler> instance;
 
+    // The effect factors, in single precision as the effects read them.
+    static constexpr float kMoneyPerLevel = 0.04f;
+    static constexpr float kSpeedPerLevel = 2.0f;
+    static constexpr float kSlowMotionPerLevel = 0.05f;
+
     /// The saved "Drag". Nothing else reads it.
     int amount = 0;
     std::vector<Upgrade> UpgradeItems;

@@ -282,6 +282,24 @@ TEST(Session, ARecordingOutsideTheHeadlessLoopOrOverTheSaveOrOnAFullDiskFails) {
     }
 }
 
+TEST(Session, ARecordedRunReplaysHeadlessToTheDumpItsSessionWroteAtTheGameOver) {
+    TempDir dir;
+    const std::string script = dir / "input.txt";
+    WriteFile(script, "2 press 270 480\n3 move 530 480\n8 release 530 480\n");
+    Program recording(
+        dir, {"--headless", "--frames", "400", "--seed", "3", "--save", dir / "save.db", "--input",
+              script, "--record", dir / "run.ofr", "--dump-state", dir / "recorded.json"});
+    ASSERT_EQ(recording.Wait(), 0) << recording.err();
+    Program replay(
+        dir, {"--replay", dir / "run.ofr", "--headless", "--dump-state", dir / "replayed.json"});
+    ASSERT_EQ(replay.Wait(), 0) << replay.err();
+    EXPECT_NE(replay.out().find("replay: game over"), std::string::npos) << replay.out();
+    EXPECT_EQ(ReadJson(dir / "replayed.json"), ReadJson(dir / "recorded.json"));
+    // A replay with nothing else: no seed, no save of its own.
+    Program refused(dir, {"--replay", dir / "run.ofr", "--headless", "--seed", "4"});
+    EXPECT_EQ(refused.Wait(), 2);
+}
+
 // Two copies of the game on one save would write over each other's progress frame by frame:
 // the second says so in one line and does not play.
 TEST(Session, ASecondCopyOnTheSameSaveSaysSoAndExits) {

@@ -35,3 +35,4 @@ void Replay(const std::string& corpus, void (*target)(const uint8_t*, size_t)) {
 TEST(FuzzCorpus, SaveFiles) { Replay("save", &FuzzTargets::SaveFile); }
 TEST(FuzzCorpus, ContentFiles) { Replay("content", &FuzzTargets::ContentFile); }
 TEST(FuzzCorpus, InputScripts) { Replay("input", &FuzzTargets::InputScript); }
+TEST(FuzzCorpus, ReplayFiles) { Replay("replay", &FuzzTargets::ReplayFile); }

@@ -5,6 +5,7 @@
 #include "game/PlayerStats.h"
 #include "orbs/CreateCubeParticle.h"
 #include "orbs/XpBar.h"
+#include "orbs/collectable.h"
 #include "platform/ui/Text.h"
 #include "support/GameSession.h"
 #include "ui/UiManager.h"
@@ -90,6 +91,13 @@ TEST(GameManager, TheSurvivingStatisticsAndAudioOutliveAReload) {
 }
 
 namespace {
+/// The orbs in play, hidden ones included.
+size_t Orbs(GameSession& g) {
+    std::vector<collectable*> all;
+    g.t.scene().FindObjectsOfType(all, true);
+    return all.size();
+}
+
 /// Class-wide values live for the process: every test that sets them puts them back.
 struct ClassWideReset {
     ~ClassWideReset() {
@@ -116,19 +124,21 @@ TEST(GameManager, TheRunsExperienceIsReadInEvenHundredthsBeforeTheBarEmpties) {
     }
 }
 
-TEST(GameManager, AFullBarGivesOneLevelPerFrameAndDropsTheExcess) {
+TEST(GameManager, AFullBarGivesOneLevelPerFrameDropsTheExcessAndLaysOutNewOrbs) {
     ClassWideReset reset;
     GameSession g;
     g.Step();
     g.Fling({270.0f, 900.0f}, 1);  // start the run
     GameManager& gm = *GameManager::instance;
     const float money = gm.MoneyMutiplyer;
+    const size_t orbs = Orbs(g);
     XpBar::Xp = 1.7f;
     g.Step();
     EXPECT_EQ(gm.LevelCount, 2);
     EXPECT_EQ(XpBar::Xp, 0.0f);
     EXPECT_FLOAT_EQ(gm.MoneyMutiplyer, money + 1.0f);
     EXPECT_EQ(UiManager::instance->LevelText->text(), "Level: 2");
+    EXPECT_GT(Orbs(g), orbs) << "a new batch of orbs for the new level";
 }
 
 TEST(GameManager, SavedExperienceUpgradeSetsTheBurstBound) {

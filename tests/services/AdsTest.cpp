@@ -38,6 +38,16 @@ struct AdSession : GameSession {
     GameObject& card() { return *overlay().Card; }
 };
 
+/// The whole scene on a recording ad client, its first frame run.
+struct ProbedSession : GameSession {
+    explicit ProbedSession(LocalAdClientDef def)
+        : GameSession(nullptr, 1, GameSession::SharedContent(), nullptr,
+                      {.ads = std::make_unique<AdProbe>(std::move(def)), .games = nullptr}) {
+        Step();
+    }
+    AdProbe& ads() { return static_cast<AdProbe&>(t.engine().ads()); }
+};
+
 }  // namespace
 
 TEST(Ads, OnlyAFinishedRewardedVideoPaysTheRewardAndUsesItUp) {
@@ -72,11 +82,8 @@ TEST(Ads, OnlyAFinishedRewardedVideoPaysTheRewardAndUsesItUp) {
 }
 
 TEST(Ads, WithNoPlacementReadyTheRewardedVideoShowsNothingAndTheRewardStays) {
-    auto probe = std::make_unique<AdProbe>(LocalAdClientDef{.neverReady = true});
-    AdProbe& ads = *probe;
-    GameSession g(nullptr, 1, GameSession::SharedContent(), nullptr,
-                  {.ads = std::move(probe), .games = nullptr});
-    g.Step();
+    ProbedSession g(LocalAdClientDef{.neverReady = true});
+    AdProbe& ads = g.ads();
     g.t.store().SetFloat("Reward", 40.0f);
     g.t.log().Clear();
     ads.Forget();
@@ -92,11 +99,8 @@ TEST(Ads, WithNoPlacementReadyTheRewardedVideoShowsNothingAndTheRewardStays) {
 
 // Nothing shows, as before, but whoever asked hears that the request is over.
 TEST(Ads, APlacementThatIsNotReadyAnswersItsCallerAtOnce) {
-    auto probe = std::make_unique<AdProbe>(LocalAdClientDef{.neverReady = true});
-    AdProbe& ads = *probe;
-    GameSession g(nullptr, 1, GameSession::SharedContent(), nullptr,
-                  {.ads = std::move(probe), .games = nullptr});
-    g.Step();
+    ProbedSession g(LocalAdClientDef{.neverReady = true});
+    AdProbe& ads = g.ads();
     std::vector<ShowResult> heard;
     AdNetworkManager::Instance->ShowRegularAd([&](ShowResult r) { heard.push_back(r); });
     AdNetworkManager::Instance->ShowRewardAd([&](ShowResult r) { heard.push_back(r); });
@@ -113,11 +117,8 @@ TEST(Ads, TheGameOverShowsTheInterstitialOnADrawOfTwoOrOfFiveFromLevelFive) {
         bool shown;
     };
     for (Case c : {Case{2, 1, true}, Case{5, 4, false}, Case{5, 5, true}, Case{3, 9, false}}) {
-        auto probe = std::make_unique<AdProbe>(LocalAdClientDef{.readyDelay = 0.0f});
-        AdProbe& ads = *probe;
-        GameSession g(nullptr, 1, GameSession::SharedContent(), nullptr,
-                      {.ads = std::move(probe), .games = nullptr});
-        g.Step();
+        ProbedSession g(LocalAdClientDef{.readyDelay = 0.0f});
+        AdProbe& ads = g.ads();
         GameManager::instance->LevelCount = c.level;
         ads.Forget();
         g.t.random().QueueInt(c.draw);

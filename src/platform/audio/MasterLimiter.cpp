@@ -4,43 +4,102 @@
 #include <cmath>
 
 namespace {
+constexpr double kPi = 3.14159265358979323846;
 float FromDb(float db) { return std::pow(10.0f, db / 20.0f); }
 }  // namespace
 
 MasterLimiter::MasterLimiter(int sampleRate, MasterLimiterDef def)
     : def_(def),
       ceiling_(FromDb(def.ceilingDb)),
-      kneeStart_(FromDb(def.ceilingDb - 0.5f * def.kneeDb)),
-      release_(std::exp(-1.0f / (std::max(def.releaseSeconds, 1e-4f) *
-                                 static_cast<float>(sampleRate > 0 ? sampleRate : 44100)))) {}
+      kneeStart_(FromDb(def.ceilingDb - std::max(def.kneeDb, 0.1f))) {
+    def_.kneeDb = std::max(def.kneeDb, 0.1f);
+    const double rate = sampleRate > 0 ? sampleRate : 44100;
+    window_ =
+        std::clamp(static_cast<int>(std::lround(static_cast<double>(def.lookAheadSeconds) * rate)),
+                   1, kMaxWindow);
+    release_ =
+        1.0 - std::exp(-1.0 / (static_cast<double>(std::max(def.releaseSeconds, 1e-4f)) * rate));
+    // Points a quarter, a half and three quarters of the way to the next sample, rebuilt from
+    // the samples around them (a Hann-windowed sinc, each phase summing to 1 so that a steady
+    // level reads as itself).
+    for (int phase = 1; phase < kPhases; ++phase) {
+        auto& taps = taps_[static_cast<size_t>(phase - 1)];
+        double sum = 0.0;
+        for (int t = 0; t < 2 * kHalfTaps; ++t) {
+            const double d = (kHalfTaps - 1) + static_cast<double>(phase) / kPhases - t;
+            const double sinc = std::abs(d) < 1e-9 ? 1.0 : std::sin(kPi * d) / (kPi * d);
+            const double window = 0.5 * (1.0 + std::cos(kPi * d / kHalfTaps));
+            taps[static_cast<size_t>(t)] = static_cast<float>(sinc * window);
+            sum += sinc * window;
+        }
+        for (float& tap : taps) tap = static_cast<float>(static_cast<double>(tap) / sum);
+    }
+    held_.fill(1.0f);
+    heldSum_ = window_;
+}
 
-float MasterLimiter::GainFor(float envelope) const {
-    // An infinite ratio with a quadratic knee: the output level bends away from the input
-    // level half a knee under the ceiling and lands on the ceiling half a knee over it.
-    const float level = 20.0f * std::log10(envelope);
+float MasterLimiter::GainForPeak(float peak) const {
+    if (peak <= kneeStart_) return 1.0f;
+    // From the knee's start the output level follows the input level with a slope of 1 and
+    // bends toward the ceiling, reaching it only at an infinitely loud peak.
+    const float level = 20.0f * std::log10(peak);
     const float knee = def_.kneeDb;
-    const float over = level - (def_.ceilingDb - 0.5f * knee);
-    const float out = over >= knee ? def_.ceilingDb : level - over * over / (2.0f * knee);
-    return FromDb(out - level);
+    const float start = def_.ceilingDb - knee;
+    const float out = start + knee * (1.0f - std::exp(-(level - start) / knee));
+    return std::min(FromDb(out - level), 1.0f);
 }
 
 void MasterLimiter::Process(float* samples, int count) {
-    float envelope = envelope_;
-    float gain = gain_;
+    constexpr int64_t mask = kRing - 1;
     for (int i = 0; i < count; ++i) {
-        float x = samples[i];
-        if (!std::isfinite(x)) x = 0.0f;
-        const float magnitude = std::abs(x);
-        // The envelope is never under the sample it scales, so envelope × gain bounds the
-        // output; it holds the peak and lets go exponentially.
-        envelope = magnitude > envelope ? magnitude : envelope * release_;
-        // Below the knee the gain is exactly 1, and the knee is where the curve reaches 1, so
-        // switching the curve on and off makes no step; the log is paid only on loud passages.
-        // The curve's float rounding is held to the ceiling too.
-        gain = envelope > kneeStart_ ? std::min(GainFor(envelope), ceiling_ / envelope) : 1.0f;
-        samples[i] = x * gain;
+        const float x = std::isfinite(samples[i]) ? samples[i] : 0.0f;
+        const int64_t k = written_++;
+        input_[static_cast<size_t>(k & mask)] = x;
+
+        // Sample m and the stretch up to the next one are known now: their highest point.
+        const int64_t m = k - kHalfTaps;
+        float peak = std::abs(At(m));
+        for (const auto& taps : taps_) {
+            float between = 0.0f;
+            for (int t = 0; t < 2 * kHalfTaps; ++t)
+                between += taps[static_cast<size_t>(t)] * At(m - (kHalfTaps - 1) + t);
+            peak = std::max(peak, std::abs(between));
+        }
+        const float target = GainForPeak(peak);
+
+        // The smallest target over the look-ahead: the sample going out now is in every
+        // window the mean below takes, so the gain it gets is at most its own target.
+        while (minCount_ > 0) {
+            const auto back = static_cast<size_t>((minFront_ + minCount_ - 1) & mask);
+            if (minGain_[back] < target) break;
+            --minCount_;
+        }
+        const auto slot = static_cast<size_t>((minFront_ + minCount_) & mask);
+        minIndex_[slot] = m;
+        minGain_[slot] = target;
+        ++minCount_;
+        while (minIndex_[static_cast<size_t>(minFront_)] < m - window_) {
+            minFront_ = static_cast<int>((minFront_ + 1) & mask);
+            --minCount_;
+        }
+        const float hold = minGain_[static_cast<size_t>(minFront_)];
+
+        // Its mean over the window ramps the gain down smoothly, ahead of the peak.
+        float& leaving = held_[static_cast<size_t>((m - window_) & mask)];
+        heldSum_ += static_cast<double>(hold) - static_cast<double>(leaving);
+        pressed_ += (hold < 1.0f ? 1 : 0) - (leaving < 1.0f ? 1 : 0);
+        held_[static_cast<size_t>(m & mask)] = hold;
+        double ramp = 1.0;
+        if (pressed_ > 0)
+            ramp = std::min(heldSum_ / window_, 1.0);
+        else
+            heldSum_ = window_;  // no rounding carried over from one loud passage to the next
+
+        // Down with the ramp at once; back up slowly. The last ten-thousandth (under -80 dB) is
+        // let go at once, so that a quiet signal passes bit for bit again.
+        gain_ = ramp <= gain_ ? ramp : gain_ + (ramp - gain_) * release_;
+        if (gain_ > 1.0 - 1e-4) gain_ = 1.0;
+        const float out = At(m - window_);
+        samples[i] = gain_ == 1.0 ? out : static_cast<float>(static_cast<double>(out) * gain_);
     }
-    // A decaying envelope would sink into denormals on a silent bus.
-    envelope_ = envelope < 1e-20f ? 0.0f : envelope;
-    gain_ = gain;
 }

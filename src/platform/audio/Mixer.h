@@ -1,6 +1,7 @@
 // Mixes the playing audio sources into one mono stream, runs it through the master low-pass
-// filter, a master gain and a soft-knee limiter. Nothing it does to the stream steps: a sound
-// cut short fades out, the filter fades in and out, and the limiter never clips. Owned by the
+// filter, a master gain and a true-peak limiter (which plays it a millisecond and a half
+// late). Nothing it does to the stream steps: a sound cut short fades out, the filter fades in
+// and out, and the limiter never clips. Owned by the
 // engine. The audio device pulls it from its own thread; the game's calls reach it through
 // AudioSource and AudioLowPassFilter, which take its lock for a few instructions. Game logic never
 // locks.

@@ -26,9 +26,21 @@ class Random {
 /// same game on every standard library (std distributions differ between libstdc++ and libc++).
 class SeededRandom : public Random {
   public:
+    /// The generator's whole state: a source given it draws what this one draws next.
+    struct State {
+        uint64_t state = 0;
+        uint64_t inc = 1;
+    };
+
     explicit SeededRandom(uint64_t seed = 0) { Seed(seed); }
     void Seed(uint64_t seed);
     uint32_t NextU32();
+    State state() const { return {state_, inc_}; }
+    /// An even `inc` would halve the generator's period: it is made odd.
+    void Restore(State s) {
+        state_ = s.state;
+        inc_ = s.inc | 1u;
+    }
 
     int Range(int a, int b) override;
     float Range(float a, float b) override;

@@ -91,6 +91,8 @@ class Engine {
     void SetRenderer(FrameRenderer* renderer) { renderer_ = renderer; }
     /// Fixed steps taken by the last frame.
     int lastFrameSteps() const { return lastSteps_; }
+    /// The time the fixed steps have not yet used up, carried into the next frame.
+    FixedStepClock& fixedClock() { return fixedClock_; }
 
   private:
     void FeedUiPointer();

@@ -185,6 +185,7 @@ void PhysicsWorld::Step(float step) {
         body->SetLinearVelocity(ToB2(rb->def_.velocity));
         body->SetAngularVelocity(glm::radians(rb->def_.angularVelocity));
     }
+    settlingNow_.swap(settling_);
     world_->Step(step, kVelocityIterations, kPositionIterations);
     ++steps_;
     // Sleeping bodies do not move: only awake ones are written back.
@@ -200,6 +201,8 @@ void PhysicsWorld::Step(float step) {
         Deliver(*contact.a, *contact.b);
         Deliver(*contact.b, *contact.a);
     }
+    for (Rigidbody2D* rb : settlingNow_) rb->link_.body->SetAwake(false);
+    settlingNow_.clear();
 }
 
 void PhysicsWorld::StepsDone() { particles_.WriteBackAll(); }
@@ -370,6 +373,7 @@ void PhysicsWorld::AddRigidbody(Rigidbody2D& rb) {
     def.bullet = d.continuous;
     CreateBody(rb.link_, def);
     if (kinematic) kinematic_.push_back(&rb);
+    if (d.startAsleep) settling_.push_back(&rb);
     ClaimCollidersBelow(rb);
     ApplyMass(rb);
 }
@@ -406,6 +410,8 @@ void PhysicsWorld::RemoveRigidbody(Rigidbody2D& rb) {
     }
     // Kept, so a body that comes back carries on as it was. A kinematic body's own velocity
     // is already kept.
+    if (!settling_.empty()) std::erase(settling_, &rb);
+    if (!settlingNow_.empty()) std::erase(settlingNow_, &rb);
     if (rb.isKinematic()) {
         std::erase(kinematic_, &rb);
     } else {

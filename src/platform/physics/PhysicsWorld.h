@@ -178,6 +178,9 @@ class PhysicsWorld : public FixedStepper {
     std::vector<TriggerContact> contacts_;
     // Kinematic bodies, whose velocity is put back before every step.
     std::vector<Rigidbody2D*> kinematic_;
+    // Bodies that start asleep, before their first step and during it.
+    std::vector<Rigidbody2D*> settling_;
+    std::vector<Rigidbody2D*> settlingNow_;
     std::vector<b2Fixture*> queryHits_;
     std::vector<Collider2D*> moving_;
     uint64_t steps_ = 0;

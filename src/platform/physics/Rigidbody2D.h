@@ -32,6 +32,9 @@ struct BodyDef {
     bool freezeRotation = false;
     /// A body at rest for half a second sleeps (costs nothing) until something wakes it.
     bool allowSleep = true;
+    /// Asleep from the end of its first step, when the contacts it was placed into have begun:
+    /// for bodies laid out at rest in numbers, which would otherwise stay awake half a second.
+    bool startAsleep = false;
     /// Swept collision against static colliders, for small fast bodies.
     bool continuous = false;
     glm::vec2 velocity{0.0f};

@@ -70,10 +70,19 @@ std::string OneLine(const std::string& text) {
 // A key as a message shows it: quoted, and cut short (on a character boundary) when long.
 std::string Shown(const std::string& key) {
     constexpr size_t kMaxLength = 60;
-    if (key.size() <= kMaxLength) return "\"" + key + "\"";
-    size_t end = kMaxLength;
-    while (end > 0 && (static_cast<unsigned char>(key[end]) & 0xC0) == 0x80) --end;
-    return "\"" + key.substr(0, end) + "...\"";
+    size_t end = key.size();
+    if (end > kMaxLength) {
+        end = kMaxLength;
+        while (end > 0 && (static_cast<unsigned char>(key[end]) & 0xC0) == 0x80) --end;
+    }
+    // Appended piece by piece: g++ 12 at -O3 sees a false overlap in "\"" + key.substr(...).
+    std::string shown;
+    shown.reserve(end + 5);
+    shown += '"';
+    shown.append(key, 0, end);
+    if (end < key.size()) shown += "...";
+    shown += '"';
+    return shown;
 }
 
 // Whether the file at `path` may hold a save that has not been read: a file with something in

@@ -23,6 +23,9 @@ class FixedStepClock {
     /// kMaxStepsPerFrame. Returns the number of steps taken.
     int Advance(float deltaTime, float step, FixedStepper* stepper);
     double accumulated() const { return accumulator_; }
+    /// Carries `seconds` into the next frame, as a clock that had them left over would; a
+    /// value no frame could leave (negative, not finite) carries nothing.
+    void Restore(double seconds) { accumulator_ = seconds >= 0.0 && seconds < 1e9 ? seconds : 0.0; }
 
   private:
     // Double, so 0.001 s steps taken from 1/60 s frames do not drift over a long session.

@@ -43,3 +43,11 @@ void Time::SetFixedDeltaTime(float step) {
     }
     fixedDeltaTime_ = step;
 }
+
+void Time::Restore(const Counters& c) {
+    if (std::isfinite(c.time)) time_ = c.time;
+    if (std::isfinite(c.unscaledTime)) unscaledTime_ = c.unscaledTime;
+    frameCount_ = c.frameCount;
+    SetTimeScale(c.timeScale);
+    SetFixedDeltaTime(c.fixedDeltaTime);
+}

@@ -42,6 +42,22 @@ class Time {
     /// Sets the physics step. Values outside [0.0001, 1] s are refused.
     void SetFixedDeltaTime(float step);
 
+    /// The clock's counters, which the next frames' timings build on: a clock given them times
+    /// what this one times, to the last bit.
+    struct Counters {
+        double time = 0.0;
+        double unscaledTime = 0.0;
+        uint64_t frameCount = 0;
+        float timeScale = 1.0f;
+        float fixedDeltaTime = 0.02f;
+    };
+    Counters counters() const {
+        return {time_, unscaledTime_, frameCount_, timeScale_, fixedDeltaTime_};
+    }
+    /// Takes the counters as they are, after the same checks as the setters: a refused scale
+    /// or step leaves this clock's own.
+    void Restore(const Counters& c);
+
   private:
     float timeScale_ = 1.0f;
     bool held_ = false;

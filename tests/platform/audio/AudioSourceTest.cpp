@@ -11,7 +11,7 @@
 namespace {
 
 // A clip whose sample i is i / 400: every rendered sample tells where playback was. It stays
-// under the master limiter's knee, where the mix passes bit for bit.
+// under the master limiter's knee, where the mix passes bit for bit, `Latency()` samples late.
 std::shared_ptr<const AudioClip> Ramp(int sampleRate = 44100) {
     std::vector<float> s(100);
     for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<float>(i) / 400.0f;
@@ -38,6 +38,8 @@ struct Listening {
         device.Render(out.data(), frames);
         return out;
     }
+    /// How many samples late the master bus plays what the sources give it.
+    int Latency() { return t.engine().mixer().limiter().latency(); }
 };
 
 }  // namespace
@@ -70,12 +72,16 @@ TEST(AudioSource, PitchAndLoopInRenderedSamples) {
         Listening l;
         AudioSource& s = l.AddSource({.clip = Ramp(c.clipRate), .pitch = c.pitch, .loop = c.loop});
         s.Play();
-        const std::vector<float> out = l.Render(c.frames);
+        std::vector<float> out = l.Render(c.frames);
+        EXPECT_EQ(s.isPlaying(), c.playingAfter) << c.what;
+        const int late = l.Latency();
+        const std::vector<float> rest = l.Render(late);
+        out.insert(out.end(), rest.begin(), rest.end());
+        for (int i = 0; i < late; ++i) ASSERT_EQ(out[static_cast<size_t>(i)], 0.0f) << c.what;
         for (int i = 0; i < c.frames; ++i) {
-            ASSERT_NEAR(out[static_cast<size_t>(i)], c.expected(i), 1e-5f)
+            ASSERT_NEAR(out[static_cast<size_t>(i + late)], c.expected(i), 1e-5f)
                 << c.what << ", sample " << i;
         }
-        EXPECT_EQ(s.isPlaying(), c.playingAfter) << c.what;
     }
 }
 
@@ -95,11 +101,12 @@ TEST(AudioSource, PlayRestartsFromTheStartWhileTheCutSoundFadesUnderIt) {
     l.Render(60);
     s.Play();  // a sound never overlaps itself for long: it starts again
     const int fade = static_cast<int>(Mixer::kDefaultFadeOut * 44100.0f);
-    const std::vector<float> out = l.Render(fade + 200);
-    EXPECT_NEAR(out[0], 0.15f, 0.005f) << "the cut sound goes on from where it was, fading";
-    EXPECT_LT(out[100], out[0]) << "and fades";
+    const auto late = static_cast<size_t>(l.Latency());
+    const std::vector<float> out = l.Render(fade + 200 + l.Latency());
+    EXPECT_NEAR(out[late], 0.15f, 0.005f) << "the cut sound goes on from where it was, fading";
+    EXPECT_LT(out[late + 100], out[late]) << "and fades";
     for (int i = fade + 1; i < fade + 200; ++i)
-        ASSERT_NEAR(out[static_cast<size_t>(i)], static_cast<float>(i % 100) / 400.0f, 1e-5f)
+        ASSERT_NEAR(out[late + static_cast<size_t>(i)], static_cast<float>(i % 100) / 400.0f, 1e-5f)
             << "then only the new start is heard, sample " << i;
 }
 
@@ -114,11 +121,11 @@ TEST(AudioSource, StopFadesOutWithoutAJump) {
         AudioSource& s =
             l.AddSource({.clip = Constant(0.4f, 1000), .loop = true, .fadeOut = c.fadeOut});
         s.Play();
-        l.Render(10);
+        l.Render(10 + l.Latency());  // heard by now
         s.Stop();
         EXPECT_FALSE(s.isPlaying()) << c.what << ": stopped at once for the game";
         const int fade = static_cast<int>(c.fadeOut * 44100.0f);
-        const std::vector<float> out = l.Render(fade + 10);
+        const std::vector<float> out = l.Render(fade + 10 + l.Latency());
         if (fade > 0) {
             EXPECT_LT(BiggestStep(0.4f, out), 0.41f / static_cast<float>(fade)) << c.what;
         }
@@ -133,9 +140,10 @@ TEST(AudioSource, VolumeScalesAndChangesWithoutAClick) {
     Listening l;
     AudioSource& s = l.AddSource({.clip = Constant(0.8f, 44100), .volume = 0.5f, .loop = true});
     s.Play();
-    EXPECT_FLOAT_EQ(l.Render(10)[9], 0.4f) << "a sound starts at its volume at once";
+    EXPECT_FLOAT_EQ(l.Render(10 + l.Latency())[static_cast<size_t>(9 + l.Latency())], 0.4f)
+        << "a sound starts at its volume at once";
     s.SetVolume(0.0f);
-    const std::vector<float> fade = l.Render(300);
+    const std::vector<float> fade = l.Render(300 + l.Latency());
     float biggestStep = std::abs(fade[0] - 0.4f);
     for (size_t i = 1; i < fade.size(); ++i)
         biggestStep = std::max(biggestStep, std::abs(fade[i] - fade[i - 1]));
@@ -146,7 +154,7 @@ TEST(AudioSource, VolumeScalesAndChangesWithoutAClick) {
     AudioSource& rising =
         l.AddSource({.clip = Constant(0.8f, 44100), .volume = 0.5f, .loop = true, .fadeIn = true});
     rising.Play();
-    const std::vector<float> in = l.Render(300);
+    const std::vector<float> in = l.Render(300 + l.Latency());
     EXPECT_LT(BiggestStep(0.0f, in), 0.01f) << "a source that fades in starts without a step";
     EXPECT_FLOAT_EQ(in.back(), 0.4f) << "at its volume within a few milliseconds";
 }
@@ -180,9 +188,10 @@ TEST(AudioSource, SourcesMixAndLeaveTheMixerWithTheirObject) {
     AudioSource& c = l.AddSource({.clip = Constant(0.9f, 1000), .loop = true});
     a.Play();
     b.Play();
-    EXPECT_FLOAT_EQ(l.Render(1)[0], 0.3f);
+    const int late = l.Latency();
+    EXPECT_FLOAT_EQ(l.Render(1 + late).back(), 0.3f);
     c.Play();
-    const float loud = l.Render(1)[0];
+    const float loud = l.Render(1 + late).back();
     EXPECT_LE(loud, l.t.engine().mixer().limiter().ceiling() * 1.0001f)
         << "sums past full scale are pressed under it";
     EXPECT_GT(loud, 0.5f);

@@ -48,7 +48,9 @@ TEST(NullAudioDevice, CapturesWhatItPumpedForTests) {
     device.Pump(0.01f);
     const std::vector<float>& heard = device.captured();
     ASSERT_EQ(heard.size(), 441u);
-    EXPECT_EQ(heard[0], 0.5f);
-    EXPECT_EQ(heard[299], 0.5f);
-    EXPECT_EQ(heard[300], 0.0f);
+    // What the master bus plays, as late as its limiter makes it.
+    const auto late = static_cast<size_t>(t.engine().mixer().limiter().latency());
+    EXPECT_EQ(heard[late], 0.5f);
+    EXPECT_EQ(heard[late + 299], 0.5f);
+    EXPECT_EQ(heard[late + 300], 0.0f);
 }

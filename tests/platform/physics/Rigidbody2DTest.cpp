@@ -284,3 +284,29 @@ TEST(Rigidbody2D, ShapesThatEncloseNothingAreRefusedOnce) {
     EXPECT_TRUE(flat.simulated());
     EXPECT_EQ(w.t.physics().OverlapCircleAll({0.2f, 0.2f}, 0.01f).size(), 1u);
 }
+
+TEST(Rigidbody2D, ABodyStartingAsleepMeetsWhatItWasLaidOnThenSleepsUntilSomethingComes) {
+    World w;
+    auto orb = [&](const std::string& name, glm::vec2 at) -> EnterCounter& {
+        GameObject& o = w.Body(name, at, {.gravityScale = 0.0f, .startAsleep = true});
+        o.AddComponent<CircleCollider2D>(ColliderDef{.isTrigger = true, .radius = 0.5f});
+        return o.AddComponent<EnterCounter>();
+    };
+    EnterCounter& a = orb("A", {0, 0});
+    EnterCounter& b = orb("B", {0.5f, 0});  // laid on A
+    EnterCounter& lone = orb("Lone", {10, 0});
+    GameObject& wall = w.t.scene().CreateObject("Wall");
+    wall.transform().SetPosition({10.6f, 0, 0});
+    wall.AddComponent<BoxCollider2D>(ColliderDef{.isTrigger = true, .size = {0.4f, 4}});
+    w.t.Step();
+    EXPECT_EQ(a.enters, 1);
+    EXPECT_EQ(b.enters, 1);
+    EXPECT_EQ(lone.enters, 1);  // a static collider it was laid on
+    for (const char* name : {"A", "B", "Lone"})
+        EXPECT_TRUE(w.t.scene().Find(name)->GetComponent<Rigidbody2D>()->IsSleeping()) << name;
+    // A moving body still meets it.
+    GameObject& ball = w.Body("Ball", {-3, 0}, {.gravityScale = 0.0f, .velocity = {30, 0}});
+    ball.AddComponent<CircleCollider2D>(ColliderDef{.radius = 0.2f});
+    w.t.Step(6);
+    EXPECT_EQ(a.enters, 2);
+}

@@ -1,0 +1,82 @@
+#include "session/ReplayRecorder.h"
+
+#include <limits>
+
+#include "content/Content.h"
+#include "game/GameManager.h"
+#include "orbs/CreateCubeParticle.h"
+#include "orbs/XpBar.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/InputTap.h"
+#include "session/Loadout.h"
+#include "session/ReplayCodec.h"
+
+namespace {
+// Five minutes of a busy run; a longer one grows the buffer a few times over its length.
+constexpr size_t kRoom = 64u << 10;
+}  // namespace
+
+ReplayRecorder::ReplayRecorder(Engine& engine, const Content& content, InputTap& tap)
+    : engine_(engine),
+      content_(content),
+      tap_(tap),
+      random_(dynamic_cast<SeededRandom*>(&engine.random())) {
+    payload_.reserve(kRoom);
+}
+
+void ReplayRecorder::BeforeBuild() {
+    if (random_) beforeBuild_ = random_->state();
+}
+
+void ReplayRecorder::Begin(uint64_t frame) {
+    loads_ = engine_.scenes().loadCount();
+    tap_.Clear();
+    inRun_ = recording();
+    if (!inRun_) return;
+    start_.build = std::string(Replay::ThisBuild());
+    start_.contentHash = content_.hash;
+    start_.random = beforeBuild_;
+    start_.clock = engine_.time().counters();
+    start_.fixedRemainder = engine_.fixedClock().accumulated();
+    start_.xp = XpBar::Xp;
+    start_.burstStart = CreateCubeParticle::startAmount;
+    start_.burstAdding = CreateCubeParticle::AddingAmount;
+    start_.startFrame = frame;
+    start_.startLoads = loads_;
+    start_.loadout = Loadout::Read(engine_.store(), content_);
+    start_.screenWidth = engine_.screen().width();
+    start_.screenHeight = engine_.screen().height();
+    start_.touchPath = engine_.input().isTouchPath();
+    payload_.clear();
+    ReplayCodec::WriteHeader(payload_, start_);
+    cursor_ = ReplayCodec::Start(start_);
+}
+
+void ReplayRecorder::AfterFrame(uint64_t nextFrame) {
+    if (inRun_) Record();
+    tap_.Clear();
+    if (engine_.scenes().loadCount() != loads_) Begin(nextFrame);
+}
+
+void ReplayRecorder::Record() {
+    const std::vector<InputEvent>& events = tap_.taken();
+    ReplayFrame f;
+    f.delta = engine_.time().unscaledDeltaTime();
+    f.held = engine_.time().held();
+    f.touchPath = engine_.input().isTouchPath();
+    f.screenWidth = engine_.screen().width();
+    f.screenHeight = engine_.screen().height();
+    // A frame with more events than a replay takes (a flood no player makes) keeps the
+    // first ones; the run's replay then does not verify.
+    f.events = static_cast<uint16_t>(std::min<size_t>(events.size(), Replay::kMaxEventsPerFrame));
+    ReplayCodec::WriteFrame(payload_, f, cursor_, events.data());
+    const GameManager* gm = GameManager::instance.get();
+    if (gm && gm->isGameover) Seal();
+}
+
+void ReplayRecorder::Seal() {
+    inRun_ = false;
+    lastLevel_ = GameManager::instance ? GameManager::instance->LevelCount : 0;
+    lastRun_ = ReplayCodec::Seal(payload_, Replay::CanCompress());
+    ++runs_;
+}

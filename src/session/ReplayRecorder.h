@@ -1,0 +1,59 @@
+// Records every run of a session, from its scene load to its game over, as a replay: the
+// start is taken when a scene has loaded, each frame is streamed into a buffer that keeps
+// its room from run to run, and the game over seals it. Recording allocates nothing in a
+// steady frame.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "session/Replay.h"
+#include "session/ReplayCodec.h"
+
+class Engine;
+class InputTap;
+class SeededRandom;
+struct Content;
+
+class ReplayRecorder {
+  public:
+    /// `tap` is the engine's input backend; the engine's random source must be a
+    /// SeededRandom, whose state a replay can carry (recording() says so).
+    ReplayRecorder(Engine& engine, const Content& content, InputTap& tap);
+
+    /// From the scene's builder, before it builds: the random source as the build finds it
+    /// (a build may draw from it).
+    void BeforeBuild();
+    /// Starts a run: call once the first scene is built, before its first frame.
+    void Begin(uint64_t frame);
+    /// After each frame that ran, with the number of the next frame: records it, seals the
+    /// run at its game over, and starts the next run after a scene load.
+    void AfterFrame(uint64_t nextFrame);
+
+    /// False when this session cannot be recorded (a scripted random source).
+    bool recording() const { return random_ != nullptr; }
+    /// Runs sealed so far.
+    int runs() const { return runs_; }
+    /// The last sealed run's file bytes, and the level it reached at its game over.
+    const std::string& lastRun() const { return lastRun_; }
+    int lastLevel() const { return lastLevel_; }
+
+  private:
+    void Record();
+    void Seal();
+
+    Engine& engine_;
+    const Content& content_;
+    InputTap& tap_;
+    SeededRandom* random_ = nullptr;
+    Replay start_;
+    SeededRandom::State beforeBuild_;
+    std::string payload_;
+    ReplayCodec::Cursor cursor_;
+    bool inRun_ = false;
+    int loads_ = 0;
+    int runs_ = 0;
+    std::string lastRun_;
+    int lastLevel_ = 0;
+};

@@ -1,0 +1,479 @@
+// A run recorded in one session plays again to the same state in another, and the verifier
+// refuses what no honest client sends.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "content/Content.h"
+#include "game/GameManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/InputTap.h"
+#include "platform/null/ScriptedInput.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/storage/MemoryStore.h"
+#include "scene/GameScene.h"
+#include "session/Loadout.h"
+#include "session/Replay.h"
+#include "session/ReplayPlayer.h"
+#include "session/ReplayRecorder.h"
+#include "session/ReplayVerifier.h"
+#include "session/StateDump.h"
+#include "support/GameSession.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+/// Every object that takes part in the physics (a body or a collider): its name, active flag,
+/// position and rotation, bit for bit, in creation order. Looks are left out: a particle's
+/// spin comes from a counter of the process, so that it never draws from the game's random
+/// source.
+uint64_t Fingerprint(const Scene& scene) {
+    uint64_t hash = 0xcbf29ce484222325ULL;
+    const auto mix = [&hash](const void* bytes, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            hash ^= static_cast<const unsigned char*>(bytes)[i];
+            hash *= 0x100000001b3ULL;
+        }
+    };
+    for (const auto& object : scene.objects()) {
+        if (!object->GetComponent<Rigidbody2D>() && !object->GetComponent<Collider2D>()) continue;
+        mix(object->name().data(), object->name().size());
+        const bool active = object->activeSelf();
+        mix(&active, 1);
+        const glm::vec3 p = object->transform().position();
+        const glm::quat q = object->transform().rotation();
+        const float values[] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w};
+        mix(values, sizeof values);
+    }
+    return hash;
+}
+
+/// The game scene as the program runs it: its input behind the recorder's tap, every frame
+/// recorded, and the state dumped at each game over.
+class RecordedSession {
+  public:
+    RecordedSession(std::unique_ptr<MemoryStore> store, uint64_t seed, bool touch)
+        : engine_(Config(std::move(store), seed)),
+          recorder_(engine_, GameSession::SharedContent(), *tap_) {
+        input_->SetTouchDevice(touch);
+        engine_.scenes().Register(0, [this](Scene& scene) {
+            recorder_.BeforeBuild();
+            GameScene::Build(scene, GameSession::SharedContent());
+        });
+        engine_.LoadFirstScene(0);
+        recorder_.Begin(0);
+    }
+
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            engine_.RunFrame(kFrame);
+            ++frame_;
+            const int before = recorder_.runs();
+            recorder_.AfterFrame(frame_);
+            if (recorder_.runs() != before) {
+                dump_ = StateDump::ToJson(frame_, engine_.scenes().loadCount(), engine_.store(),
+                                          engine_.scene());
+                fingerprint_ = Fingerprint(engine_.scene());
+            }
+        }
+    }
+    void Fling(glm::vec2 at, bool touch, int hold = 4) {
+        input_->PointerDown({270.0f, 480.0f}, touch);
+        Step();
+        input_->PointerMove(at, touch);
+        Step(hold);
+        input_->PointerUp(at, touch);
+        Step();
+    }
+    bool StepUntilRecorded(int limit) {
+        const int before = recorder_.runs();
+        for (int i = 0; i < limit && recorder_.runs() == before; ++i) Step();
+        return recorder_.runs() != before;
+    }
+
+    ScriptedInput& input() { return *input_; }
+    ReplayRecorder& recorder() { return recorder_; }
+    const std::string& dumpAtGameOver() const { return dump_; }
+    /// Where every object was at the game over, to the bit.
+    uint64_t fingerprintAtGameOver() const { return fingerprint_; }
+
+  private:
+    EngineConfig Config(std::unique_ptr<MemoryStore> store, uint64_t seed) {
+        EngineConfig config;
+        config.store = std::move(store);
+        config.seed = seed;
+        auto scripted = std::make_unique<ScriptedInput>();
+        input_ = scripted.get();
+        auto tap = std::make_unique<InputTap>(std::move(scripted));
+        tap_ = tap.get();
+        config.input = std::move(tap);
+        return config;
+    }
+
+    ScriptedInput* input_ = nullptr;
+    InputTap* tap_ = nullptr;
+    Engine engine_;
+    ReplayRecorder recorder_;
+    uint64_t frame_ = 0;
+    std::string dump_;
+    uint64_t fingerprint_ = 0;
+};
+
+/// Plays `bytes` again and dumps the state after its last frame, with its fingerprint.
+std::string ReplayDump(const std::string& bytes, uint64_t* fingerprint = nullptr) {
+    Expected<Replay> replay = Replay::Decode(bytes);
+    EXPECT_TRUE(replay) << replay.error();
+    if (!replay) return {};
+    ReplayPlayer player(*replay, GameSession::SharedContent());
+    while (player.Step()) {
+    }
+    EXPECT_TRUE(player.gameOver());
+    if (fingerprint) *fingerprint = Fingerprint(player.engine().scene());
+    return StateDump::ToJson(player.sessionFrame(), player.sessionLoads(), player.engine().store(),
+                             player.engine().scene());
+}
+
+std::unique_ptr<MemoryStore> Upgraded() {
+    return GameSession::StoreWith([](MemoryStore& s) {
+        s.SetInt("Drag Amount", 2);
+        s.SetInt("Drag", 4);
+        s.SetInt("Mutiply Xp Amount", 1);
+        s.SetInt("Xp Amount", 20);
+    });
+}
+
+/// One honest run: a few flings up into the orbs, then one into the wall.
+std::string RecordOneRun(RecordedSession& s, bool touch) {
+    for (int i = 0; i < 3; ++i) {
+        s.Fling({200.0f + 40.0f * static_cast<float>(i), 900.0f}, touch, 2);
+        s.Step(40);
+    }
+    s.Fling({530.0f, 480.0f}, touch);
+    EXPECT_TRUE(s.StepUntilRecorded(3000)) << "the run never ended";
+    return s.recorder().lastRun();
+}
+
+struct Recorded {
+    std::string bytes;
+    int level = 0;
+};
+
+/// A run of the fresh save, recorded once per test process.
+const Recorded& HonestRun() {
+    static const Recorded run = [] {
+        RecordedSession s(nullptr, 7, false);
+        Recorded r;
+        r.bytes = RecordOneRun(s, false);
+        r.level = s.recorder().lastLevel();
+        return r;
+    }();
+    return run;
+}
+
+std::shared_ptr<const Content> SharedContentPtr() {
+    static const std::shared_ptr<const Content> content =
+        std::make_shared<const Content>(GameSession::SharedContent());
+    return content;
+}
+
+Replay Decoded(const std::string& bytes) {
+    Expected<Replay> r = Replay::Decode(bytes);
+    EXPECT_TRUE(r) << r.error();
+    return r ? *r : Replay{};
+}
+
+}  // namespace
+
+// [SECTION] Recording and playing again
+
+TEST(Replay, ARunPlaysAgainToTheStateItsSessionDumpedAtTheGameOver) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<MemoryStore>()> save;
+        bool touch;
+        uint64_t seed;
+        // The session plays a run first and records the one after the reload.
+        bool secondRun;
+    } cases[] = {
+        {"a fresh save, the mouse", [] { return nullptr; }, false, 3, false},
+        {"upgrades", Upgraded, false, 11, false},
+        {"touches", [] { return nullptr; }, true, 11, false},
+        {"a run after a reload mid-session", [] { return nullptr; }, false, 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes, dump;
+        uint64_t recorded = 0;
+        {
+            // One session at a time: the game's singletons belong to the live one.
+            RecordedSession s(c.save(), c.seed, c.touch);
+            if (c.secondRun) {
+                s.Fling({270.0f, 900.0f}, c.touch, 2);
+                s.Step(30);
+                // The developer key that wipes the save reloads the scene: the next run
+                // starts from a session that has played.
+                s.input().KeyPress(Key::R);
+                s.Step(3);
+            }
+            bytes = RecordOneRun(s, c.touch);
+            dump = s.dumpAtGameOver();
+            recorded = s.fingerprintAtGameOver();
+        }
+        ASSERT_FALSE(bytes.empty());
+        uint64_t replayed = 0;
+        EXPECT_EQ(ReplayDump(bytes, &replayed), dump);
+        EXPECT_EQ(replayed, recorded);
+    }
+}
+
+TEST(Replay, TheRecordingCarriesTheLoadoutAndWhereTheRunStarted) {
+    std::string bytes;
+    {
+        RecordedSession s(Upgraded(), 2, false);
+        s.Step(10);
+        bytes = RecordOneRun(s, false);
+    }
+    const Replay r = Decoded(bytes);
+    EXPECT_EQ(r.build, Replay::ThisBuild());
+    EXPECT_EQ(r.contentHash, GameSession::SharedContent().hash);
+    EXPECT_EQ(r.startFrame, 0u);
+    EXPECT_EQ(r.startLoads, 1);
+    EXPECT_EQ(r.loadout, Loadout::Read(*Upgraded(), GameSession::SharedContent()));
+    EXPECT_EQ(r.loadout.size(), 4u);
+    EXPECT_GT(r.events.size(), 8u);
+}
+
+TEST(Replay, EveryFieldOfAFrameAndAnEventSurvivesTheFile) {
+    Replay r;
+    r.build = "test build";
+    r.contentHash = 0x0123456789abcdefULL;
+    r.random = {0xfedcba9876543210ULL, 0x1357u};
+    r.clock = {12.25, 13.5, 99, 0.5f, 0.001f};
+    r.fixedRemainder = 0.0004;
+    r.xp = 0.75f;
+    r.burstStart = 10;
+    r.burstAdding = 39;
+    r.startFrame = 1234;
+    r.startLoads = 3;
+    r.loadout = {{"Speed", ValueKind::Int, 2, 0.0f, {}},
+                 {"EzSpeed", ValueKind::Real, 0, 4.0f, {}},
+                 {"Combo++", ValueKind::String, 0, 0.0f, "Combo++"}};
+    r.screenWidth = 390;
+    r.screenHeight = 844;
+    r.touchPath = true;
+    const InputEvent events[] = {
+        {InputEventType::TouchDown, {1.5f, -2.25f}, 7, 0, Key::None},
+        {InputEventType::TouchMove, {3.0f, 4.0f}, -9, 0, Key::None},
+        {InputEventType::TouchUp, {5.0f, 6.0f}, 7, 0, Key::None},
+        {InputEventType::TouchCancel, {}, 3, 0, Key::None},
+        {InputEventType::MouseMove, {0.125f, 960.0f}, 0, 0, Key::None},
+        {InputEventType::MouseDown, {10.0f, 20.0f}, 0, 2, Key::None},
+        {InputEventType::MouseUp, {11.0f, 21.0f}, 0, 1, Key::None},
+        {InputEventType::KeyDown, {}, 0, 0, Key::R},
+        {InputEventType::KeyUp, {}, 0, 0, Key::A},
+        {InputEventType::FocusLost, {}, 0, 0, Key::None},
+    };
+    r.events.assign(std::begin(events), std::end(events));
+    r.frames = {{kFrame, 4, false, true, 390, 844},
+                {kFrame, 0, true, true, 390, 844},
+                {0.02f, 6, false, false, 844, 390},
+                {0.0f, 0, false, false, 844, 390}};
+    for (const bool compress : {false, true}) {
+        SCOPED_TRACE(compress ? "compressed" : "stored");
+        const Replay back = Decoded(r.Encode(compress));
+        EXPECT_EQ(back.build, r.build);
+        EXPECT_EQ(back.contentHash, r.contentHash);
+        EXPECT_EQ(back.random.state, r.random.state);
+        EXPECT_EQ(back.random.inc, r.random.inc);
+        EXPECT_EQ(back.clock.time, r.clock.time);
+        EXPECT_EQ(back.clock.unscaledTime, r.clock.unscaledTime);
+        EXPECT_EQ(back.clock.frameCount, r.clock.frameCount);
+        EXPECT_EQ(back.clock.timeScale, r.clock.timeScale);
+        EXPECT_EQ(back.clock.fixedDeltaTime, r.clock.fixedDeltaTime);
+        EXPECT_EQ(back.fixedRemainder, r.fixedRemainder);
+        EXPECT_EQ(back.xp, r.xp);
+        EXPECT_EQ(back.burstStart, r.burstStart);
+        EXPECT_EQ(back.burstAdding, r.burstAdding);
+        EXPECT_EQ(back.startFrame, r.startFrame);
+        EXPECT_EQ(back.startLoads, r.startLoads);
+        EXPECT_EQ(back.loadout, r.loadout);
+        EXPECT_EQ(back.screenWidth, 390);
+        EXPECT_TRUE(back.touchPath);
+        ASSERT_EQ(back.frames.size(), r.frames.size());
+        for (size_t i = 0; i < r.frames.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(back.frames[i].delta, r.frames[i].delta);
+            EXPECT_EQ(back.frames[i].events, r.frames[i].events);
+            EXPECT_EQ(back.frames[i].held, r.frames[i].held);
+            EXPECT_EQ(back.frames[i].touchPath, r.frames[i].touchPath);
+            EXPECT_EQ(back.frames[i].screenWidth, r.frames[i].screenWidth);
+            EXPECT_EQ(back.frames[i].screenHeight, r.frames[i].screenHeight);
+        }
+        ASSERT_EQ(back.events.size(), r.events.size());
+        for (size_t i = 0; i < r.events.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(back.events[i].type, r.events[i].type);
+            EXPECT_EQ(back.events[i].position, r.events[i].position);
+            EXPECT_EQ(back.events[i].finger, r.events[i].finger);
+            EXPECT_EQ(back.events[i].button, r.events[i].button);
+            EXPECT_EQ(back.events[i].key, r.events[i].key);
+        }
+    }
+}
+
+TEST(Replay, FiveMinutesOfBusyPlayAtASteadyFrameRateFitIn16KiB) {
+    // A fling every two seconds, the aim moved every frame it is held, 60 frames a second
+    // with a long frame now and then.
+    Replay r;
+    r.build = std::string(Replay::ThisBuild());
+    SeededRandom jitter(4);
+    const int frames = 5 * 60 * 60;
+    for (int i = 0; i < frames; ++i) {
+        ReplayFrame f;
+        f.delta = i % 600 == 0 ? 0.05f : kFrame;
+        f.screenWidth = r.screenWidth;
+        f.screenHeight = r.screenHeight;
+        const int phase = i % 120;
+        if (phase < 20) {
+            const InputEventType type = phase == 0    ? InputEventType::MouseDown
+                                        : phase == 19 ? InputEventType::MouseUp
+                                                      : InputEventType::MouseMove;
+            r.events.push_back({type,
+                                {static_cast<float>(jitter.Range(0, 540)),
+                                 static_cast<float>(jitter.Range(0, 960))},
+                                0,
+                                0,
+                                Key::None});
+            f.events = 1;
+        }
+        r.frames.push_back(f);
+    }
+    if (!Replay::CanCompress()) GTEST_SKIP() << "this build stores replays uncompressed";
+    EXPECT_LE(r.Encode().size(), 16u * 1024u);
+}
+
+// [SECTION] Verification
+
+TEST(ReplayVerifier, AnHonestRunIsVerifiedAtTheLevelItReached) {
+    const ReplayVerifier verifier(SharedContentPtr());
+    const VerifyResult r = verifier.Verify({HonestRun().bytes, HonestRun().level, false});
+    ASSERT_TRUE(r.verified) << r.reason;
+    EXPECT_EQ(r.level, HonestRun().level);
+    EXPECT_EQ(r.frames, Decoded(HonestRun().bytes).frames.size());
+    EXPECT_GT(r.seconds, 1.0);
+    // A fresh save is the daily loadout too.
+    EXPECT_TRUE(verifier.Verify({HonestRun().bytes, 1, true}).verified);
+}
+
+TEST(ReplayVerifier, WhatNoHonestClientSendsIsRefusedWithItsReason) {
+    const std::string& good = HonestRun().bytes;
+    const Replay honest = Decoded(good);
+    const auto edited = [&](const std::function<void(Replay&)>& edit) {
+        Replay r = honest;
+        edit(r);
+        return r.Encode();
+    };
+    const auto delta = [&](float d) { return edited([d](Replay& r) { r.frames[5].delta = d; }); };
+    std::string flipped = good;
+    flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x10);
+    std::string flippedStored = honest.Encode(false);
+    flippedStored[flippedStored.size() / 2] =
+        static_cast<char>(flippedStored[flippedStored.size() / 2] ^ 0x01);
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int claimed;
+        bool daily;
+        const char* reason;
+    } cases[] = {
+        {"empty", "", 1, false, "not a replay"},
+        {"truncated", good.substr(0, good.size() - 7), 1, false, "malformed"},
+        {"truncated stored", honest.Encode(false).substr(0, 200), 1, false, "malformed"},
+        {"one byte flipped", flipped, 1, false, "malformed"},
+        {"one byte flipped, stored", flippedStored, 1, false, "malformed: the checksum"},
+        {"frames out of order", edited([](Replay& r) {
+             std::swap(r.frames[r.frames.size() - 1], r.frames[0]);
+             std::swap(r.events.front(), r.events.back());
+         }),
+         1, false, "game over"},
+        {"the frames after the game over cut off",
+         edited([](Replay& r) { r.frames.resize(r.frames.size() / 2); }), 1, false, "no game over"},
+        {"frames after the game over",
+         edited([](Replay& r) { r.frames.push_back(r.frames.back()); }), 1, false,
+         "the game was over at frame"},
+        {"a delta time that is not a number", delta(std::numeric_limits<float>::quiet_NaN()), 1,
+         false, "not a number"},
+        {"a negative delta time", delta(-kFrame), 1, false, "negative delta"},
+        {"a huge delta time", delta(1e30f), 1, false, "over the clock's cap"},
+        {"over the 60-minute cap", edited([](Replay& r) {
+             r.frames.assign(60 * 60 * 3 + 10, ReplayFrame{Time::kMaximumDeltaTime, 0, false, false,
+                                                           r.screenWidth, r.screenHeight});
+             r.events.clear();
+         }),
+         1, false, "over the cap"},
+        {"another build", edited([](Replay& r) { r.build = "orbfling 0.0 (elsewhere)"; }), 1, false,
+         "unknown build"},
+        {"other content", edited([](Replay& r) { r.contentHash ^= 1; }), 1, false,
+         "unknown content"},
+        {"an upgrade over its maximum", edited([](Replay& r) {
+             r.loadout.push_back({"Speed", ValueKind::Int, 9, 0.0f, {}});
+         }),
+         1, false, "impossible loadout: \"Speed\" at level 9"},
+        {"an effect its level does not give", edited([](Replay& r) {
+             r.loadout.push_back({"Drag", ValueKind::Int, 40, 0.0f, {}});
+         }),
+         1, false, "impossible loadout: \"Drag\""},
+        {"a key that changes no run", edited([](Replay& r) {
+             r.loadout.push_back({"Currency", ValueKind::Real, 0, 1e6f, {}});
+         }),
+         1, false, "no key that changes a run"},
+        {"a daily run with a gadget", edited([](Replay& r) {
+             r.loadout.push_back({"Combo++", ValueKind::String, 0, 0.0f, "Combo++"});
+         }),
+         1, true, "a daily run has no gadget"},
+        {"a daily run with an upgrade", edited([](Replay& r) {
+             r.loadout.push_back({"Speed", ValueKind::Int, 1, 0.0f, {}});
+             r.loadout.push_back({"EzSpeed", ValueKind::Real, 0, 2.0f, {}});
+         }),
+         1, true, "a daily run has no upgrade"},
+        {"a forged level", good, HonestRun().level + 1, false, "claimed level"},
+    };
+    const ReplayVerifier verifier(SharedContentPtr());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VerifyResult r = verifier.Verify({c.bytes, c.claimed, c.daily});
+        EXPECT_FALSE(r.verified);
+        EXPECT_NE(r.reason.find(c.reason), std::string::npos) << r.reason;
+    }
+}
+
+// [SECTION] The same run on every build
+
+// A bot's run recorded by the native build (g++, x86-64) and kept uncompressed, so the
+// browser build reads it too: each build must play it to the same game over, to the bit.
+TEST(ReplayDeterminism, ARecordedBotRunEndsInTheSameStateOnEveryBuild) {
+    std::ifstream in(std::string(ORBFLING_FUZZ_CORPUS) + "/replay/bot-run-stored.ofr",
+                     std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const Replay replay = Decoded(bytes);
+    if (replay.contentHash != GameSession::SharedContent().hash)
+        GTEST_SKIP() << "the shipped content changed since the run was recorded: record it again "
+                        "(orbfling --headless --autoplay --seed 7 --record) and store it";
+    ReplayPlayer player(replay, GameSession::SharedContent());
+    size_t over = 0;
+    while (player.Step())
+        if (over == 0 && player.gameOver()) over = player.played();
+    EXPECT_EQ(over, replay.frames.size());
+    EXPECT_EQ(player.level(), 1);
+    EXPECT_EQ(player.engine().store().GetInt("OrbsHit"), 6);
+    EXPECT_EQ(Fingerprint(player.engine().scene()), 0x99659e9b0fc1c690ULL);
+}
