@@ -118,11 +118,18 @@ void HttpGamesClient::Authenticate(Completion done, bool silent) {
         });
         return;
     }
-    Register([this, done = std::move(done)](bool ok, const std::string& reason) {
+    // A second sign-in while the first registers (a tap on the button during the silent one)
+    // waits for it: two registrations would make two players of one.
+    signInWaiters_.push_back(std::move(done));
+    if (signInWaiters_.size() > 1) return;
+    Register([this](bool ok, const std::string& reason) {
         if (ok) signedIn_ = true;
         Log(ok ? "GamesClient: signed in as a new player"
                : "GamesClient: sign-in failed: " + reason);
-        if (done) done(ok);
+        auto waiters = std::move(signInWaiters_);
+        signInWaiters_.clear();
+        for (Completion& waiter : waiters)
+            if (waiter) waiter(ok);
     });
 }
 

@@ -94,7 +94,7 @@ class HttpGamesClient : public GamesClient {
     bool debugLogging_ = false;
     bool signedIn_ = false;
     bool screenOpen_ = false;
-    bool registering_ = false;
+    std::vector<Completion> signInWaiters_;
     int outstanding_ = 0;
 
     // Shared with the worker, under mutex_.

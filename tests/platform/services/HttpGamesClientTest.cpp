@@ -144,7 +144,11 @@ TEST(HttpGamesClient, TheFirstSignInRegistersOnceAndReportsGoToTheMappedBoardWit
     HttpGamesClient client({.server = loopback.url() + "/",
                             .keepToken = [&](const std::string& t) { kept.push_back(t); },
                             .boards = {{"Highest", "alltime"}}});
-    EXPECT_EQ(SignIn(client).ok, true);
+    client.Initialize({});
+    std::vector<bool> signIns;
+    for (int i = 0; i < 2; ++i) client.Authenticate([&](bool ok) { signIns.push_back(ok); }, i > 0);
+    Settle(client);
+    EXPECT_EQ(signIns, (std::vector<bool>{true, true})) << "both sign-ins answered, by one player";
     EXPECT_TRUE(client.IsAuthenticated());
     EXPECT_EQ(kept, std::vector<std::string>{"token-1"});
     ASSERT_EQ(fake.names.size(), 1u);
