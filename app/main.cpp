@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "art/GameShapes.h"
+#include "common/SaveKeys.h"
 #include "content/Content.h"
+#include "content/ServicesReader.h"
 #include "platform/audio/WavWriter.h"
 #include "platform/core/Expected.h"
 #include "platform/engine/Engine.h"
@@ -27,6 +29,7 @@
 #include "platform/sdl/SdlOffscreen.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/services/HttpGamesClient.h"
 #include "platform/services/LocalAdClient.h"
 #include "platform/services/LocalGamesClient.h"
 #include "platform/storage/FileWriter.h"
@@ -80,6 +83,8 @@ struct Options {
     bool adsNeverReady = false;
     bool adsFail = false;
     bool scoresFail = false;
+    /// The games server, over services.json's; empty keeps that one.
+    std::string server;
     /// The screen of --headless and --screenshot in pixels, or the window's size in points;
     /// 0 keeps each one's own default.
     int width = 0;
@@ -200,6 +205,9 @@ void DescribeOptions(CLI::App& app, Options& options) {
         ->disable_flag_override();
     app.add_flag("--ads-fail", options.adsFail, "Testing: every advertisement show fails at once")
         ->disable_flag_override();
+    app.add_option("--server", options.server,
+                   "The games server's address (http://host:port), over services.json's")
+        ->type_name("URL");
     app.add_flag("--scores-fail", options.scoresFail,
                  "Testing: every leaderboard score report fails")
         ->disable_flag_override();
@@ -218,10 +226,14 @@ Status ParseOptions(CLI::App& app, int argc, char** argv, Options& options) {
         // Only the headless loop runs at a steady 1/60 s a frame, as a recording needs.
         if (!options.recordAudio.empty() && (!options.headless || !options.screenshot.empty()))
             throw CLI::ValidationError("--record-audio", "a recording needs --headless");
+        if (const std::string problem = ServicesReader::ServerProblem(options.server);
+            !problem.empty())
+            throw CLI::ValidationError("--server", problem);
         // A replay brings its own input, seed, save and screen.
         if (!options.replay.empty()) {
-            for (const char* other : {"--record", "--input", "--autoplay", "--seed", "--save",
-                                      "--screenshot", "--record-audio", "--touch", "--size"})
+            for (const char* other :
+                 {"--record", "--input", "--autoplay", "--seed", "--save", "--screenshot",
+                  "--record-audio", "--touch", "--size", "--server"})
                 if (app.count(other) > 0)
                     throw CLI::ValidationError("--replay",
                                                std::string("a replay takes no ") + other);
@@ -688,10 +700,22 @@ EngineConfig ServicesConfig(const Options& options, const Content& content, bool
         .neverReady = options.adsNeverReady,
         .failShows = options.adsFail,
     });
-    config.games = std::make_unique<LocalGamesClient>(LocalGamesClientDef{
-        .scores = std::make_unique<SqliteScoreTable>(save),
-        .failReports = options.scoresFail,
-    });
+    const std::string& server = options.server.empty() ? services.server : options.server;
+    if (server.empty()) {
+        config.games = std::make_unique<LocalGamesClient>(LocalGamesClientDef{
+            .scores = std::make_unique<SqliteScoreTable>(save),
+            .failReports = options.scoresFail,
+        });
+    } else {
+        config.games = std::make_unique<HttpGamesClient>(HttpGamesClientDef{
+            .server = server,
+            .token = save.GetString(SaveKeys::GamesToken),
+            // Committed with the frame's other writes: the next start is the same player.
+            .keepToken =
+                [&save](const std::string& token) { save.SetString(SaveKeys::GamesToken, token); },
+            .boards = {{services.leaderboard_highest_level, "alltime"}},
+        });
+    }
     if (windowed) {
         config.audioDevice = std::make_unique<SdlAudioDevice>();
         Expected<std::unique_ptr<SdlHaptics>> haptics = SdlHaptics::Open();

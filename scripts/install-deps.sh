@@ -17,6 +17,8 @@ packages=(
   # orbfling-server: HTTP (Boost.Beast), PostgreSQL (libpqxx, and a throwaway server for its
   # tests), token hashing and random bytes (OpenSSL); wrk and HAProxy for its load runs
   libboost-dev libpqxx-dev postgresql libssl-dev wrk haproxy
+  # the game's online games service (HTTP through libcurl), and the loopback server of its tests
+  libcurl4-openssl-dev libcpp-httplib-dev
 )
 
 # package|what the browser build needs it for

@@ -35,6 +35,8 @@ inline constexpr std::string_view SavedPlayerColour_R = "SavedPlayerColour_R";
 inline constexpr std::string_view SavedPlayerColour_G = "SavedPlayerColour_G";
 inline constexpr std::string_view SavedPlayerColour_B = "SavedPlayerColour_B";
 inline constexpr std::string_view PlayerShape = "PlayerShape";
+// The games server's token of this player: a secret, left out of state dumps.
+inline constexpr std::string_view GamesToken = "GamesToken";
 
 // The default colour's and shape's ownership markers: items of those names are the defaults.
 inline constexpr std::string_view DefaultColour = "Blue";
@@ -64,7 +66,8 @@ inline constexpr std::string_view kAll[] = {Level,
                                             SavedPlayerColour_R,
                                             SavedPlayerColour_G,
                                             SavedPlayerColour_B,
-                                            PlayerShape};
+                                            PlayerShape,
+                                            GamesToken};
 
 // The upgrades that have an effect: each name is also the upgrade's level key. Not in kAll:
 // the upgrades of these names own them.

@@ -17,4 +17,7 @@ struct ServiceSettings {
     float adReadyDelay = 3.0f;
     /// Real seconds a show of the local client lasts.
     float adShowSeconds = 5.0f;
+    /// The games server, as "http://host:port" or "https://host"; empty keeps the scores on
+    /// the device.
+    std::string server;
 };

@@ -30,6 +30,24 @@ std::string Identifier(ContentEntry& e, std::string_view key, std::string fallba
 
 }  // namespace
 
+std::string ServicesReader::ServerProblem(std::string_view address) {
+    if (address.empty()) return {};
+    std::string_view rest = address;
+    for (std::string_view scheme : {"http://", "https://"})
+        if (rest.substr(0, scheme.size()) == scheme) rest.remove_prefix(scheme.size());
+    if (rest.size() == address.size())
+        return "expected an address starting \"http://\" or \"https://\"";
+    while (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
+    if (rest.empty()) return "expected a host after the scheme";
+    // The client adds the API's paths itself; anything else in the address would end up in them.
+    for (char c : rest)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' ||
+              c == '[' || c == ']'))
+            return "expected only a host and a port after the scheme, got '" + std::string(1, c) +
+                   "'";
+    return {};
+}
+
 void ServicesReader::Read(ContentFile& f, Content& c) {
     ServiceSettings& s = c.services;
     const ServiceSettings defaults;
@@ -51,6 +69,12 @@ void ServicesReader::Read(ContentFile& f, Content& c) {
     s.adReadyDelay = e.Real("adReadyDelay", RealRange::Closed(0.0, 600.0), defaults.adReadyDelay);
     s.adShowSeconds =
         e.Real("adShowSeconds", RealRange::AboveUpTo(0.0, 120.0), defaults.adShowSeconds);
+    if (e.Has("server")) {
+        s.server = e.Text("server");
+        if (!e.failed())
+            if (std::string problem = ServerProblem(s.server); !problem.empty())
+                e.Fail("server", problem);
+    }
     if (!e.failed()) {
         const std::string* ids[] = {&s.regularPlacementid, &s.rewardedVideoPlacementid,
                                     &s.BannerBeforeGame};

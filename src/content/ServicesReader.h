@@ -2,6 +2,7 @@
 // optional, each checked when present.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 class ContentFile;
@@ -13,4 +14,7 @@ class ServicesReader {
 
     /// Reads the file's top object into `content.services`; the first problem goes to `file`.
     static void Read(ContentFile& file, Content& content);
+    /// Why `address` is no games server's address ("http://" or "https://", a host, no path,
+    /// no spaces), or empty when it is one. An empty address is fine: no server.
+    static std::string ServerProblem(std::string_view address);
 };

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "common/SaveKeys.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/FileWriter.h"
@@ -31,6 +32,8 @@ std::string StateDump::ToJson(uint64_t frame, int sceneLoads, const KeyValueStor
     dump["scene_loads"] = sceneLoads;
     nlohmann::ordered_json keys = nlohmann::ordered_json::object();
     store.ForEach([&](const std::string& key, ValueKind kind) {
+        // A dump is for reading and sharing; the token would let anyone report as the player.
+        if (key == SaveKeys::GamesToken) return;
         nlohmann::ordered_json entry;
         switch (kind) {
             case ValueKind::Int:

@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,6 +65,29 @@ TEST(CommandLine, AHeadlessRunPlaysItsFramesAndLeavesASave) {
     EXPECT_FALSE(fs::exists(save + "-journal"));
 }
 
+TEST(CommandLine, AGamesServerThatIsDownLeavesThePlayAndTheKeptTokenAloneAndNoDumpShowsIt) {
+    TempDir dir;
+    const std::string save = dir / "save.db";
+    {
+        SqliteStore store(save);
+        store.SetString("GamesToken", "secret-token-of-this-player");
+        store.SetInt("Level", 3);
+    }
+    // Port 9 (discard) on loopback: nothing listens there in a test run.
+    Program program(dir, {"--headless", "--frames", "30", "--seed", "3", "--save", save, "--server",
+                          "http://127.0.0.1:9", "--dump-state", dir / "state.json"});
+    ASSERT_EQ(program.Wait(), 0) << program.err();
+    EXPECT_EQ(program.err().find("secret-token"), std::string::npos);
+    EXPECT_EQ(program.out().find("secret-token"), std::string::npos);
+    std::ifstream in(dir / "state.json");
+    const std::string dump((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(dump.find("\"Level\""), std::string::npos) << "the dump still lists the save";
+    EXPECT_EQ(dump.find("secret-token"), std::string::npos);
+    EXPECT_EQ(dump.find("GamesToken"), std::string::npos);
+    SqliteStore store(save);
+    EXPECT_EQ(store.GetString("GamesToken"), "secret-token-of-this-player");
+}
+
 TEST(CommandLine, WithoutSaveTheSaveGoesToTheDataFolder) {
     TempDir dir;
     Program program(dir, {"--headless", "--frames", "1"}, {"XDG_DATA_HOME=" + (dir / "data")});
@@ -86,6 +111,8 @@ TEST(CommandLine, BadOptionsPrintOneErrorLineAndTheUsageAndExitTwo) {
         {"--size", "12x3"},
         {"--size", "390x-844"},
         {"--size", "390x844x2"},
+        {"--server", "ftp://127.0.0.1"},
+        {"--server", "http://127.0.0.1/ x"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(testing::PrintToString(args));

@@ -37,6 +37,16 @@ TEST(ServicesReader, BadIdentifiersAndTimingsAreNamedByField) {
          "services.json: the three placements need three different identifiers"},
         {"negative delay", set("adReadyDelay", -1),
          "services.json: field \"adReadyDelay\": expected a number from 0 to 600"},
+        {"server without a scheme", set("server", "orbfling.example:8080"),
+         "services.json: field \"server\": expected an address starting \"http://\" or "
+         "\"https://\""},
+        {"server with a path", set("server", "http://127.0.0.1:8080/v1?x"),
+         "services.json: field \"server\": expected only a host and a port after the scheme, "
+         "got '/'"},
+        {"server with no host", set("server", "https://"),
+         "services.json: field \"server\": expected a host after the scheme"},
+        {"server as a number", set("server", 8080),
+         "services.json: field \"server\": expected a string"},
         {"test mode as text", set("testMode", "yes"),
          "services.json: field \"testMode\": expected true or false"},
         {"a stray key", set("gameId", "1234567"),

@@ -1,0 +1,100 @@
+// The game's own games client against the real server, as the game talks to it: on loopback,
+// over a SQLite database of the test's own.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/services/HttpGamesClient.h"
+#include "support/RawClient.h"
+#include "support/ServerProcess.h"
+#include "support/TestDatabases.h"
+
+using nlohmann::json;
+using server::test::Backend;
+using server::test::ServerProcess;
+using server::test::TestDatabase;
+
+namespace {
+
+void Settle(HttpGamesClient& client) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (client.busy() && std::chrono::steady_clock::now() < giveUp) {
+        client.Tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+std::optional<bool> SignIn(HttpGamesClient& client) {
+    std::optional<bool> signedIn;
+    client.Initialize({});
+    client.Authenticate([&](bool ok) { signedIn = ok; }, true);
+    Settle(client);
+    return signedIn;
+}
+
+std::string Report(HttpGamesClient& client, int level) {
+    std::string outcome = "no answer";
+    client.ReportScore(level, "CgkIorbflingEAIQAQ",
+                       [&](bool ok, const std::string& reason) { outcome = ok ? "ok" : reason; });
+    Settle(client);
+    return outcome;
+}
+
+json Top(uint16_t port) {
+    return json::parse(
+        server::test::BodyOf(server::test::Request(port, "GET", "/v1/boards/alltime/top")), nullptr,
+        false);
+}
+
+}  // namespace
+
+TEST(GameClient, ANewPlayerRegistersReportsAndShowsOnTheBoardUnderItsName) {
+    TestDatabase database(Backend::Sqlite);
+    ServerProcess server({"--db", database.db()});
+    ASSERT_NE(server.port(), 0) << server.log();
+    std::string kept;
+    HttpGamesClient client({.server = "http://127.0.0.1:" + std::to_string(server.port()),
+                            .keepToken = [&](const std::string& token) { kept = token; },
+                            .boards = {{"CgkIorbflingEAIQAQ", "alltime"}}});
+    ASSERT_EQ(SignIn(client), true) << server.log();
+    EXPECT_FALSE(kept.empty());
+    EXPECT_EQ(Report(client, 7), "ok");
+
+    const json top = Top(server.port());
+    ASSERT_TRUE(top.is_object()) << top;
+    ASSERT_EQ(top["entries"].size(), 1u) << top;
+    EXPECT_EQ(top["entries"][0]["level"], 7);
+    EXPECT_EQ(top["entries"][0]["name"], client.name());
+    EXPECT_EQ(server.log().find(kept), std::string::npos) << "the token never reaches a log";
+}
+
+TEST(GameClient, AfterTheServersDatabaseIsResetTheKeptTokenIsReplacedAndTheScoreArrives) {
+    std::string token;
+    {
+        TestDatabase first(Backend::Sqlite);
+        ServerProcess server({"--db", first.db()});
+        ASSERT_NE(server.port(), 0) << server.log();
+        HttpGamesClient client({.server = "http://127.0.0.1:" + std::to_string(server.port()),
+                                .keepToken = [&](const std::string& t) { token = t; }});
+        ASSERT_EQ(SignIn(client), true);
+    }
+    const std::string old = token;
+    TestDatabase reset(Backend::Sqlite);
+    ServerProcess server({"--db", reset.db()});
+    ASSERT_NE(server.port(), 0) << server.log();
+    HttpGamesClient client({.server = "http://127.0.0.1:" + std::to_string(server.port()),
+                            .token = old,
+                            .keepToken = [&](const std::string& t) { token = t; },
+                            .boards = {{"CgkIorbflingEAIQAQ", "alltime"}}});
+    ASSERT_EQ(SignIn(client), true);
+    EXPECT_EQ(Report(client, 4), "ok");
+    EXPECT_NE(token, old);
+    const json top = Top(server.port());
+    ASSERT_TRUE(top.is_object()) << top;
+    ASSERT_EQ(top["entries"].size(), 1u) << top;
+    EXPECT_EQ(top["entries"][0]["level"], 4);
+}
