@@ -491,6 +491,9 @@ SqliteStore::OpenResult SqliteStore::Connect(std::string& reason) {
     const int rc =
         sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return Failed(rc, reason);
+    // The save may hold a games-service token: it is the player's alone (SQLite gives its
+    // journal the same mode). A file another user owns stays as it is.
+    chmod(path_.c_str(), S_IRUSR | S_IWUSR);
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_handler(db_, &SqliteStore::OnBusy, this);
     return OpenResult::Opened;

@@ -132,6 +132,25 @@ TEST_F(SqliteStoreTest, WritesReachTheFileOnlyAtTheCommit) {
     EXPECT_EQ(later.GetString("Red"), "Red");
 }
 
+TEST_F(SqliteStoreTest, TheSaveIsItsOwnersAloneEvenWhereAnOlderGameLeftItOpen) {
+    const auto othersMay = [](const std::string& file) {
+        struct stat info {};
+        EXPECT_EQ(stat(file.c_str(), &info), 0) << file;
+        return (info.st_mode & (S_IRWXG | S_IRWXO)) != 0;
+    };
+    {
+        // A new save, and one an older game made readable by all.
+        SqliteStore store(save_);
+        store.SetString("GamesToken", "secret");
+        store.Commit();
+    }
+    EXPECT_FALSE(othersMay(save_));
+    chmod(save_.c_str(), 0644);
+    SqliteStore store(save_);
+    EXPECT_FALSE(othersMay(save_));
+    EXPECT_EQ(store.GetString("GamesToken"), "secret");
+}
+
 TEST_F(SqliteStoreTest, ACommitWithNothingChangedWritesNothing) {
     SqliteStore store(save_);
     store.SetInt("MoreOrbs", 200);
