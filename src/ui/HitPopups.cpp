@@ -52,7 +52,7 @@ void HitPopups::Update() {
         const float u = slot.age / kLife;
         // Out fast, then a drift; solid for the first half, gone at the end.
         const float rise = 1.0f - (1.0f - u) * (1.0f - u);
-        if (RectTransform* rect = label->GetComponent<RectTransform>())
+        if (RectTransform* rect = label->rectTransform())
             rect->SetAnchoredPosition(slot.from + glm::vec2(0.0f, kRise * rise));
         label->SetAlpha(u < 0.5f ? 1.0f : 1.0f - (u - 0.5f) / 0.5f);
     }
