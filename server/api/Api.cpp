@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "api/Base64.h"
+#include "platform/core/Base64.h"
 #include "api/Board.h"
 #include "api/DisplayName.h"
 #include "api/Tokens.h"

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "api/Base64.h"
+#include "platform/core/Base64.h"
 #include "support/RawClient.h"
 #include "support/ServerProcess.h"
 #include "support/TestDatabases.h"

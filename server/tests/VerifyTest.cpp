@@ -14,7 +14,7 @@
 #include <sstream>
 #include <thread>
 
-#include "api/Base64.h"
+#include "platform/core/Base64.h"
 #include "api/Board.h"
 #include "session/Replay.h"
 #include "support/RawClient.h"

@@ -8,7 +8,7 @@
 #include <tuple>
 
 #include "api/Api.h"
-#include "api/Base64.h"
+#include "platform/core/Base64.h"
 #include "support/TestDatabases.h"
 
 namespace server::test {

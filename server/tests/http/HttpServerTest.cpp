@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "api/Api.h"
-#include "api/Base64.h"
+#include "platform/core/Base64.h"
 #include "api/Tokens.h"
 #include "http/HttpServer.h"
 #include "support/RawClient.h"
