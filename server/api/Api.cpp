@@ -10,10 +10,10 @@
 #include <variant>
 #include <vector>
 
-#include "platform/core/Base64.h"
 #include "api/Board.h"
 #include "api/DisplayName.h"
 #include "api/Tokens.h"
+#include "platform/core/Base64.h"
 
 namespace server {
 

@@ -14,8 +14,8 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/core/Base64.h"
 #include "api/Board.h"
+#include "platform/core/Base64.h"
 #include "session/Replay.h"
 #include "support/RawClient.h"
 #include "support/ServerProcess.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "api/Api.h"
-#include "platform/core/Base64.h"
 #include "api/Tokens.h"
 #include "http/HttpServer.h"
+#include "platform/core/Base64.h"
 #include "support/RawClient.h"
 #include "support/TestDatabases.h"
 
