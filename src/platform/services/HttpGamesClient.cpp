@@ -1,6 +1,5 @@
 #include "platform/services/HttpGamesClient.h"
 
-#include <curl/curl.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -21,60 +20,6 @@ namespace {
 // The server's largest pages: a wider ask is refused whole rather than cut.
 constexpr int kMaxTop = 100;
 constexpr int kMaxRadius = 50;
-
-size_t Collect(char* data, size_t size, size_t count, void* body) {
-    static_cast<std::string*>(body)->append(data, size * count);
-    return size * count;
-}
-
-size_t Header(char* data, size_t size, size_t count, void* reply) {
-    const std::string_view line(data, size * count);
-    constexpr std::string_view kName = "retry-after:";
-    if (line.size() > kName.size()) {
-        bool named = true;
-        for (size_t i = 0; i < kName.size() && named; ++i)
-            named = std::tolower(static_cast<unsigned char>(line[i])) == kName[i];
-        if (named) {
-            // Only the delay in seconds: a date would need the server's clock to agree.
-            long seconds = 0;
-            size_t i = kName.size();
-            while (i < line.size() && line[i] == ' ') ++i;
-            for (; i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])) &&
-                   seconds < 86400;
-                 ++i)
-                seconds = seconds * 10 + (line[i] - '0');
-            static_cast<HttpGamesClient::Reply*>(reply)->retryAfter = seconds;
-        }
-    }
-    return size * count;
-}
-
-// A transfer stuck on a server that never answers would hold the game's exit until its
-// timeout: the worker's stop flag ends it at once.
-int Progress(void* stopping, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<std::atomic<bool>*>(stopping)->load() ? 1 : 0;
-}
-
-std::string TransferError(CURLcode code) {
-    switch (code) {
-        case CURLE_OPERATION_TIMEDOUT:
-            return "the server did not answer in time";
-        case CURLE_COULDNT_CONNECT:
-            return "cannot reach the server";
-        case CURLE_COULDNT_RESOLVE_HOST:
-            return "the server's name is unknown (no network?)";
-        case CURLE_GOT_NOTHING:
-        case CURLE_RECV_ERROR:
-        case CURLE_SEND_ERROR:
-        case CURLE_PARTIAL_FILE:
-            return "the server went away mid-answer";
-        case CURLE_SSL_CONNECT_ERROR:
-        case CURLE_PEER_FAILED_VERIFICATION:
-            return "the server's secure connection failed";
-        default:
-            return std::string("network error: ") + curl_easy_strerror(code);
-    }
-}
 
 /// Why the server refused, in words: its own message when it gave one.
 std::string Refusal(const HttpGamesClient::Reply& reply) {
@@ -180,30 +125,19 @@ HttpGamesClient::HttpGamesClient(HttpGamesClientDef def)
       name_(std::move(def.name)),
       keepToken_(std::move(def.keepToken)),
       boards_(std::move(def.boards)),
-      timeoutSeconds_(def.timeoutSeconds),
-      connectSeconds_(def.connectSeconds),
       pollFirstMs_(std::max(def.pollFirstMs, 1L)),
       pollMaxMs_(std::max(def.pollMaxMs, def.pollFirstMs)),
       pollSeconds_(def.pollSeconds),
       pages_(std::move(def.pages)),
-      keepPage_(std::move(def.keepPage)) {
+      keepPage_(std::move(def.keepPage)),
+      transport_(def.transport ? std::move(def.transport)
+                               : HttpTransport::Make({.timeoutSeconds = def.timeoutSeconds,
+                                                      .connectSeconds = def.connectSeconds})) {
     while (!server_.empty() && server_.back() == '/') server_.pop_back();
     if (name_.empty()) {
         std::random_device device;
         name_ = fmt::format("Player{:04}", std::uniform_int_distribution<int>(0, 9999)(device));
     }
-    static std::once_flag curlReady;
-    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    worker_ = std::thread([this] { Work(); });
-}
-
-HttpGamesClient::~HttpGamesClient() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
-    worker_.join();
 }
 
 void HttpGamesClient::Initialize(const GamesClientConfig& config) {
@@ -551,16 +485,22 @@ void HttpGamesClient::ShowLeaderboardUI() {
 void HttpGamesClient::Send(std::string method, std::string path, std::string body, bool withToken,
                            std::function<void(const Reply&)> done) {
     ++outstanding_;
-    Request request{std::move(method), std::move(path), std::move(body), withToken,
-                    std::move(done)};
     // An empty method is a handler with nothing to send: it still runs from Tick, never inside
     // the call that asked.
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (request.method.empty())
-        finished_.emplace_back(std::move(request.done), Reply{});
-    else
-        pending_.emplace_back(std::move(request), token_);
-    wake_.notify_all();
+    if (method.empty()) {
+        immediate_.push_back(std::move(done));
+        return;
+    }
+    HttpRequest request{std::move(method),
+                        server_ + path,
+                        {{"Content-Type", "application/json"}, {"Accept", "application/json"}},
+                        std::move(body)};
+    if (withToken && !token_.empty())
+        request.headers.emplace_back("Authorization", "Bearer " + token_);
+    transport_->Send(std::move(request), [this, done = std::move(done)](const Reply& reply) {
+        --outstanding_;
+        if (done) done(reply);
+    });
 }
 
 void HttpGamesClient::Tick() {
@@ -577,75 +517,15 @@ void HttpGamesClient::Tick() {
             }
         for (auto& then : ripe) then();
     }
-    std::vector<std::pair<std::function<void(const Reply&)>, Reply>> due;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (finished_.empty()) return;
-        due.swap(finished_);
+    if (!immediate_.empty()) {
+        auto due = std::move(immediate_);
+        immediate_.clear();
+        for (auto& done : due) {
+            --outstanding_;
+            if (done) done(Reply{});
+        }
     }
-    for (auto& [done, reply] : due) {
-        --outstanding_;
-        if (done) done(reply);
-    }
-}
-
-void HttpGamesClient::Work() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
-        if (stopping_) return;
-        auto [request, token] = std::move(pending_.front());
-        pending_.pop_front();
-        lock.unlock();
-        Reply reply = Perform(request, token);
-        lock.lock();
-        finished_.emplace_back(std::move(request.done), std::move(reply));
-    }
-}
-
-HttpGamesClient::Reply HttpGamesClient::Perform(const Request& request, const std::string& token) {
-    Reply reply;
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        reply.error = "the network library could not start";
-        return reply;
-    }
-    const std::string url = server_ + request.path;
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-    headers = curl_slist_append(headers, "Accept: application/json");
-    std::string authorization;
-    if (request.withToken && !token.empty()) {
-        authorization = "Authorization: Bearer " + token;
-        headers = curl_slist_append(headers, authorization.c_str());
-    }
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-    if (request.method != "GET") {
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.c_str());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
-    }
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeoutSeconds_);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, connectSeconds_);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    // Only the server's own protocols: a redirect elsewhere would carry the token with it.
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, Header);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stopping_);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    const CURLcode code = curl_easy_perform(curl);
-    if (code == CURLE_OK)
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
-    else
-        reply.error = TransferError(code);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
-    return reply;
+    transport_->Poll();
 }
 
 void HttpGamesClient::Log(const std::string& line) const {

@@ -1,21 +1,19 @@
 // A games service on a server over HTTP: signing in registers an anonymous player once and keeps
-// its token, scores go to the server's boards. Requests run one at a time on a worker thread;
-// their handlers run on the main thread from Tick, so a frame never waits for the network.
+// its token, scores and runs go to the server's boards. Requests travel through a transport
+// (libcurl natively, fetch in the browser); their handlers run on the main thread from Tick, so
+// a frame never waits for the network.
 #pragma once
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/services/GamesClient.h"
+#include "platform/services/HttpTransport.h"
 
 struct HttpGamesClientDef {
     /// The server's address, as "http://host:port" or "https://host", without a path.
@@ -30,9 +28,11 @@ struct HttpGamesClientDef {
     std::string name{};
     /// The server's board of each leaderboard the game reports to; others go as they are.
     std::map<std::string, std::string, std::less<>> boards{};
-    /// Seconds a request may take in all, and to connect.
+    /// Seconds a request may take in all, and to connect (for the platform's own transport).
     long timeoutSeconds = 10;
     long connectSeconds = 5;
+    /// How requests travel; empty takes the platform's own.
+    std::unique_ptr<HttpTransport> transport{};
     /// How a reported run's fate is asked after: first after `pollFirstMs`, then twice as long
     /// each time up to `pollMaxMs`, for `pollSeconds` in all.
     long pollFirstMs = 500;
@@ -47,18 +47,9 @@ struct HttpGamesClientDef {
 
 class HttpGamesClient : public GamesClient {
   public:
-    /// What the worker hands back: an HTTP status (0 when none came) and the body, or why the
-    /// request failed in words.
-    struct Reply {
-        long status = 0;
-        std::string body;
-        std::string error;
-        /// Seconds the server asked to wait before asking again (Retry-After), or 0.
-        long retryAfter = 0;
-    };
+    using Reply = HttpResponse;
 
     explicit HttpGamesClient(HttpGamesClientDef def);
-    ~HttpGamesClient() override;
     HttpGamesClient(const HttpGamesClient&) = delete;
     HttpGamesClient& operator=(const HttpGamesClient&) = delete;
 
@@ -93,14 +84,6 @@ class HttpGamesClient : public GamesClient {
     const std::string& name() const { return name_; }
 
   private:
-    struct Request {
-        std::string method;
-        std::string path;
-        std::string body;
-        bool withToken = false;
-        std::function<void(const Reply&)> done;
-    };
-
     void Send(std::string method, std::string path, std::string body, bool withToken,
               std::function<void(const Reply&)> done);
     void Register(std::function<void(bool ok, const std::string& reason)> done);
@@ -115,8 +98,6 @@ class HttpGamesClient : public GamesClient {
     std::string BoardOf(std::string_view leaderboardId) const;
     /// Runs `then` from the first Tick after `delayMs`.
     void Later(long delayMs, std::function<void()> then);
-    void Work();
-    Reply Perform(const Request& request, const std::string& token);
     void Log(const std::string& line) const;
 
     std::string server_;
@@ -124,8 +105,6 @@ class HttpGamesClient : public GamesClient {
     std::string name_;
     std::function<void(const std::string&)> keepToken_;
     std::map<std::string, std::string, std::less<>> boards_;
-    long timeoutSeconds_;
-    long connectSeconds_;
     bool initialized_ = false;
     bool debugLogging_ = false;
     bool signedIn_ = false;
@@ -140,12 +119,7 @@ class HttpGamesClient : public GamesClient {
     std::function<void(const std::string&, const std::string&)> keepPage_;
     // Waits (a run's next poll) on the main thread, so no transport needs timers of its own.
     std::vector<std::pair<std::chrono::steady_clock::time_point, std::function<void()>>> timers_;
-
-    // Shared with the worker, under mutex_.
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::pair<Request, std::string>> pending_;
-    std::vector<std::pair<std::function<void(const Reply&)>, Reply>> finished_;
-    std::atomic<bool> stopping_{false};
-    std::thread worker_;
+    // Handlers with nothing to send, run at the next Tick.
+    std::vector<std::function<void(const Reply&)>> immediate_;
+    std::unique_ptr<HttpTransport> transport_;
 };
