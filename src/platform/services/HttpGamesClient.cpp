@@ -24,7 +24,10 @@ constexpr int kMaxRadius = 50;
 /// Why the server refused, in words: its own message when it gave one.
 std::string Refusal(const HttpGamesClient::Reply& reply) {
     if (!reply.error.empty()) return reply.error;
-    if (reply.status == 429) return "the server is busy; the score is sent again later";
+    if (reply.status == 429)
+        return reply.retryAfter > 0
+                   ? fmt::format("the server is busy; it asks to wait {} s", reply.retryAfter)
+                   : std::string("the server is busy; try again shortly");
     json body = json::parse(reply.body, nullptr, false);
     if (body.is_object() && body.contains("message") && body["message"].is_string())
         return fmt::format("the server refused ({}): {}", reply.status,
