@@ -135,7 +135,11 @@ HttpGamesClient::HttpGamesClient(HttpGamesClientDef def)
       keepPage_(std::move(def.keepPage)),
       transport_(def.transport ? std::move(def.transport)
                                : HttpTransport::Make({.timeoutSeconds = def.timeoutSeconds,
-                                                      .connectSeconds = def.connectSeconds})) {
+                                                      .connectSeconds = def.connectSeconds})),
+      runs_(def.runs ? std::move(def.runs) : std::make_unique<RunQueue>()),
+      retryFirstMs_(std::max(def.retryFirstMs, 1L)),
+      retryMaxMs_(std::max(def.retryMaxMs, def.retryFirstMs)),
+      retryMs_(retryFirstMs_) {
     while (!server_.empty() && server_.back() == '/') server_.pop_back();
     if (name_.empty()) {
         std::random_device device;
@@ -163,7 +167,10 @@ void HttpGamesClient::Authenticate(Completion done, bool silent) {
         // The kept identity needs no round trip: playing offline stays signed in, and a token
         // the server no longer knows is replaced when a report meets it.
         signedIn_ = true;
+        signedOut_ = false;
         Log("GamesClient: signed in");
+        // Runs an earlier session left are sent now.
+        Drain();
         Send("", "", "", false, [done = std::move(done)](const Reply&) {
             if (done) done(true);
         });
@@ -174,13 +181,17 @@ void HttpGamesClient::Authenticate(Completion done, bool silent) {
     signInWaiters_.push_back(std::move(done));
     if (signInWaiters_.size() > 1) return;
     Register([this](bool ok, const std::string& reason) {
-        if (ok) signedIn_ = true;
+        if (ok) {
+            signedIn_ = true;
+            signedOut_ = false;
+        }
         Log(ok ? "GamesClient: signed in as a new player"
                : "GamesClient: sign-in failed: " + reason);
         auto waiters = std::move(signInWaiters_);
         signInWaiters_.clear();
         for (Completion& waiter : waiters)
             if (waiter) waiter(ok);
+        if (ok) Drain();
     });
 }
 
@@ -213,6 +224,7 @@ void HttpGamesClient::Register(std::function<void(bool, const std::string&)> don
 void HttpGamesClient::SignOut() {
     // The token stays: signing in again is the same player.
     signedIn_ = false;
+    signedOut_ = true;
     screenOpen_ = false;
     Log("GamesClient: signed out");
 }
@@ -271,53 +283,110 @@ std::string HttpGamesClient::BoardOf(std::string_view leaderboardId) const {
 
 void HttpGamesClient::ReportRun(int64_t score, std::string_view leaderboardId, std::string replay,
                                 ReportCompletion done) {
-    if (!signedIn_) {
+    if (signedOut_) {
         Send("", "", "", false, [done = std::move(done)](const Reply&) {
             if (done) done(false, "signed out");
         });
         return;
     }
-    std::string body = json{{"level", score}, {"replay", Base64::Encode(replay)}}.dump();
-    SubmitRun(score, BoardOf(leaderboardId), std::move(body), true, std::move(done));
+    const int64_t id = runs_->Add(BoardOf(leaderboardId), score, std::move(replay), Now());
+    if (done) runDone_[id] = std::move(done);
+    // A new run is worth a try at once, even while an earlier one waits out its backoff.
+    retryAt_.reset();
+    Drain();
 }
 
-void HttpGamesClient::SubmitRun(int64_t level, std::string board, std::string body,
-                                bool mayRegister, ReportCompletion done) {
-    const std::string path = "/v1/boards/" + Segment(board) + "/scores";
-    // The body is kept for a second try after registering again.
-    std::string sent = body;
-    Send("POST", path, std::move(sent), true,
-         [this, level, board = std::move(board), body = std::move(body), mayRegister,
-          done = std::move(done)](const Reply& reply) mutable {
-             if (reply.status == 200 || reply.status == 202) {
-                 const json answer = json::parse(reply.body, nullptr, false);
-                 if (!answer.is_object() || !answer.contains("submission") ||
-                     !answer["submission"].is_string()) {
-                     if (done) done(false, "the server's answer is not understood");
-                     return;
-                 }
-                 Log(fmt::format("GamesClient: run of level {} sent; the server checks it", level));
-                 PollRun(answer["submission"].get<std::string>(), pollFirstMs_,
-                         std::chrono::steady_clock::now() + std::chrono::seconds(pollSeconds_),
-                         std::move(done));
-                 return;
-             }
-             if (TokenRefused(reply) && mayRegister) {
-                 Log("GamesClient: the server no longer knows this player; registering again");
-                 Register([this, level, board = std::move(board), body = std::move(body),
-                           done = std::move(done)](bool ok, const std::string& reason) mutable {
-                     if (!ok) {
-                         if (done) done(false, reason);
-                         return;
-                     }
-                     SubmitRun(level, std::move(board), std::move(body), false, std::move(done));
-                 });
-                 return;
-             }
-             const std::string reason = Refusal(reply);
-             Log("GamesClient: run not sent: " + reason);
-             if (done) done(false, reason);
-         });
+void HttpGamesClient::Drain() {
+    if (delivering_ || retryAt_ || signedOut_ || !initialized_ || runs_->runs().empty()) return;
+    if (token_.empty()) {
+        // Not registered yet (the server was down at the first start): the run waits for it.
+        if (!signInWaiters_.empty()) return;
+        Authenticate(
+            [this](bool ok) {
+                if (!ok) RetryLater(0);
+            },
+            true);
+        return;
+    }
+    delivering_ = true;
+    Deliver(runs_->runs().front().id, true);
+}
+
+void HttpGamesClient::Deliver(int64_t id, bool mayRegister) {
+    const QueuedRun* run = runs_->Find(id);
+    if (!run) {
+        delivering_ = false;
+        Drain();
+        return;
+    }
+    std::string body = json{{"level", run->level}, {"replay", Base64::Encode(run->replay)}}.dump();
+    Send("POST", "/v1/boards/" + Segment(run->board) + "/scores", std::move(body), true,
+         [this, id, mayRegister](const Reply& reply) { Delivered(id, reply, mayRegister); });
+}
+
+void HttpGamesClient::Delivered(int64_t id, const Reply& reply, bool mayRegister) {
+    const QueuedRun* run = runs_->Find(id);
+    const int64_t level = run ? run->level : 0;
+    const json answer = json::parse(reply.body, nullptr, false);
+    if ((reply.status == 200 || reply.status == 202) && answer.is_object() &&
+        answer.contains("submission") && answer["submission"].is_string()) {
+        // The server keeps it now: the save need not.
+        runs_->Remove(id);
+        delivering_ = false;
+        retryMs_ = retryFirstMs_;
+        Log(fmt::format("GamesClient: run of level {} sent; the server checks it", level));
+        if (ReportCompletion done = TakeCompletion(id))
+            PollRun(answer["submission"].get<std::string>(), pollFirstMs_,
+                    std::chrono::steady_clock::now() + std::chrono::seconds(pollSeconds_),
+                    std::move(done));
+        Drain();
+        return;
+    }
+    if (TokenRefused(reply) && mayRegister) {
+        Log("GamesClient: the server no longer knows this player; registering again");
+        Register([this, id](bool ok, const std::string&) {
+            if (ok) {
+                Deliver(id, false);
+                return;
+            }
+            delivering_ = false;
+            RetryLater(0);
+        });
+        return;
+    }
+    delivering_ = false;
+    // An answer that says what is wrong with the run itself does not change on a retry; being
+    // busy, failing, unreachable or not understood does (a run sent twice counts once).
+    const bool settled = reply.status >= 400 && reply.status < 500 && reply.status != 408 &&
+                         reply.status != 429 && !TokenRefused(reply);
+    const std::string reason = reply.status == 200 || reply.status == 202
+                                   ? std::string("the server's answer is not understood")
+                                   : Refusal(reply);
+    if (settled) {
+        runs_->Remove(id);
+        Log("GamesClient: run refused: " + reason);
+        if (ReportCompletion done = TakeCompletion(id)) done(false, reason);
+        Drain();
+        return;
+    }
+    Log("GamesClient: run kept for later: " + reason);
+    if (ReportCompletion done = TakeCompletion(id))
+        done(false, reason + "; the run is kept and sent again later");
+    RetryLater(reply.retryAfter);
+}
+
+void HttpGamesClient::RetryLater(long retryAfterSeconds) {
+    const long delayMs = std::max(retryMs_, retryAfterSeconds * 1000);
+    retryMs_ = std::min(retryMs_ * 2, retryMaxMs_);
+    retryAt_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs);
+}
+
+HttpGamesClient::ReportCompletion HttpGamesClient::TakeCompletion(int64_t id) {
+    auto found = runDone_.find(id);
+    if (found == runDone_.end()) return {};
+    ReportCompletion done = std::move(found->second);
+    runDone_.erase(found);
+    return done;
 }
 
 void HttpGamesClient::PollRun(std::string submission, long delayMs,
@@ -507,6 +576,10 @@ void HttpGamesClient::Send(std::string method, std::string path, std::string bod
 }
 
 void HttpGamesClient::Tick() {
+    if (retryAt_ && *retryAt_ <= std::chrono::steady_clock::now()) {
+        retryAt_.reset();
+        Drain();
+    }
     if (!timers_.empty()) {
         const auto now = std::chrono::steady_clock::now();
         // Taken out before they run: a wait's handler may start the next wait.

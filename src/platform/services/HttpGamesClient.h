@@ -9,11 +9,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/services/GamesClient.h"
 #include "platform/services/HttpTransport.h"
+#include "platform/storage/RunQueue.h"
 
 struct HttpGamesClientDef {
     /// The server's address, as "http://host:port" or "https://host", without a path.
@@ -33,6 +35,12 @@ struct HttpGamesClientDef {
     long connectSeconds = 5;
     /// How requests travel; empty takes the platform's own.
     std::unique_ptr<HttpTransport> transport{};
+    /// Where reported runs wait until the server has taken them; empty keeps them in memory.
+    std::unique_ptr<RunQueue> runs{};
+    /// A run the server could not take now (down, busy, failing) is sent again after
+    /// `retryFirstMs`, then twice as long each time up to `retryMaxMs`.
+    long retryFirstMs = 2000;
+    long retryMaxMs = 300000;
     /// How a reported run's fate is asked after: first after `pollFirstMs`, then twice as long
     /// each time up to `pollMaxMs`, for `pollSeconds` in all.
     long pollFirstMs = 500;
@@ -60,9 +68,11 @@ class HttpGamesClient : public GamesClient {
     bool IsAuthenticated() const override { return signedIn_; }
     void SignOut() override;
     void ReportScore(int64_t score, std::string_view leaderboardId, ReportCompletion done) override;
-    /// Succeeds once the server has played the run again and verified it; fails with the
-    /// server's reason when it refused it, or when it was still being checked after
-    /// `pollSeconds`.
+    /// Keeps the run with the next commit of the save, then sends it: it waits until the server
+    /// has taken it (or refused it for good), through failures and restarts. Succeeds once
+    /// the server has played the run again and verified it; fails with the server's reason
+    /// when it refused it, when it was still being checked after `pollSeconds`, or, saying
+    /// that it is kept, when the server could not take it yet. Signed out, nothing is kept.
     void ReportRun(int64_t score, std::string_view leaderboardId, std::string replay,
                    ReportCompletion done) override;
     /// Unreachable, it hands the board's last page back marked stale, as a failure.
@@ -80,6 +90,8 @@ class HttpGamesClient : public GamesClient {
     /// True while a request is on its way, waits for its next try, or its handler has yet to
     /// run.
     bool busy() const { return outstanding_ > 0 || !timers_.empty(); }
+    /// The runs waiting for the server.
+    const RunQueue& runs() const { return *runs_; }
     const std::string& server() const { return server_; }
     const std::string& name() const { return name_; }
 
@@ -88,8 +100,12 @@ class HttpGamesClient : public GamesClient {
               std::function<void(const Reply&)> done);
     void Register(std::function<void(bool ok, const std::string& reason)> done);
     void Submit(int64_t score, std::string board, bool mayRegister, ReportCompletion done);
-    void SubmitRun(int64_t level, std::string board, std::string body, bool mayRegister,
-                   ReportCompletion done);
+    /// Sends the oldest waiting run, unless one is on its way or a retry is due later.
+    void Drain();
+    void Deliver(int64_t id, bool mayRegister);
+    void Delivered(int64_t id, const Reply& reply, bool mayRegister);
+    void RetryLater(long retryAfterSeconds);
+    ReportCompletion TakeCompletion(int64_t id);
     void PollRun(std::string submission, long delayMs, std::chrono::steady_clock::time_point giveUp,
                  ReportCompletion done);
     void LoadAround(std::string board, int radius, BoardPage page, BoardCompletion done);
@@ -108,6 +124,8 @@ class HttpGamesClient : public GamesClient {
     bool initialized_ = false;
     bool debugLogging_ = false;
     bool signedIn_ = false;
+    // Signed out by the player: runs are neither kept nor sent until the next sign-in.
+    bool signedOut_ = false;
     bool screenOpen_ = false;
     std::vector<Completion> signInWaiters_;
     int outstanding_ = 0;
@@ -122,4 +140,13 @@ class HttpGamesClient : public GamesClient {
     // Handlers with nothing to send, run at the next Tick.
     std::vector<std::function<void(const Reply&)>> immediate_;
     std::unique_ptr<HttpTransport> transport_;
+    std::unique_ptr<RunQueue> runs_;
+    // The completions of this session's runs, by run id.
+    std::map<int64_t, ReportCompletion> runDone_;
+    bool delivering_ = false;
+    long retryFirstMs_;
+    long retryMaxMs_;
+    long retryMs_;
+    // When the next try of a run the server could not take is due; not counted as busy.
+    std::optional<std::chrono::steady_clock::time_point> retryAt_;
 };

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +19,10 @@
 #include <vector>
 
 #include "platform/services/HttpGamesClient.h"
+#include "platform/storage/SqliteRunQueue.h"
+#include "platform/storage/SqliteStore.h"
+#include "support/BrowserBuild.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -324,8 +330,8 @@ class HangsUp {
     std::thread thread_;
 };
 
-/// The server's side of runs and boards: a run enters a queue and is answered, poll by poll,
-/// with `fates` in turn (the last one repeats).
+/// The server's side of runs and boards: each try of a run is answered with `posts` in turn, and
+/// each poll of its fate with `fates` in turn (the last one of each repeats).
 struct RunServer {
     struct Answer {
         int status;
@@ -334,11 +340,14 @@ struct RunServer {
     };
     std::mutex mutex;
     std::vector<std::string> runs;  // the bodies posted
-    std::vector<std::chrono::steady_clock::time_point> polls;
+    std::vector<std::chrono::steady_clock::time_point> posted, polls;
     std::vector<std::string> paths;  // every path asked, with its query
-    Answer posted{202, R"({"board":"alltime","submission":"run 7","status":"queued"})"};
+    std::vector<Answer> posts{
+        {202, R"({"board":"alltime","submission":"run 7","status":"queued"})"}};
     std::vector<Answer> fates;
     bool onBoard = true;
+    int registrations = 0;
+    int refusedRegistrations = 0;  // the first ones answered 503
 
     explicit RunServer(httplib::Server& server) {
         server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
@@ -346,7 +355,12 @@ struct RunServer {
             paths.push_back(req.target);
             return httplib::Server::HandlerResponse::Unhandled;
         });
-        server.Post("/v1/players", [](const httplib::Request&, httplib::Response& res) {
+        server.Post("/v1/players", [this](const httplib::Request&, httplib::Response& res) {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (++registrations <= refusedRegistrations) {
+                res.status = 503;
+                return;
+            }
             res.status = 201;
             res.set_content(R"({"player_id":2,"token":"tk"})", "application/json");
         });
@@ -354,8 +368,12 @@ struct RunServer {
                     [this](const httplib::Request& req, httplib::Response& res) {
                         std::lock_guard<std::mutex> lock(mutex);
                         runs.push_back(req.body);
-                        res.status = posted.status;
-                        res.set_content(posted.body, "application/json");
+                        const Answer& answer = posts[std::min(posted.size(), posts.size() - 1)];
+                        posted.push_back(std::chrono::steady_clock::now());
+                        res.status = answer.status;
+                        if (answer.retryAfter)
+                            res.set_header("Retry-After", std::to_string(answer.retryAfter));
+                        res.set_content(answer.body, "application/json");
                     });
         server.Get(R"(/v1/submissions/(.+))",
                    [this](const httplib::Request& req, httplib::Response& res) {
@@ -475,7 +493,7 @@ TEST(HttpGamesClient, ARunGoesWithItsRecordingAndItsFateIsAskedUntilTheServerHas
         SCOPED_TRACE(c.name);
         Loopback loopback;
         RunServer fake(loopback.server());
-        fake.posted = c.posted;
+        fake.posts = {c.posted};
         fake.fates = c.fates;
         HttpGamesClient client(
             {.server = loopback.url(), .pollFirstMs = 10, .pollMaxMs = 40, .pollSeconds = 1});
@@ -681,4 +699,134 @@ TEST(HttpGamesClient, RecordingsComeAsTheirBytesAndNamesAsTheServerTookThem) {
     EXPECT_EQ(client.PlayerName(), before);
     EXPECT_EQ(rename("  Zed ").ok, true);
     EXPECT_EQ(client.PlayerName(), "Zed") << "the name as the server keeps it";
+}
+
+namespace {
+
+/// Ticks as frames would until the client has no run waiting (bounded), or `limit` passes.
+void SettleRuns(HttpGamesClient& client,
+                std::chrono::milliseconds limit = std::chrono::seconds(8)) {
+    const auto giveUp = std::chrono::steady_clock::now() + limit;
+    while ((client.busy() || !client.runs().runs().empty()) &&
+           std::chrono::steady_clock::now() < giveUp) {
+        client.Tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+}  // namespace
+
+TEST(HttpGamesClient, ARunTheServerCannotTakeYetWaitsAndGoesAsSoonAsItCan) {
+    using Answer = RunServer::Answer;
+    const Answer taken{202, R"({"submission":"run 7","status":"queued"})"};
+    struct Case {
+        const char* name;
+        std::vector<Answer> answers;  // to each try in turn; the last one repeats
+        size_t tries;
+        const char* first;  // the first completion's reason
+    };
+    const Case cases[] = {
+        {"failing, then taken", {{503, "{}"}, {500, "oops"}, taken}, 3, "kept and sent again"},
+        {"not understood, then taken",
+         {{200, "<html>"}, taken},
+         2,
+         "not understood; the run is kept"},
+        {"refused for good",
+         {{422, R"({"error":"bad","message":"the replay is malformed"})"}},
+         1,
+         "the replay is malformed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Loopback loopback;
+        RunServer fake(loopback.server());
+        fake.fates = {{200, R"({"status":"verified"})"}};
+        fake.posts = c.answers;
+        HttpGamesClient client({.server = loopback.url(), .token = "tk", .retryFirstMs = 10});
+        ASSERT_EQ(SignIn(client).ok, true);
+        std::vector<std::string> answers;
+        client.ReportRun(8, "alltime", "run", [&](bool ok, const std::string& reason) {
+            answers.push_back(ok ? "ok" : reason);
+        });
+        SettleRuns(client);
+        EXPECT_TRUE(client.runs().runs().empty());
+        EXPECT_EQ(fake.posted.size(), c.tries);
+        ASSERT_EQ(answers.size(), 1u) << "one completion, however many tries";
+        EXPECT_NE(answers[0].find(c.first), std::string::npos) << answers[0];
+    }
+}
+
+TEST(HttpGamesClient, ABusyServersRetryAfterIsWaitedOutBeforeTheRunGoesAgain) {
+    Loopback loopback;
+    RunServer fake(loopback.server());
+    fake.posts = {{429, R"({"error":"rate_limited","message":"slow down"})", 1},
+                  {202, R"({"submission":"run 7","status":"queued"})"}};
+    HttpGamesClient client({.server = loopback.url(), .token = "tk", .retryFirstMs = 10});
+    ASSERT_EQ(SignIn(client).ok, true);
+    client.ReportRun(8, "alltime", "run", {});
+    SettleRuns(client);
+    ASSERT_EQ(fake.posted.size(), 2u);
+    EXPECT_GE(fake.posted[1] - fake.posted[0], std::chrono::milliseconds(1000));
+}
+
+TEST(HttpGamesClient, AFirstStartWithTheServerDownKeepsTheRunAndRegistersWhenItAnswers) {
+    Loopback loopback;
+    RunServer fake(loopback.server());
+    fake.refusedRegistrations = 2;
+    HttpGamesClient client({.server = loopback.url(), .retryFirstMs = 10});
+    EXPECT_EQ(SignIn(client).ok, false);
+    client.ReportRun(8, "alltime", "run", {});
+    SettleRuns(client);
+    EXPECT_TRUE(client.runs().runs().empty());
+    EXPECT_EQ(fake.registrations, 3);
+    EXPECT_EQ(fake.runs, std::vector<std::string>{R"({"level":8,"replay":"cnVu"})"});
+    EXPECT_TRUE(client.IsAuthenticated());
+}
+
+TEST(HttpGamesClient, ARunKilledBeforeTheServerAnsweredIsSentAtTheNextStart) {
+    SKIP_IN_BROWSER_BUILD("has no processes to kill");
+    TempDir dir;
+    const std::string save = dir / "save.db";
+    const std::string recording("\0\xfb\xff", 3);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The game over's frame: the best level and its run go in one commit, and the server
+        // never answers before the process dies.
+        Silent silent;
+        SqliteStore store(save);
+        HttpGamesClient client({.server = silent.url(),
+                                .token = "tk",
+                                .runs = std::make_unique<SqliteRunQueue>(store)});
+        client.Initialize({});
+        client.Authenticate({}, true);
+        client.ReportRun(12, "alltime", recording, {});
+        store.SetInt("Level", 12);
+        store.Commit();
+        client.Tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    Loopback loopback;
+    RunServer fake(loopback.server());
+    {
+        SqliteStore store(save);
+        EXPECT_EQ(store.GetInt("Level"), 12);
+        HttpGamesClient client({.server = loopback.url(),
+                                .token = "tk",
+                                .runs = std::make_unique<SqliteRunQueue>(store)});
+        ASSERT_EQ(client.runs().runs().size(), 1u);
+        ASSERT_EQ(SignIn(client).ok, true);
+        SettleRuns(client);
+        EXPECT_TRUE(client.runs().runs().empty());
+        store.Commit();
+    }
+    EXPECT_EQ(fake.runs, std::vector<std::string>{R"({"level":12,"replay":"APv/"})"});
+    SqliteStore store(save);
+    EXPECT_TRUE(SqliteRunQueue(store).runs().empty()) << "taken, the run leaves the save";
 }
