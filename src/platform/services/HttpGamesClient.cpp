@@ -20,6 +20,8 @@ namespace {
 // The server's largest pages: a wider ask is refused whole rather than cut.
 constexpr int kMaxTop = 100;
 constexpr int kMaxRadius = 50;
+// Boards whose last page is kept: the all-time board and the latest days' boards.
+constexpr size_t kKeptPages = 4;
 
 /// Why the server refused, in words: its own message when it gave one.
 std::string Refusal(const HttpGamesClient::Reply& reply) {
@@ -102,9 +104,8 @@ json PageJson(const BoardPage& page) {
             {"fetched_at", page.fetchedAt}};
 }
 
-/// A kept page; false when the save holds none or one this build cannot read.
-bool ParsePage(const std::string& text, BoardPage& page) {
-    const json kept = json::parse(text, nullptr, false);
+/// A kept page; false when the save holds one this build cannot read.
+bool ParsePage(const json& kept, BoardPage& page) {
     if (!kept.is_object() || !kept.contains("fetched_at") ||
         !kept["fetched_at"].is_number_integer() ||
         !ParseRows(kept.value("top", json()), page.top) ||
@@ -127,12 +128,12 @@ HttpGamesClient::HttpGamesClient(HttpGamesClientDef def)
       token_(std::move(def.token)),
       name_(std::move(def.name)),
       keepToken_(std::move(def.keepToken)),
+      keepName_(std::move(def.keepName)),
       boards_(std::move(def.boards)),
       pollFirstMs_(std::max(def.pollFirstMs, 1L)),
       pollMaxMs_(std::max(def.pollMaxMs, def.pollFirstMs)),
       pollSeconds_(def.pollSeconds),
-      pages_(std::move(def.pages)),
-      keepPage_(std::move(def.keepPage)),
+      keepPages_(std::move(def.keepPages)),
       transport_(def.transport ? std::move(def.transport)
                                : HttpTransport::Make({.timeoutSeconds = def.timeoutSeconds,
                                                       .connectSeconds = def.connectSeconds})),
@@ -141,6 +142,9 @@ HttpGamesClient::HttpGamesClient(HttpGamesClientDef def)
       retryMaxMs_(std::max(def.retryMaxMs, def.retryFirstMs)),
       retryMs_(retryFirstMs_) {
     while (!server_.empty() && server_.back() == '/') server_.pop_back();
+    // Pages an older or damaged save holds are shown as nothing rather than half.
+    if (const json kept = json::parse(def.pages, nullptr, false); kept.is_object())
+        for (const auto& [board, page] : kept.items()) pages_[board] = page;
     if (name_.empty()) {
         std::random_device device;
         name_ = fmt::format("Player{:04}", std::uniform_int_distribution<int>(0, 9999)(device));
@@ -216,6 +220,8 @@ void HttpGamesClient::Register(std::function<void(bool, const std::string&)> don
              [this](const Reply& named) {
                  if (named.status != 200)
                      Log("GamesClient: the name was refused: " + Refusal(named));
+                 else if (keepName_)
+                     keepName_(name_);
              });
         done(true, {});
     });
@@ -489,9 +495,17 @@ void HttpGamesClient::LoadAround(std::string board, int radius, BoardPage page,
 }
 
 void HttpGamesClient::FinishBoard(const std::string& board, BoardPage page, BoardCompletion done) {
-    std::string kept = PageJson(page).dump();
-    if (keepPage_) keepPage_(board, kept);
-    pages_[board] = std::move(kept);
+    pages_[board] = PageJson(page);
+    // A daily board a day old is seldom asked again: the oldest fetched goes first.
+    while (pages_.size() > kKeptPages) {
+        auto oldest = pages_.begin();
+        for (auto it = pages_.begin(); it != pages_.end(); ++it)
+            if (it->second.value("fetched_at", int64_t{0}) <
+                oldest->second.value("fetched_at", int64_t{0}))
+                oldest = it;
+        pages_.erase(oldest);
+    }
+    if (keepPages_) keepPages_(json(pages_).dump());
     if (done) done(true, page, {});
 }
 
@@ -535,6 +549,7 @@ void HttpGamesClient::SetPlayerName(std::string name, ReportCompletion done) {
              if (reply.status == 200 && answer.is_object() && answer.contains("name") &&
                  answer["name"].is_string()) {
                  name_ = answer["name"].get<std::string>();
+                 if (keepName_) keepName_(name_);
                  Log("GamesClient: the player is now " + name_);
                  if (done) done(true, {});
                  return;

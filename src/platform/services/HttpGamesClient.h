@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,9 +26,11 @@ struct HttpGamesClientDef {
     /// Keeps a token the server gave (on the main thread), so the next start signs in as the
     /// same player. Never logged.
     std::function<void(const std::string& token)> keepToken{};
-    /// The name a newly registered player shows on the boards; empty makes one: "Player" and
-    /// four digits.
+    /// The name the player shows on the boards (as `keepName` gave it); empty makes one for a
+    /// new player: "Player" and four digits.
     std::string name{};
+    /// Keeps the name the server took (on the main thread), so the next start shows it.
+    std::function<void(const std::string& name)> keepName{};
     /// The server's board of each leaderboard the game reports to; others go as they are.
     std::map<std::string, std::string, std::less<>> boards{};
     /// Seconds a request may take in all, and to connect (for the platform's own transport).
@@ -46,11 +49,11 @@ struct HttpGamesClientDef {
     long pollFirstMs = 500;
     long pollMaxMs = 8000;
     long pollSeconds = 120;
-    /// The last page fetched of each board (as `keepPage` gave it), shown when the server
-    /// cannot be reached.
-    std::map<std::string, std::string, std::less<>> pages{};
-    /// Keeps a board's last page (on the main thread), a few hundred bytes of JSON.
-    std::function<void(const std::string& board, const std::string& page)> keepPage{};
+    /// The last page fetched of the latest boards, shown when the server cannot be reached:
+    /// the text `keepPages` gave (JSON), or empty.
+    std::string pages{};
+    /// Keeps the last pages (on the main thread) after each board fetched: a few KiB at most.
+    std::function<void(const std::string& pages)> keepPages{};
 };
 
 class HttpGamesClient : public GamesClient {
@@ -120,6 +123,7 @@ class HttpGamesClient : public GamesClient {
     std::string token_;
     std::string name_;
     std::function<void(const std::string&)> keepToken_;
+    std::function<void(const std::string&)> keepName_;
     std::map<std::string, std::string, std::less<>> boards_;
     bool initialized_ = false;
     bool debugLogging_ = false;
@@ -133,8 +137,9 @@ class HttpGamesClient : public GamesClient {
     long pollFirstMs_;
     long pollMaxMs_;
     long pollSeconds_;
-    std::map<std::string, std::string, std::less<>> pages_;
-    std::function<void(const std::string&, const std::string&)> keepPage_;
+    // Each kept board's last page, as JSON.
+    std::map<std::string, nlohmann::json, std::less<>> pages_;
+    std::function<void(const std::string&)> keepPages_;
     // Waits (a run's next poll) on the main thread, so no transport needs timers of its own.
     std::vector<std::pair<std::chrono::steady_clock::time_point, std::function<void()>>> timers_;
     // Handlers with nothing to send, run at the next Tick.

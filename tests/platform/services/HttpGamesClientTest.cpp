@@ -530,13 +530,11 @@ TEST(HttpGamesClient, APollThatMeetsRetryAfterWaitsAsLongAsTheServerAsked) {
 }
 
 TEST(HttpGamesClient, ABoardIsTheBestRowsAndThePlayersNeighboursAndOfflineTheLastOneSaysSo) {
-    std::map<std::string, std::string, std::less<>> kept;
+    std::string kept;
     auto loopback = std::make_unique<Loopback>();
     RunServer fake(loopback->server());
-    HttpGamesClient client({.server = loopback->url(),
-                            .keepPage = [&](const std::string& board, const std::string& page) {
-                                kept[board] = page;
-                            }});
+    HttpGamesClient client(
+        {.server = loopback->url(), .keepPages = [&](const std::string& pages) { kept = pages; }});
     ASSERT_EQ(SignIn(client).ok, true);
     BoardOutcome fresh = Board(client);
     ASSERT_EQ(fresh.ok, true) << fresh.reason;
@@ -550,7 +548,7 @@ TEST(HttpGamesClient, ABoardIsTheBestRowsAndThePlayersNeighboursAndOfflineTheLas
     };
     EXPECT_TRUE(asked("/v1/boards/alltime/top?limit=10"));
     EXPECT_TRUE(asked("/v1/boards/alltime/around/me?radius=1"));
-    ASSERT_EQ(kept.count("alltime"), 1u);
+    ASSERT_NE(kept.find("alltime"), std::string::npos);
 
     fake.onBoard = false;
     BoardOutcome absent = Board(client);
@@ -580,11 +578,10 @@ TEST(HttpGamesClient, ABoardIsTheBestRowsAndThePlayersNeighboursAndOfflineTheLas
 TEST(HttpGamesClient, ABoardTheServerCannotGiveIsSaidInWordsAndTheKeptPageStays) {
     Loopback working;
     RunServer fake(working.server());
-    std::map<std::string, std::string, std::less<>> kept;
+    std::string kept;
     {
-        HttpGamesClient first(
-            {.server = working.url(),
-             .keepPage = [&](const std::string& b, const std::string& p) { kept[b] = p; }});
+        HttpGamesClient first({.server = working.url(),
+                               .keepPages = [&](const std::string& pages) { kept = pages; }});
         ASSERT_EQ(SignIn(first).ok, true);
         ASSERT_EQ(Board(first).ok, true);
     }
