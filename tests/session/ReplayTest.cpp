@@ -18,6 +18,7 @@
 #include "platform/null/ScriptedInput.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/services/LocalGamesClient.h"
 #include "platform/storage/MemoryStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -64,8 +65,9 @@ uint64_t Fingerprint(const Scene& scene) {
 /// recorded, and the state dumped at each game over.
 class RecordedSession {
   public:
-    RecordedSession(std::unique_ptr<MemoryStore> store, uint64_t seed, bool touch)
-        : engine_(Config(std::move(store), seed)),
+    RecordedSession(std::unique_ptr<MemoryStore> store, uint64_t seed, bool touch,
+                    std::unique_ptr<GamesClient> games = nullptr)
+        : engine_(Config(std::move(store), seed, std::move(games))),
           recorder_(engine_, GameSession::SharedContent(), *tap_) {
         input_->SetTouchDevice(touch);
         engine_.scenes().Register(0, [this](Scene& scene) {
@@ -122,9 +124,11 @@ class RecordedSession {
     uint64_t fingerprintAtGameOver() const { return fingerprint_; }
 
   private:
-    EngineConfig Config(std::unique_ptr<MemoryStore> store, uint64_t seed) {
+    EngineConfig Config(std::unique_ptr<MemoryStore> store, uint64_t seed,
+                        std::unique_ptr<GamesClient> games) {
         EngineConfig config;
         config.store = std::move(store);
+        config.games = std::move(games);
         config.seed = seed;
         auto scripted = std::make_unique<ScriptedInput>();
         input_ = scripted.get();
@@ -406,6 +410,43 @@ TEST(Replay, FiveMinutesOfBusyPlayAtASteadyFrameRateFitIn16KiB) {
     }
     if (!Replay::CanCompress()) GTEST_SKIP() << "this build stores replays uncompressed";
     EXPECT_LE(r.Encode().size(), 16u * 1024u);
+}
+
+/// The device's games service, keeping each run's recording as it is reported.
+class RunsKept : public LocalGamesClient {
+  public:
+    struct Run {
+        int64_t level;
+        std::string board, replay;
+    };
+    explicit RunsKept(std::vector<Run>& runs) : runs_(runs) {}
+    void ReportRun(int64_t score, std::string_view board, std::string replay,
+                   ReportCompletion done) override {
+        runs_.push_back({score, std::string(board), replay});
+        LocalGamesClient::ReportRun(score, board, std::move(replay), std::move(done));
+    }
+
+  private:
+    std::vector<Run>& runs_;
+};
+
+TEST(Replay, ANewBestReportsTheRunSealedInItsGameOversFrameAndItVerifies) {
+    std::vector<RunsKept::Run> reported;
+    std::string bytes;
+    int level = 0;
+    {
+        // A save that has played: its next best level is reported.
+        RecordedSession s(GameSession::StoreWith([](MemoryStore& m) { m.SetInt("Level", 0); }), 9,
+                          false, std::make_unique<RunsKept>(reported));
+        bytes = RecordOneRun(s, false);
+        level = s.recorder().lastLevel();
+    }
+    ASSERT_GT(level, 0);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].level, level);
+    EXPECT_EQ(reported[0].replay, bytes) << "the run as the recorder sealed it, game over included";
+    const VerifyResult r = ReplayVerifier(SharedContentPtr()).Verify({bytes, level, false});
+    EXPECT_TRUE(r.verified) << r.reason;
 }
 
 // [SECTION] Verification

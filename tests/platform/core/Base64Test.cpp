@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/core/Base64.h"
 
@@ -22,4 +23,18 @@ TEST(Base64, WhatNoEncoderWritesIsRefused) {
     for (const char* text :
          {"YSBydW4", "YSBy=W4=", "YSBydW5*", "YR==", "YSA=YSA=", "====", "YSBydW4=\n", "YSB ydW4="})
         EXPECT_FALSE(Base64::Decode(text)) << text;
+}
+
+TEST(Base64, EncodesTheStandardAlphabetWithPadding) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {std::string("\0\xfb\xff", 3), "APv/"},
+    };
+    for (const auto& [bytes, text] : cases) EXPECT_EQ(Base64::Encode(bytes), text) << text;
 }
