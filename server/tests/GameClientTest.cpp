@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -49,6 +53,24 @@ std::string Report(HttpGamesClient& client, int level) {
 bool RefusedForWantOfAReplay(const std::string& outcome) {
     return outcome.find("(400)") != std::string::npos &&
            outcome.find("\"replay\"") != std::string::npos;
+}
+
+// A run the game records from an input script: a moment on the start screen, then one fling
+// into the right-hand wall.
+std::string RecordRun() {
+    const std::filesystem::path folder = server::test::ScratchFolder("orbfling-client-run");
+    std::ofstream(folder / "input.txt")
+        << "30 press 270 480\n31 move 530 480\n35 release 530 480\n";
+    const std::string command = "'" ORBFLING_GAME_BINARY "' --headless --input '" +
+                                (folder / "input.txt").string() + "' --record '" +
+                                (folder / "run.ofr").string() + "' --save '" +
+                                (folder / "save.db").string() + "' --frames 240 >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(folder / "run.ofr", std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return bytes;
 }
 
 json Top(uint16_t port) {
@@ -100,4 +122,42 @@ TEST(GameClient, AfterTheServersDatabaseIsResetTheKeptTokenIsReplacedAndTheScore
     const std::string outcome = Report(client, 4);
     EXPECT_TRUE(RefusedForWantOfAReplay(outcome)) << outcome;
     EXPECT_NE(token, old);
+}
+
+// The whole path of a run: the game records it, the client reports it, the server's verifier
+// plays it again, the client hears it was verified, and anyone can watch it back.
+TEST(GameClient, ARecordedRunIsVerifiedByTheServerAndWatchedBack) {
+    const std::string run = RecordRun();
+    ASSERT_FALSE(run.empty()) << "the game recorded no run";
+    TestDatabase database(Backend::Sqlite);
+    ServerProcess server({"--db", database.db(), "--verifiers", "1"});
+    ASSERT_NE(server.port(), 0) << server.log();
+    HttpGamesClient client({.server = "http://127.0.0.1:" + std::to_string(server.port()),
+                            .boards = {{"CgkIorbflingEAIQAQ", "alltime"}},
+                            .pollFirstMs = 50,
+                            .pollMaxMs = 200});
+    ASSERT_EQ(SignIn(client), true) << server.log();
+
+    std::string outcome = "no answer";
+    client.ReportRun(1, "CgkIorbflingEAIQAQ", run,
+                     [&](bool ok, const std::string& reason) { outcome = ok ? "ok" : reason; });
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (outcome == "no answer" && std::chrono::steady_clock::now() < giveUp) {
+        client.Tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(outcome, "ok") << server.log();
+
+    const json top = Top(server.port());
+    ASSERT_EQ(top["entries"].size(), 1u) << top;
+    EXPECT_EQ(top["entries"][0]["level"], 1);
+    EXPECT_EQ(top["entries"][0]["verified"], true);
+    std::string watched;
+    client.LoadReplay("CgkIorbflingEAIQAQ",
+                      std::to_string(top["entries"][0]["player_id"].get<int64_t>()),
+                      [&](bool ok, const std::string& replay, const std::string& reason) {
+                          watched = ok ? replay : "failed: " + reason;
+                      });
+    Settle(client);
+    EXPECT_EQ(watched, run);
 }
