@@ -3,10 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -14,6 +10,7 @@
 
 #include "platform/services/HttpGamesClient.h"
 #include "support/RawClient.h"
+#include "support/RecordedRun.h"
 #include "support/ServerProcess.h"
 #include "support/TestDatabases.h"
 
@@ -53,24 +50,6 @@ std::string Report(HttpGamesClient& client, int level) {
 bool RefusedForWantOfAReplay(const std::string& outcome) {
     return outcome.find("(400)") != std::string::npos &&
            outcome.find("\"replay\"") != std::string::npos;
-}
-
-// A run the game records from an input script: a moment on the start screen, then one fling
-// into the right-hand wall.
-std::string RecordRun() {
-    const std::filesystem::path folder = server::test::ScratchFolder("orbfling-client-run");
-    std::ofstream(folder / "input.txt")
-        << "30 press 270 480\n31 move 530 480\n35 release 530 480\n";
-    const std::string command = "'" ORBFLING_GAME_BINARY "' --headless --input '" +
-                                (folder / "input.txt").string() + "' --record '" +
-                                (folder / "run.ofr").string() + "' --save '" +
-                                (folder / "save.db").string() + "' --frames 240 >/dev/null 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    std::ifstream in(folder / "run.ofr", std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    return bytes;
 }
 
 json Top(uint16_t port) {
@@ -127,8 +106,8 @@ TEST(GameClient, AfterTheServersDatabaseIsResetTheKeptTokenIsReplacedAndTheScore
 // The whole path of a run: the game records it, the client reports it, the server's verifier
 // plays it again, the client hears it was verified, and anyone can watch it back.
 TEST(GameClient, ARecordedRunIsVerifiedByTheServerAndWatchedBack) {
-    const std::string run = RecordRun();
-    ASSERT_FALSE(run.empty()) << "the game recorded no run";
+    const std::string run = server::test::RecordRun(30);
+    ASSERT_FALSE(run.empty());
     TestDatabase database(Backend::Sqlite);
     ServerProcess server({"--db", database.db(), "--verifiers", "1"});
     ASSERT_NE(server.port(), 0) << server.log();
