@@ -38,6 +38,15 @@ inline constexpr std::string_view PlayerShape = "PlayerShape";
 // The games server's token of this player: a secret, left out of state dumps.
 inline constexpr std::string_view GamesToken = "GamesToken";
 
+// The daily run: the UTC day ("YYYY-MM-DD") of the best kept, and that best's level.
+inline constexpr std::string_view DailyDate = "DailyDate";
+inline constexpr std::string_view DailyLevel = "DailyLevel";
+
+/// What the purchases write for the run to read, besides each upgrade's level and each gadget's
+/// ownership under its own name.
+inline constexpr std::string_view kPurchaseEffects[] = {Drag,    XpAmount, EzMoney,
+                                                        EzSpeed, Sm,       MoreOrbs};
+
 // The default colour's and shape's ownership markers: items of those names are the defaults.
 inline constexpr std::string_view DefaultColour = "Blue";
 inline constexpr std::string_view DefaultShape = "Circle";
@@ -67,7 +76,9 @@ inline constexpr std::string_view kAll[] = {Level,
                                             SavedPlayerColour_G,
                                             SavedPlayerColour_B,
                                             PlayerShape,
-                                            GamesToken};
+                                            GamesToken,
+                                            DailyDate,
+                                            DailyLevel};
 
 // The upgrades that have an effect: each name is also the upgrade's level key. Not in kAll:
 // the upgrades of these names own them.

@@ -9,6 +9,7 @@
 // [SECTION] Customisation menu
 // [SECTION] Statistics board and erase warning
 // [SECTION] Settings
+// [SECTION] Daily run
 #include "scene/MenuBuilder.h"
 
 #include <functional>
@@ -16,14 +17,17 @@
 #include <utility>
 
 #include "art/GameShapes.h"
+#include "game/DailyRun.h"
 #include "platform/animation/Animator.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scene/UiKit.h"
+#include "services/DailyStanding.h"
 #include "services/LeaderBoardManager.h"
 #include "services/LeaderBoardScreen.h"
 #include "stores/CustomizeManager.h"
@@ -463,9 +467,41 @@ void BuildToolTips(Scene& scene, GameObject& menu, UiManager& ui) {
     ui.ObjectList = &tips;
 }
 
+// [SECTION] Daily run
+
+/// Beside the menu row: today's standing and the button that starts today's run.
+void BuildDailyButton(Scene& scene, GameObject& startPanel) {
+    GameObject& row = UiKit::Element(scene, startPanel, "DailyRow", At({1000, 100}, {0, 650}));
+    auto& standing = row.AddComponent<DailyStanding>();
+    standing.Line = &UiKit::Label(scene, row, "DailyStandingText",
+                                  UiKit::At({0, 0.5f}, {640, 100}, {0, 0}, {0, 0.5f}), "", 40, kDim,
+                                  Alignment::MiddleLeft);
+    LabelledButton(scene, row, "DailyButton", UiKit::At({1, 0.5f}, {300, 100}, {0, 0}, {1, 0.5f}),
+                   kAccent, "Daily", 50, [] {
+                       if (UiManager* u = UiManager::instance.get()) u->PlayMenuSound();
+                       DailyRun::Request(DailyRun::Today());
+                       SceneManager::Current().LoadScene(0);
+                   });
+}
+
+/// A daily run's start screen has no menus (nothing may be bought or worn mid-run): it says
+/// which run this is in their place.
+void BuildDailyTitle(Scene& scene, GameObject& startPanel) {
+    GameObject& title = UiKit::Element(scene, startPanel, "DailyTitle", At({1000, 200}, {0, -560}));
+    UiKit::Label(scene, title, "DailyTitleText", At({1000, 90}, {0, 45}),
+                 "Daily run  ·  " + DailyRun::date(), 64, kGold);
+    UiKit::Label(scene, title, "DailyRulesText", At({1000, 70}, {0, -40}),
+                 "no upgrades, no gadgets: the same field for everyone today", 38, kDim);
+}
+
 }  // namespace
 
 void MenuBuilder::BuildStartMenu(Scene& scene, GameObject& startPanel, UiManager& ui) {
+    if (DailyRun::active()) {
+        BuildDailyTitle(scene, startPanel);
+        return;
+    }
+    BuildDailyButton(scene, startPanel);
     const Ref<UiManager> manager(&ui);
     const GameShapes& shapes = GameShapes::Get();
     GameObject& menu =

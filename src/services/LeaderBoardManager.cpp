@@ -44,11 +44,14 @@ void LeaderBoardManager::SignInCallback(bool success) {
 }
 
 void LeaderBoardManager::AddHighLevelToLeaderBoard() {
-    const int level = SaveManager::GetInt(SaveKeys::Level);
+    AddLevelToLeaderBoard(LeaderBoard::leaderboard_highest_level,
+                          SaveManager::GetInt(SaveKeys::Level));
+}
+
+void LeaderBoardManager::AddLevelToLeaderBoard(std::string_view leaderboardId, int level) {
     // Only a log line follows, so the handler needs nothing of this component.
     GamesClient::Current().ReportScore(
-        static_cast<int64_t>(level), LeaderBoard::leaderboard_highest_level,
-        [](bool success, const std::string& reason) {
+        static_cast<int64_t>(level), leaderboardId, [](bool success, const std::string& reason) {
             if (!success) Debug::Log(reason.empty() ? "Faliure" : "Faliure (" + reason + ")");
         });
 }

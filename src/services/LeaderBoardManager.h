@@ -3,6 +3,8 @@
 // survives every reload, and the copy a reloaded scene brings removes itself.
 #pragma once
 
+#include <string_view>
+
 #include "platform/scene/Component.h"
 
 class LeaderBoardManager : public Component {
@@ -21,6 +23,9 @@ class LeaderBoardManager : public Component {
     /// Reports the saved "Level" to the highest-level leaderboard, signed in or not; a failed
     /// report logs "Faliure" with the client's reason beside it, with no retry.
     void AddHighLevelToLeaderBoard();
+    /// Reports `level` to the board `leaderboardId` (a daily run's board, or the all-time one)
+    /// by the same path; a failure logs as above.
+    void AddLevelToLeaderBoard(std::string_view leaderboardId, int level);
     /// Opens the leaderboard screen while signed in; otherwise does nothing.
     void ShowLeaderBoard();
 };

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "content/Content.h"
+#include "game/DailyRun.h"
 #include "game/GameManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputTap.h"
@@ -249,6 +250,33 @@ TEST(Replay, TheRecordingCarriesTheLoadoutAndWhereTheRunStarted) {
     EXPECT_EQ(r.loadout, Loadout::Read(*Upgraded(), GameSession::SharedContent()));
     EXPECT_EQ(r.loadout.size(), 4u);
     EXPECT_GT(r.events.size(), 8u);
+}
+
+// The same field for everyone: a daily run is recorded as one, with nothing bought whatever
+// the save holds, and plays again to the same end from what its file says.
+TEST(Replay, ADailyRunIsMarkedWithItsDayAndPlaysAgainWithoutThePurchases) {
+    std::string bytes;
+    uint64_t recorded = 0;
+    {
+        DailyRun::Request("2027-01-02");
+        RecordedSession s(Upgraded(), 4, false);
+        bytes = RecordOneRun(s, false);
+        recorded = s.fingerprintAtGameOver();
+    }
+    Replay r = Decoded(bytes);
+    EXPECT_EQ(r.daily, "2027-01-02");
+    EXPECT_TRUE(r.loadout.empty()) << "the upgrades the save holds are not the run's";
+    EXPECT_TRUE(Loadout::Check(r.loadout, GameSession::SharedContent(), true));
+    uint64_t replayed = 0;
+    ReplayDump(bytes, &replayed);
+    EXPECT_EQ(replayed, recorded);
+    DailyRun::Reset();
+
+    r.format = 1;  // a file of the format before the day was carried
+    EXPECT_EQ(Decoded(r.Encode()).daily, "");
+    r.format = Replay::kFormat;
+    r.daily = "2027-1-02";
+    EXPECT_FALSE(Replay::Decode(r.Encode()));
 }
 
 TEST(Replay, EveryFieldOfAFrameAndAnEventSurvivesTheFile) {
