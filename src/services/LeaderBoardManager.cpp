@@ -6,6 +6,7 @@
 #include "platform/scene/SurvivorSingleton.h"
 #include "platform/services/GamesClient.h"
 #include "services/LeaderBoard.h"
+#include "services/LeaderBoardScreen.h"
 
 Ref<LeaderBoardManager> LeaderBoardManager::instance;
 
@@ -58,5 +59,8 @@ void LeaderBoardManager::AddLevelToLeaderBoard(std::string_view leaderboardId, i
 
 void LeaderBoardManager::ShowLeaderBoard() {
     GamesClient& client = GamesClient::Current();
-    if (client.IsAuthenticated()) client.ShowLeaderboardUI();
+    if (!client.IsAuthenticated()) return;
+    client.ShowLeaderboardUI();
+    // The game draws the service's board itself, whatever the client.
+    if (LeaderBoardScreen* screen = LeaderBoardScreen::live.get()) screen->Open();
 }
