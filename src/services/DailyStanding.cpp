@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "game/DailyRun.h"
+#include "platform/services/GamesClient.h"
 #include "platform/ui/Text.h"
 
 std::string DailyStanding::Describe(int level, int64_t rank) {
@@ -14,6 +15,20 @@ std::string DailyStanding::Describe(int level, int64_t rank) {
 void DailyStanding::Start() {
     best_ = DailyRun::SavedBest(DailyRun::Today());
     Show(0);
+}
+
+void DailyStanding::Update() {
+    if (asked_ || best_ <= 0) return;
+    GamesClient& client = GamesClient::Current();
+    if (!client.IsAuthenticated()) return;
+    asked_ = true;
+    client.LoadBoard(
+        DailyRun::BoardId(DailyRun::Today()), 0, 0,
+        [self = Ref<DailyStanding>(this)](bool success, const BoardPage& page, const std::string&) {
+            if (!self || !success) return;
+            for (const BoardRow& row : page.around)
+                if (row.self) self->Show(row.rank);
+        });
 }
 
 void DailyStanding::Show(int64_t rank) {

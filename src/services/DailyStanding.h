@@ -16,6 +16,8 @@ class DailyStanding : public Component {
 
     /// Shows the saved best of today.
     void Start() override;
+    /// Once signed in, asks today's board for the player's rank (once).
+    void Update() override;
 
     /// The line for a best `level` (0: none yet) and a `rank` (0: not known).
     static std::string Describe(int level, int64_t rank);
@@ -24,4 +26,5 @@ class DailyStanding : public Component {
     void Show(int64_t rank);
 
     int best_ = 0;
+    bool asked_ = false;
 };

@@ -1,5 +1,6 @@
 // Today's run: its day, board and seed; the loadout it plays with, and what it leaves in the
 // save when it is over.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "ball/BallController.h"
@@ -10,6 +11,7 @@
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/services/LocalGamesClient.h"
 #include "platform/storage/MemoryStore.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "support/GameSession.h"
 
@@ -130,6 +132,10 @@ TEST(DailyRun, DailyStartsTodaysRunWithNothingBoughtAndLeavesThePurchasesAsTheyW
     const std::vector<ScoreRow> board = g.client().Top(DailyRun::BoardId(DailyRun::Today()), 10);
     ASSERT_EQ(board.size(), 1u) << "the day's first run is on the day's board";
     EXPECT_EQ(board[0].score, level);
+    g.Step(2);
+    EXPECT_EQ(g.t.scene().Find("DailyStandingText")->GetComponent<Text>()->text(),
+              fmt::format("Today's best: level {}  ·  rank 1", level))
+        << "the start menu shows today's best and, once the board says it, the rank";
 }
 
 TEST(DailyRun, OnlyABetterRunOfTheSameDayIsKeptAndReported) {
