@@ -109,11 +109,21 @@ void BuildLeaderBoardPanel(Scene& scene, GameObject& canvas, LeaderBoardScreen& 
                                  UiKit::kText, alignment);
         };
         view.rank = cell("Rank", 0, 100, Alignment::MiddleRight);
-        view.name = cell("Name", 125, 390, Alignment::MiddleLeft);
-        view.level = cell("Level", 515, 190, Alignment::MiddleRight);
-        view.verified = &cell("Verified", 715, 50, Alignment::MiddleCenter)->gameObject();
+        view.name = cell("Name", 125, 360, Alignment::MiddleLeft);
+        view.level = cell("Level", 485, 170, Alignment::MiddleRight);
+        view.verified = &cell("Verified", 660, 45, Alignment::MiddleCenter)->gameObject();
         view.verified->GetComponent<Text>()->SetText("\u2713");
         view.verified->GetComponent<Text>()->SetColour({0.45f, 0.92f, 0.55f, 1.0f});
+        Button& watch = UiKit::ButtonObject(scene, row, "LeaderBoardWatch" + n,
+                                            UiKit::At({0, 0.5f}, {140, 56}, {715, 0}, {0, 0.5f}),
+                                            UiKit::kAccent);
+        watch.AddListener([self, i] {
+            if (UiManager* ui = UiManager::instance.get()) ui->PlayMenuSound();
+            if (self) self->Watch(i);
+        });
+        UiKit::Label(scene, watch.gameObject(), "LeaderBoardWatchLabel" + n, RectDef::Stretch(),
+                     "Watch", 32);
+        view.watch = &watch;
         row.SetActive(false);
     }
     GameObject& gap = UiKit::Element(scene, card, "LeaderBoardGap", At({840, 50}, {0, 0}));

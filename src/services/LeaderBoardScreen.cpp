@@ -11,6 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "services/LeaderBoard.h"
+#include "services/WatchRequest.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ void LeaderBoardScreen::ShowTab(Tab tab) {
 }
 
 void LeaderBoardScreen::Load() {
+    watching_.clear();
     GamesClient& client = GamesClient::Current();
     if (!client.IsAuthenticated()) {
         state_ = State::SignedOut;
@@ -132,6 +134,7 @@ void LeaderBoardScreen::Loaded(bool success, const BoardPage& page, const std::s
 }
 
 std::string LeaderBoardScreen::Words() const {
+    if (!watching_.empty() && state_ != State::SignedOut) return watching_;
     const size_t i = Index(tab_);
     const BoardPage& page = pages_[i];
     const bool rows = have_[i] && (!page.top.empty() || !page.around.empty());
@@ -175,6 +178,32 @@ void LeaderBoardScreen::FillRow(RowView& view, const BoardRow& row) {
     }
     if (GameObject* mark = view.verified.get()) mark->SetActive(row.verified);
     if (Image* lit = view.highlight.get()) lit->gameObject().SetActive(row.self);
+    if (Button* watch = view.watch.get())
+        watch->gameObject().SetActive(WatchRequest::supported && !row.playerId.empty());
+}
+
+void LeaderBoardScreen::Watch(int row) {
+    if (row < 0 || row >= kRows) return;
+    const BoardRow& who = shown_[static_cast<size_t>(row)];
+    if (who.playerId.empty()) return;
+    const std::string name = who.name.empty() ? "this player" : who.name;
+    watching_ = "Fetching " + name + "'s run...";
+    Show();
+    const int request = ++request_;
+    GamesClient::Current().LoadReplay(
+        BoardId(tab_), who.playerId,
+        [self = Ref<LeaderBoardScreen>(this), request, name](
+            bool success, const std::string& replay, const std::string& reason) {
+            if (!self || self->request_ != request) return;
+            if (success && !replay.empty()) {
+                self->watching_.clear();
+                WatchRequest::Ask(replay);
+                return;
+            }
+            self->watching_ = name + "'s run cannot be watched: " +
+                              (reason.empty() ? "the service sent no recording" : reason);
+            self->Show();
+        });
 }
 
 void LeaderBoardScreen::Show() {
@@ -191,6 +220,7 @@ void LeaderBoardScreen::Show() {
     if (state_ != State::SignedOut && have_[i]) {
         for (const BoardRow& row : page.top) {
             if (shown >= kTop) break;
+            shown_[static_cast<size_t>(shown)] = row;
             FillRow(Rows[static_cast<size_t>(shown++)], row);
         }
         best = shown;
@@ -199,6 +229,7 @@ void LeaderBoardScreen::Show() {
             if (row.rank <= lastBest || shown >= kRows) continue;
             // Neighbours whose ranks follow the best directly need no gap.
             if (shown == best) gap = best > 0 && row.rank > lastBest + 1;
+            shown_[static_cast<size_t>(shown)] = row;
             FillRow(Rows[static_cast<size_t>(shown++)], row);
         }
     }

@@ -35,6 +35,8 @@ class LeaderBoardScreen : public Component {
         Ref<GameObject> verified;
         /// The player's own row is lit.
         Ref<Image> highlight;
+        /// Plays the run behind the entry.
+        Ref<Button> watch;
     };
 
     /// The scene's screen, which the leaderboard manager opens.
@@ -64,6 +66,9 @@ class LeaderBoardScreen : public Component {
     Tab tab() const { return tab_; }
     /// The board `tab` shows: the all-time board, or today's daily one.
     static std::string BoardId(Tab tab);
+    /// Fetches the recording behind row `row` and hands it over to be watched; a failure is
+    /// said in the status line.
+    void Watch(int row);
 
   private:
     enum class State { Loading, Shown, Failed, SignedOut };
@@ -83,6 +88,9 @@ class LeaderBoardScreen : public Component {
     std::array<BoardPage, 2> pages_{};
     std::array<bool, 2> have_{};
     std::string reason_;
+    // Who each row shown is, for Watch.
+    std::array<BoardRow, kRows> shown_{};
+    std::string watching_;  // what the status says while a run is fetched or could not be
     // A completion of a request that was overtaken (a tab changed, the screen reopened) finds
     // another number here and does nothing.
     int request_ = 0;

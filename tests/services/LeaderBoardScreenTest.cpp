@@ -10,6 +10,7 @@
 #include "services/LeaderBoard.h"
 #include "services/LeaderBoardManager.h"
 #include "services/LeaderBoardScreen.h"
+#include "services/WatchRequest.h"
 #include "support/GameSession.h"
 
 namespace {
@@ -28,8 +29,15 @@ class HeldBoards : public LocalGamesClient {
     void Answer(size_t i, bool success, const BoardPage& page, const std::string& reason = {}) {
         held[i](success, page, reason);
     }
+    void LoadReplay(std::string_view leaderboardId, std::string_view playerId,
+                    ReplayCompletion done) override {
+        replaysAsked.push_back(std::string(leaderboardId) + "/" + std::string(playerId));
+        heldReplays.push_back(std::move(done));
+    }
     std::vector<std::string> asked;
     std::vector<BoardCompletion> held;
+    std::vector<std::string> replaysAsked;
+    std::vector<ReplayCompletion> heldReplays;
 };
 
 BoardRow Row(int64_t rank, const char* name, int64_t level, bool verified = false,
@@ -191,6 +199,37 @@ TEST(LeaderBoardScreen, TodayIsTheDaysBoardAndSigningOutClearsTheBoardSayingHowT
     g.Step();
     EXPECT_EQ(g.status(), "Signed out: sign in from Settings to see the ranks");
     EXPECT_TRUE(g.rows().empty());
+}
+
+TEST(LeaderBoardScreen, WatchFetchesTheEntrysRunAndHandsItOverOrSaysWhyNot) {
+    WatchRequest::supported = true;
+    RanksSession g;
+    BoardPage page = Best(2);
+    page.top[1].name = "Cy";
+    page.top[1].playerId = "p-cy";
+    g.client().Answer(0, true, page);
+    ASSERT_TRUE(g.screen().Rows[1].watch->gameObject().activeSelf());
+
+    g.screen().Watch(1);
+    EXPECT_EQ(g.client().replaysAsked,
+              std::vector<std::string>{LeaderBoard::leaderboard_highest_level + "/p-cy"});
+    EXPECT_EQ(g.status(), "Fetching Cy's run...");
+    g.client().heldReplays[0](false, {}, "no recording is kept for this entry");
+    EXPECT_EQ(g.status(), "Cy's run cannot be watched: no recording is kept for this entry");
+    EXPECT_FALSE(WatchRequest::pending());
+
+    g.screen().Watch(1);
+    g.client().heldReplays[1](true, "OFRP-bytes", {});
+    ASSERT_TRUE(WatchRequest::pending());
+    EXPECT_EQ(WatchRequest::Take(), "OFRP-bytes");
+    WatchRequest::supported = false;
+}
+
+// Where no program plays a run (the browser's page), the board offers nothing to watch.
+TEST(LeaderBoardScreen, NoWatchWhereRunsCannotBePlayed) {
+    RanksSession g;
+    g.client().Answer(0, true, Best(1));
+    EXPECT_FALSE(g.screen().Rows[0].watch->gameObject().activeSelf());
 }
 
 }  // namespace
