@@ -542,8 +542,8 @@ void MenuBuilder::BuildStartMenu(Scene& scene, GameObject& startPanel, UiManager
     ui.MainStartObject = &menu;
     BuildToolTips(scene, menu, ui);
 
-    GameObject& notice =
-        UiKit::Element(scene, startPanel, "RanksNotice", At({900, 110}, {0, -410}));
+    // Between the tagline and the ball: the challenge card, drawn later, covers the menu's side.
+    GameObject& notice = UiKit::Element(scene, startPanel, "RanksNotice", At({900, 110}, {0, 150}));
     notice.AddComponent<Image>(ImageDef{.colour = {0.10f, 0.12f, 0.26f, 0.96f},
                                         .sprite = {BuiltinShapes::kRoundedSquare, nullptr},
                                         .raycastTarget = false});
