@@ -29,9 +29,9 @@ const python = process.env.PYTHON || '/usr/bin/python3';
 const phone = { width: 390, height: 844 };
 // The start screen's Store button, in CSS pixels.
 const storeButton = [48, 630];
-// The page's budgets over the wire, in the binary megabytes and kilobytes the loading bar
-// counts in: a first visit, and a visit with the game already kept.
-const firstVisitBudget = 1048576;
+// The page's budgets over the wire: a first visit (a decimal megabyte, as phone plans count),
+// and a visit with the game already kept.
+const firstVisitBudget = 1000000;
 const repeatVisitBudget = 10240;
 // Slow 4G as Lighthouse and the issue measure it: 1.6 Mbit/s down, 150 ms round trips.
 const slow4g = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8,
