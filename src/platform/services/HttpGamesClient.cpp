@@ -3,19 +3,49 @@
 #include <curl/curl.h>
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cctype>
+#include <ctime>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <utility>
 
+#include "platform/core/Base64.h"
 #include "platform/device/DebugLog.h"
 
 using nlohmann::json;
 
 namespace {
 
+// The server's largest pages: a wider ask is refused whole rather than cut.
+constexpr int kMaxTop = 100;
+constexpr int kMaxRadius = 50;
+
 size_t Collect(char* data, size_t size, size_t count, void* body) {
     static_cast<std::string*>(body)->append(data, size * count);
+    return size * count;
+}
+
+size_t Header(char* data, size_t size, size_t count, void* reply) {
+    const std::string_view line(data, size * count);
+    constexpr std::string_view kName = "retry-after:";
+    if (line.size() > kName.size()) {
+        bool named = true;
+        for (size_t i = 0; i < kName.size() && named; ++i)
+            named = std::tolower(static_cast<unsigned char>(line[i])) == kName[i];
+        if (named) {
+            // Only the delay in seconds: a date would need the server's clock to agree.
+            long seconds = 0;
+            size_t i = kName.size();
+            while (i < line.size() && line[i] == ' ') ++i;
+            for (; i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])) &&
+                   seconds < 86400;
+                 ++i)
+                seconds = seconds * 10 + (line[i] - '0');
+            static_cast<HttpGamesClient::Reply*>(reply)->retryAfter = seconds;
+        }
+    }
     return size * count;
 }
 
@@ -57,6 +87,85 @@ std::string Refusal(const HttpGamesClient::Reply& reply) {
     return fmt::format("the server answered {}", reply.status);
 }
 
+/// `text` as one path segment: a board or an id from outside cannot reach another path.
+std::string Segment(std::string_view text) {
+    std::string segment;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '-' || c == '_' || c == '.' || c == '~')
+            segment += c;
+        else
+            segment += fmt::format("%{:02X}", byte);
+    }
+    return segment;
+}
+
+int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
+
+/// A board entry as the server gives it; false when it is not one.
+bool ParseRow(const json& entry, BoardRow& row) {
+    if (!entry.is_object()) return false;
+    const auto rank = entry.find("rank"), level = entry.find("level"), id = entry.find("player_id");
+    if (rank == entry.end() || !rank->is_number_integer() || level == entry.end() ||
+        !level->is_number_integer() || id == entry.end())
+        return false;
+    row.rank = rank->get<int64_t>();
+    row.level = level->get<int64_t>();
+    if (id->is_number_integer())
+        row.playerId = std::to_string(id->get<int64_t>());
+    else if (id->is_string())
+        row.playerId = id->get<std::string>();
+    else
+        return false;
+    const auto name = entry.find("name");
+    row.name = name != entry.end() && name->is_string() ? name->get<std::string>() : "";
+    const auto verified = entry.find("verified");
+    row.verified = verified != entry.end() && verified->is_boolean() && verified->get<bool>();
+    // Only a kept page says which row was the player's; the server's rows never do.
+    const auto self = entry.find("self");
+    row.self = self != entry.end() && self->is_boolean() && self->get<bool>();
+    return true;
+}
+
+bool ParseRows(const json& body, std::vector<BoardRow>& rows) {
+    if (!body.is_object() || !body.contains("entries") || !body["entries"].is_array()) return false;
+    for (const json& entry : body["entries"]) {
+        BoardRow row;
+        if (!ParseRow(entry, row)) return false;
+        rows.push_back(std::move(row));
+    }
+    return true;
+}
+
+json PageJson(const BoardPage& page) {
+    const auto rows = [](const std::vector<BoardRow>& list) {
+        json out = json::array();
+        for (const BoardRow& row : list)
+            out.push_back({{"rank", row.rank},
+                           {"player_id", row.playerId},
+                           {"name", row.name},
+                           {"level", row.level},
+                           {"verified", row.verified},
+                           {"self", row.self}});
+        return out;
+    };
+    return {{"top", {{"entries", rows(page.top)}}},
+            {"around", {{"entries", rows(page.around)}}},
+            {"fetched_at", page.fetchedAt}};
+}
+
+/// A kept page; false when the save holds none or one this build cannot read.
+bool ParsePage(const std::string& text, BoardPage& page) {
+    const json kept = json::parse(text, nullptr, false);
+    if (!kept.is_object() || !kept.contains("fetched_at") ||
+        !kept["fetched_at"].is_number_integer() ||
+        !ParseRows(kept.value("top", json()), page.top) ||
+        !ParseRows(kept.value("around", json()), page.around))
+        return false;
+    page.fetchedAt = kept["fetched_at"].get<int64_t>();
+    return true;
+}
+
 bool TokenRefused(const HttpGamesClient::Reply& reply) {
     if (reply.status != 401) return false;
     json body = json::parse(reply.body, nullptr, false);
@@ -72,7 +181,12 @@ HttpGamesClient::HttpGamesClient(HttpGamesClientDef def)
       keepToken_(std::move(def.keepToken)),
       boards_(std::move(def.boards)),
       timeoutSeconds_(def.timeoutSeconds),
-      connectSeconds_(def.connectSeconds) {
+      connectSeconds_(def.connectSeconds),
+      pollFirstMs_(std::max(def.pollFirstMs, 1L)),
+      pollMaxMs_(std::max(def.pollMaxMs, def.pollFirstMs)),
+      pollSeconds_(def.pollSeconds),
+      pages_(std::move(def.pages)),
+      keepPage_(std::move(def.keepPage)) {
     while (!server_.empty() && server_.back() == '/') server_.pop_back();
     if (name_.empty()) {
         std::random_device device;
@@ -146,6 +260,8 @@ void HttpGamesClient::Register(std::function<void(bool, const std::string&)> don
             return;
         }
         token_ = body["token"].get<std::string>();
+        if (body.contains("player_id") && body["player_id"].is_number_integer())
+            playerId_ = std::to_string(body["player_id"].get<int64_t>());
         if (keepToken_) keepToken_(token_);
         // The player is registered either way; a name the server refuses leaves it nameless.
         Send("PUT", "/v1/players/me/name", json{{"name", name_}}.dump(), true,
@@ -211,6 +327,223 @@ void HttpGamesClient::Submit(int64_t score, std::string board, bool mayRegister,
          });
 }
 
+std::string HttpGamesClient::BoardOf(std::string_view leaderboardId) const {
+    auto board = boards_.find(leaderboardId);
+    return board != boards_.end() ? board->second : std::string(leaderboardId);
+}
+
+void HttpGamesClient::ReportRun(int64_t score, std::string_view leaderboardId, std::string replay,
+                                ReportCompletion done) {
+    if (!signedIn_) {
+        Send("", "", "", false, [done = std::move(done)](const Reply&) {
+            if (done) done(false, "signed out");
+        });
+        return;
+    }
+    std::string body = json{{"level", score}, {"replay", Base64::Encode(replay)}}.dump();
+    SubmitRun(score, BoardOf(leaderboardId), std::move(body), true, std::move(done));
+}
+
+void HttpGamesClient::SubmitRun(int64_t level, std::string board, std::string body,
+                                bool mayRegister, ReportCompletion done) {
+    const std::string path = "/v1/boards/" + Segment(board) + "/scores";
+    // The body is kept for a second try after registering again.
+    std::string sent = body;
+    Send("POST", path, std::move(sent), true,
+         [this, level, board = std::move(board), body = std::move(body), mayRegister,
+          done = std::move(done)](const Reply& reply) mutable {
+             if (reply.status == 200 || reply.status == 202) {
+                 const json answer = json::parse(reply.body, nullptr, false);
+                 if (!answer.is_object() || !answer.contains("submission") ||
+                     !answer["submission"].is_string()) {
+                     if (done) done(false, "the server's answer is not understood");
+                     return;
+                 }
+                 Log(fmt::format("GamesClient: run of level {} sent; the server checks it", level));
+                 PollRun(answer["submission"].get<std::string>(), pollFirstMs_,
+                         std::chrono::steady_clock::now() + std::chrono::seconds(pollSeconds_),
+                         std::move(done));
+                 return;
+             }
+             if (TokenRefused(reply) && mayRegister) {
+                 Log("GamesClient: the server no longer knows this player; registering again");
+                 Register([this, level, board = std::move(board), body = std::move(body),
+                           done = std::move(done)](bool ok, const std::string& reason) mutable {
+                     if (!ok) {
+                         if (done) done(false, reason);
+                         return;
+                     }
+                     SubmitRun(level, std::move(board), std::move(body), false, std::move(done));
+                 });
+                 return;
+             }
+             const std::string reason = Refusal(reply);
+             Log("GamesClient: run not sent: " + reason);
+             if (done) done(false, reason);
+         });
+}
+
+void HttpGamesClient::PollRun(std::string submission, long delayMs,
+                              std::chrono::steady_clock::time_point giveUp, ReportCompletion done) {
+    Later(delayMs, [this, submission = std::move(submission), delayMs, giveUp,
+                    done = std::move(done)]() mutable {
+        const std::string path = "/v1/submissions/" + Segment(submission);
+        Send("GET", path, "", true,
+             [this, submission = std::move(submission), delayMs, giveUp,
+              done = std::move(done)](const Reply& reply) mutable {
+                 const json answer = json::parse(reply.body, nullptr, false);
+                 const std::string status =
+                     reply.status == 200 && answer.is_object() ? answer.value("status", "") : "";
+                 if (status == "verified") {
+                     Log(fmt::format("GamesClient: run verified at level {}",
+                                     answer.value("level", int64_t{0})));
+                     if (done) done(true, {});
+                     return;
+                 }
+                 if (status == "refused") {
+                     const std::string reason =
+                         "the server refused the run: " +
+                         answer.value("reason", std::string("no reason given"));
+                     Log("GamesClient: " + reason);
+                     if (done) done(false, reason);
+                     return;
+                 }
+                 if (reply.status == 404) {
+                     if (done) done(false, "the server has lost the run");
+                     return;
+                 }
+                 // Still queued, or a passing fault (busy, down, garbage): ask again later,
+                 // no sooner than the server asked.
+                 const long next =
+                     std::max(std::min(delayMs * 2, pollMaxMs_), reply.retryAfter * 1000);
+                 if (std::chrono::steady_clock::now() + std::chrono::milliseconds(next) > giveUp) {
+                     if (done) done(false, "the server has the run but has not checked it yet");
+                     return;
+                 }
+                 PollRun(std::move(submission), next, giveUp, std::move(done));
+             });
+    });
+}
+
+void HttpGamesClient::LoadBoard(std::string_view leaderboardId, int count, int radius,
+                                BoardCompletion done) {
+    std::string board = BoardOf(leaderboardId);
+    const std::string path =
+        fmt::format("/v1/boards/{}/top?limit={}", Segment(board), std::clamp(count, 1, kMaxTop));
+    radius = std::clamp(radius, 0, kMaxRadius);
+    Send("GET", path, "", false,
+         [this, board = std::move(board), radius,
+          done = std::move(done)](const Reply& reply) mutable {
+             BoardPage page;
+             page.fetchedAt = Now();
+             if (reply.status != 200) {
+                 ServeKept(board, Refusal(reply), std::move(done));
+                 return;
+             }
+             if (!ParseRows(json::parse(reply.body, nullptr, false), page.top)) {
+                 ServeKept(board, "the server's answer is not understood", std::move(done));
+                 return;
+             }
+             if (!signedIn_ || token_.empty()) {
+                 FinishBoard(board, std::move(page), std::move(done));
+                 return;
+             }
+             LoadAround(std::move(board), radius, std::move(page), std::move(done));
+         });
+}
+
+void HttpGamesClient::LoadAround(std::string board, int radius, BoardPage page,
+                                 BoardCompletion done) {
+    const std::string path =
+        fmt::format("/v1/boards/{}/around/me?radius={}", Segment(board), radius);
+    Send("GET", path, "", true,
+         [this, board = std::move(board), page = std::move(page),
+          done = std::move(done)](const Reply& reply) mutable {
+             const json answer = json::parse(reply.body, nullptr, false);
+             // Not on the board yet is an answer too: the page has no rows around the player.
+             if (reply.status == 200) {
+                 if (!ParseRows(answer, page.around)) {
+                     ServeKept(board, "the server's answer is not understood", std::move(done));
+                     return;
+                 }
+                 const int64_t rank = answer.value("rank", int64_t{0});
+                 for (BoardRow& row : page.around)
+                     if (playerId_.empty() && row.rank == rank && row.name == name_)
+                         playerId_ = row.playerId;
+                 for (BoardRow& row : page.around)
+                     row.self = playerId_.empty() ? row.rank == rank : row.playerId == playerId_;
+                 for (BoardRow& row : page.top)
+                     row.self = !playerId_.empty() && row.playerId == playerId_;
+             } else if (reply.status != 404) {
+                 ServeKept(board, Refusal(reply), std::move(done));
+                 return;
+             }
+             FinishBoard(board, std::move(page), std::move(done));
+         });
+}
+
+void HttpGamesClient::FinishBoard(const std::string& board, BoardPage page, BoardCompletion done) {
+    std::string kept = PageJson(page).dump();
+    if (keepPage_) keepPage_(board, kept);
+    pages_[board] = std::move(kept);
+    if (done) done(true, page, {});
+}
+
+void HttpGamesClient::ServeKept(const std::string& board, const std::string& reason,
+                                BoardCompletion done) {
+    Log("GamesClient: board not fetched: " + reason);
+    BoardPage page;
+    auto kept = pages_.find(board);
+    if (kept != pages_.end() && ParsePage(kept->second, page))
+        page.stale = true;
+    else
+        page = BoardPage{};
+    if (done) done(false, page, reason);
+}
+
+void HttpGamesClient::LoadReplay(std::string_view leaderboardId, std::string_view playerId,
+                                 ReplayCompletion done) {
+    const std::string path = "/v1/boards/" + Segment(BoardOf(leaderboardId)) + "/players/" +
+                             Segment(playerId) + "/replay";
+    Send("GET", path, "", false, [done = std::move(done)](const Reply& reply) {
+        if (!done) return;
+        if (reply.status == 200)
+            done(true, reply.body, {});
+        else if (reply.status == 404)
+            done(false, {}, "this entry has no recording to watch");
+        else
+            done(false, {}, Refusal(reply));
+    });
+}
+
+void HttpGamesClient::SetPlayerName(std::string name, ReportCompletion done) {
+    if (!signedIn_ || token_.empty()) {
+        Send("", "", "", false, [done = std::move(done)](const Reply&) {
+            if (done) done(false, "signed out");
+        });
+        return;
+    }
+    Send("PUT", "/v1/players/me/name", json{{"name", name}}.dump(), true,
+         [this, done = std::move(done)](const Reply& reply) {
+             const json answer = json::parse(reply.body, nullptr, false);
+             if (reply.status == 200 && answer.is_object() && answer.contains("name") &&
+                 answer["name"].is_string()) {
+                 name_ = answer["name"].get<std::string>();
+                 Log("GamesClient: the player is now " + name_);
+                 if (done) done(true, {});
+                 return;
+             }
+             const std::string reason =
+                 reply.status == 200 ? "the server's answer is not understood" : Refusal(reply);
+             if (done) done(false, reason);
+         });
+}
+
+void HttpGamesClient::Later(long delayMs, std::function<void()> then) {
+    timers_.emplace_back(std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs),
+                         std::move(then));
+}
+
 void HttpGamesClient::ShowLeaderboardUI() {
     if (signedIn_) screenOpen_ = true;
 }
@@ -231,6 +564,19 @@ void HttpGamesClient::Send(std::string method, std::string path, std::string bod
 }
 
 void HttpGamesClient::Tick() {
+    if (!timers_.empty()) {
+        const auto now = std::chrono::steady_clock::now();
+        // Taken out before they run: a wait's handler may start the next wait.
+        std::vector<std::function<void()>> ripe;
+        for (size_t i = 0; i < timers_.size();)
+            if (timers_[i].first <= now) {
+                ripe.push_back(std::move(timers_[i].second));
+                timers_.erase(timers_.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                ++i;
+            }
+        for (auto& then : ripe) then();
+    }
     std::vector<std::pair<std::function<void(const Reply&)>, Reply>> due;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -287,6 +633,8 @@ HttpGamesClient::Reply HttpGamesClient::Perform(const Request& request, const st
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, Header);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stopping_);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -32,6 +33,16 @@ struct HttpGamesClientDef {
     /// Seconds a request may take in all, and to connect.
     long timeoutSeconds = 10;
     long connectSeconds = 5;
+    /// How a reported run's fate is asked after: first after `pollFirstMs`, then twice as long
+    /// each time up to `pollMaxMs`, for `pollSeconds` in all.
+    long pollFirstMs = 500;
+    long pollMaxMs = 8000;
+    long pollSeconds = 120;
+    /// The last page fetched of each board (as `keepPage` gave it), shown when the server
+    /// cannot be reached.
+    std::map<std::string, std::string, std::less<>> pages{};
+    /// Keeps a board's last page (on the main thread), a few hundred bytes of JSON.
+    std::function<void(const std::string& board, const std::string& page)> keepPage{};
 };
 
 class HttpGamesClient : public GamesClient {
@@ -42,6 +53,8 @@ class HttpGamesClient : public GamesClient {
         long status = 0;
         std::string body;
         std::string error;
+        /// Seconds the server asked to wait before asking again (Retry-After), or 0.
+        long retryAfter = 0;
     };
 
     explicit HttpGamesClient(HttpGamesClientDef def);
@@ -56,13 +69,26 @@ class HttpGamesClient : public GamesClient {
     bool IsAuthenticated() const override { return signedIn_; }
     void SignOut() override;
     void ReportScore(int64_t score, std::string_view leaderboardId, ReportCompletion done) override;
+    /// Succeeds once the server has played the run again and verified it; fails with the
+    /// server's reason when it refused it, or when it was still being checked after
+    /// `pollSeconds`.
+    void ReportRun(int64_t score, std::string_view leaderboardId, std::string replay,
+                   ReportCompletion done) override;
+    /// Unreachable, it hands the board's last page back marked stale, as a failure.
+    void LoadBoard(std::string_view leaderboardId, int count, int radius,
+                   BoardCompletion done) override;
+    void LoadReplay(std::string_view leaderboardId, std::string_view playerId,
+                    ReplayCompletion done) override;
+    std::string PlayerName() const override { return name_; }
+    void SetPlayerName(std::string name, ReportCompletion done) override;
     void ShowLeaderboardUI() override;
     void Tick() override;
 
     bool screenOpen() const { return screenOpen_; }
     void CloseLeaderboardUI() { screenOpen_ = false; }
-    /// True while a request is on its way or its handler has yet to run.
-    bool busy() const { return outstanding_ > 0; }
+    /// True while a request is on its way, waits for its next try, or its handler has yet to
+    /// run.
+    bool busy() const { return outstanding_ > 0 || !timers_.empty(); }
     const std::string& server() const { return server_; }
     const std::string& name() const { return name_; }
 
@@ -79,6 +105,16 @@ class HttpGamesClient : public GamesClient {
               std::function<void(const Reply&)> done);
     void Register(std::function<void(bool ok, const std::string& reason)> done);
     void Submit(int64_t score, std::string board, bool mayRegister, ReportCompletion done);
+    void SubmitRun(int64_t level, std::string board, std::string body, bool mayRegister,
+                   ReportCompletion done);
+    void PollRun(std::string submission, long delayMs, std::chrono::steady_clock::time_point giveUp,
+                 ReportCompletion done);
+    void LoadAround(std::string board, int radius, BoardPage page, BoardCompletion done);
+    void FinishBoard(const std::string& board, BoardPage page, BoardCompletion done);
+    void ServeKept(const std::string& board, const std::string& reason, BoardCompletion done);
+    std::string BoardOf(std::string_view leaderboardId) const;
+    /// Runs `then` from the first Tick after `delayMs`.
+    void Later(long delayMs, std::function<void()> then);
     void Work();
     Reply Perform(const Request& request, const std::string& token);
     void Log(const std::string& line) const;
@@ -96,6 +132,14 @@ class HttpGamesClient : public GamesClient {
     bool screenOpen_ = false;
     std::vector<Completion> signInWaiters_;
     int outstanding_ = 0;
+    std::string playerId_;
+    long pollFirstMs_;
+    long pollMaxMs_;
+    long pollSeconds_;
+    std::map<std::string, std::string, std::less<>> pages_;
+    std::function<void(const std::string&, const std::string&)> keepPage_;
+    // Waits (a run's next poll) on the main thread, so no transport needs timers of its own.
+    std::vector<std::pair<std::chrono::steady_clock::time_point, std::function<void()>>> timers_;
 
     // Shared with the worker, under mutex_.
     std::mutex mutex_;
