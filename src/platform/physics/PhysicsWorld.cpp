@@ -434,9 +434,9 @@ void PhysicsWorld::BodyTypeChanged(Rigidbody2D& rb) {
     if (rb.particle_ >= 0) {
         // It glides on at the velocity it had, and keeps it.
         if (rb.isKinematic()) {
-            const ParticleState& s = particles_[rb.particle_];
-            rb.def_.velocity = s.velocity;
-            rb.def_.angularVelocity = glm::degrees(s.angularVelocity);
+            const ParticleBodies& bodies = particles_.bodies();
+            rb.def_.velocity = bodies.velocity(rb.particle_);
+            rb.def_.angularVelocity = glm::degrees(bodies.angularVelocity(rb.particle_));
         }
         ApplyMotion(rb);
         return;
@@ -864,25 +864,25 @@ bool PhysicsWorld::Touch(const b2DistanceProxy& a, const b2Transform& placeA,
 // [SECTION] Body motion
 
 glm::vec2 PhysicsWorld::PositionOf(const Rigidbody2D& rb) const {
-    if (rb.particle_ >= 0) return particles_[rb.particle_].position;
+    if (rb.particle_ >= 0) return particles_.bodies().position(rb.particle_);
     const b2Vec2 p = rb.link_.body->GetPosition();
     return {p.x, p.y};
 }
 
 glm::vec2 PhysicsWorld::VelocityOf(const Rigidbody2D& rb) const {
-    if (rb.particle_ >= 0) return particles_[rb.particle_].velocity;
+    if (rb.particle_ >= 0) return particles_.bodies().velocity(rb.particle_);
     const b2Vec2 v = rb.link_.body->GetLinearVelocity();
     return {v.x, v.y};
 }
 
 float PhysicsWorld::AngularVelocityOf(const Rigidbody2D& rb) const {
-    if (rb.particle_ >= 0) return particles_[rb.particle_].angularVelocity;
+    if (rb.particle_ >= 0) return particles_.bodies().angularVelocity(rb.particle_);
     return rb.link_.body->GetAngularVelocity();
 }
 
 void PhysicsWorld::PushVelocity(Rigidbody2D& rb) {
     if (rb.particle_ >= 0)
-        particles_[rb.particle_].velocity = rb.def_.velocity;
+        particles_.bodies().SetVelocity(rb.particle_, rb.def_.velocity);
     else
         rb.link_.body->SetLinearVelocity(ToB2(rb.def_.velocity));
 }
@@ -892,13 +892,14 @@ void PhysicsWorld::PushAngularVelocity(Rigidbody2D& rb) {
     if (rb.particle_ < 0)
         rb.link_.body->SetAngularVelocity(turn);
     else if (!rb.def_.freezeRotation)
-        particles_[rb.particle_].angularVelocity = turn;
+        particles_.bodies().SetAngularVelocity(rb.particle_, turn);
 }
 
 void PhysicsWorld::AddImpulse(Rigidbody2D& rb, glm::vec2 impulse) {
     if (rb.particle_ >= 0) {
-        ParticleState& s = particles_[rb.particle_];
-        s.velocity += impulse * s.inverseMass;
+        ParticleBodies& bodies = particles_.bodies();
+        bodies.SetVelocity(rb.particle_, bodies.velocity(rb.particle_) +
+                                             impulse * bodies.inverseMass(rb.particle_));
     } else {
         rb.link_.body->ApplyLinearImpulseToCenter(ToB2(impulse), true);
     }
@@ -907,9 +908,8 @@ void PhysicsWorld::AddImpulse(Rigidbody2D& rb, glm::vec2 impulse) {
 void PhysicsWorld::FreezeRotationChanged(Rigidbody2D& rb) {
     const bool freeze = rb.def_.freezeRotation;
     if (rb.particle_ >= 0) {
-        ParticleState& s = particles_[rb.particle_];
-        s.fixedRotation = freeze;
-        if (freeze) s.angularVelocity = rb.def_.angularVelocity = 0.0f;
+        particles_.bodies().SetFixedRotation(rb.particle_, freeze);
+        if (freeze) rb.def_.angularVelocity = 0.0f;
         return;
     }
     // The library stops the turning of a body whose rotation it freezes; a kinematic body's
