@@ -208,29 +208,10 @@ void PhysicsWorld::Step(float step) {
 void PhysicsWorld::StepsDone() { particles_.WriteBackAll(); }
 
 void PhysicsWorld::SyncTransforms() {
-    syncing_.clear();
-    for (PhysicsBody* link : moved_) {
-        link->noted = false;
-        if (!link->polled && link->object->parent()) {
-            link->polled = true;
-            polled_.push_back(link);
-        }
-        syncing_.push_back(link);
-    }
+    // Only what its transform's setters (or an ancestor's) said moved.
+    syncing_.swap(moved_);
     moved_.clear();
-    for (size_t i = 0; i < polled_.size();) {
-        PhysicsBody* link = polled_[i];
-        if (!link->object->parent()) {
-            // A root again: its own moves tell it.
-            link->polled = false;
-            polled_[i] = polled_.back();
-            polled_.pop_back();
-            continue;
-        }
-        if (std::find(syncing_.begin(), syncing_.end(), link) == syncing_.end())
-            syncing_.push_back(link);
-        ++i;
-    }
+    for (PhysicsBody* link : syncing_) link->noted = false;
     // The order bodies meet the library in decides the order their contacts begin.
     if (syncing_.size() > 1)
         std::sort(syncing_.begin(), syncing_.end(),
@@ -271,19 +252,14 @@ void PhysicsWorld::Watch(PhysicsBody& link) {
     link.moved = &moved_;
     link.order = nextOrder_++;
     link.object->transform().AddWatch(link);
-    if (link.object->parent()) {
-        link.polled = true;
-        polled_.push_back(&link);
-    }
 }
 
 void PhysicsWorld::Unwatch(PhysicsBody& link) {
     if (!link.moved) return;
     link.object->transform().RemoveWatch(link);
     if (link.noted) std::erase(moved_, &link);
-    if (link.polled) std::erase(polled_, &link);
     link.moved = nullptr;
-    link.noted = link.polled = false;
+    link.noted = false;
 }
 
 void PhysicsWorld::SyncBody(PhysicsBody& link) {
