@@ -34,6 +34,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/time/Time.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -58,9 +59,11 @@
 #include "ui/AudioManager.h"
 #include "ui/HitPopups.h"
 #include "ui/LevelUpBeat.h"
+#include "ui/MoneyRoll.h"
 #include "ui/SettingsManager.h"
 #include "ui/StartTitle.h"
 #include "ui/UiManager.h"
+#include "ui/WearItOffer.h"
 
 namespace {
 
@@ -268,6 +271,30 @@ void BuildStartScreen(Scene& scene, GameObject& canvas, UiManager& ui) {
                      std::string(notice), 34, {1.0f, 0.72f, 0.45f, 1.0f});
 }
 
+/// Under the HUD, after a colour purchase: the colour, its name and "Wear it". On the start
+/// screen, clear of its menu row, and leaving with it when the run begins.
+void BuildWearOffer(Scene& scene, GameObject& start, UiManager& ui) {
+    GameObject& offer =
+        UiKit::Element(scene, start, "WearItOffer", UiKit::At({0.5f, 1}, {900, 150}, {0, -320}));
+    UiKit::Card(offer);
+    auto& wear = offer.AddComponent<WearItOffer>();
+    GameObject& swatch =
+        UiKit::Element(scene, offer, "WearItSwatch", UiKit::At({0, 0.5f}, {96, 96}, {80, 0}));
+    wear.Swatch = &swatch.AddComponent<Image>(
+        ImageDef{.sprite = {BuiltinShapes::kCircle, nullptr}, .raycastTarget = false});
+    wear.Caption = &UiKit::Label(scene, offer, "WearItCaption",
+                                 UiKit::At({0, 0.5f}, {420, 100}, {150, 0}, {0, 0.5f}), "", 46,
+                                 UiKit::kText, Alignment::MiddleLeft);
+    Button& button = UiKit::ButtonObject(
+        scene, offer, "WearItButton", UiKit::At({1, 0.5f}, {260, 110}, {-150, 0}), UiKit::kAccent);
+    button.AddListener([self = Ref<WearItOffer>(&wear)] {
+        if (self) self->WearIt();
+    });
+    UiKit::Label(scene, button.gameObject(), "WearItLabel", RectDef::Stretch(), "Wear it", 52);
+    offer.SetActive(false);
+    ui.WearOffer = &wear;
+}
+
 /// Information at the bottom of the start screen: the balance, a coin beside it, the two
 /// centred together.
 void BuildBalanceCard(Scene& scene, GameObject& canvas, UiManager& ui) {
@@ -285,7 +312,10 @@ void BuildBalanceCard(Scene& scene, GameObject& canvas, UiManager& ui) {
     UiKit::Label(scene, coin, "CoinMark", RectDef::Stretch(), "$", 54, kCoinMarkColour);
     ui.CurrencyText = &UiKit::Label(scene, info, "CurrencyText",
                                     UiKit::At({0.5f, 0.5f}, {400, 200}, {50, 0}), "$0.00", 72);
+    // A purchase counts the balance down to what is left.
+    ui.CurrencyRoll = &UiKit::Rolling(scene, *ui.CurrencyText);
     ui.Gameinfo = &info;
+    if (GameObject* start = ui.GameStartPanel.get()) BuildWearOffer(scene, *start, ui);
 }
 
 /// The toast shown when a press finds no launch left: a dark pill with a warm edge, the

@@ -4,6 +4,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "ui/MoneyRoll.h"
 
 RectDef UiKit::At(glm::vec2 anchor, glm::vec2 size, glm::vec2 position, glm::vec2 pivot) {
     return {.anchorMin = anchor,
@@ -38,4 +39,15 @@ Button& UiKit::ButtonObject(Scene& scene, GameObject& parent, std::string name, 
     o.AddComponent<Image>(
         ImageDef{.colour = colour, .sprite = {BuiltinShapes::kRoundedSquare, nullptr}});
     return o.AddComponent<Button>();
+}
+
+MoneyRoll& UiKit::Rolling(Scene& scene, Text& line) {
+    GameObject& owner = line.gameObject();
+    Text& twin = Label(scene, owner, owner.name() + "Roll", RectDef::Stretch(), "", line.fontSize(),
+                       line.colour(), line.alignment());
+    twin.gameObject().SetActive(false);
+    auto& roll = owner.AddComponent<MoneyRoll>();
+    roll.Line = &line;
+    roll.Twin = &twin;
+    return roll;
 }

@@ -11,6 +11,7 @@
 class Button;
 class GameObject;
 class Image;
+class MoneyRoll;
 class Scene;
 class Text;
 
@@ -43,4 +44,7 @@ class UiKit {
     /// calls.
     static Button& ButtonObject(Scene& scene, GameObject& parent, std::string name, RectDef rect,
                                 glm::vec4 colour);
+    /// A money label that can count to its amount: a hidden twin over it and the roll that
+    /// drives the two.
+    static MoneyRoll& Rolling(Scene& scene, Text& line);
 };
