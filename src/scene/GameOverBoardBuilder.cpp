@@ -46,8 +46,8 @@ constexpr glm::vec4 kContinue = UiKit::kAccent;
 constexpr glm::vec4 kMoneyFlush{0.08f, 0.24f, 0.17f, kCard.w};
 constexpr glm::vec4 kReward{1.0f, 0.76f, 0.22f, 1.0f};
 constexpr glm::vec4 kOnReward{0.14f, 0.09f, 0.02f, 1.0f};
-// The death's flash over the field: a cold white.
-constexpr glm::vec4 kFlash{0.88f, 0.93f, 1.0f, 0.0f};
+// The death's flash over the field: a hot red pulse, which tints the field without greying it.
+constexpr glm::vec4 kFlash{1.0f, 0.28f, 0.22f, 0.0f};
 
 constexpr float kCardWidth = 940.0f;
 // The column of cards: the first one's top, under the title, and the gap between two.

@@ -7,6 +7,9 @@
 // [SECTION] UI
 #include "scene/GameScene.h"
 
+#include <cmath>
+
+#include "art/GameShapes.h"
 #include "art/SpaceBackdrop.h"
 #include "ball/BallController.h"
 #include "ball/BallTrail.h"
@@ -19,6 +22,7 @@
 #include "game/LevelTransition.h"
 #include "game/PlayerStats.h"
 #include "game/TimeManager.h"
+#include "hazards/DeathWall.h"
 #include "orbs/CreateCubeParticle.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioLowPassFilter.h"
@@ -68,6 +72,8 @@
 namespace {
 
 // The start screen's information panel: a dark sheet over the field (text colours: UiKit).
+// Under the start screen's words: the sky's own deep blue, most of the way to opaque.
+constexpr glm::vec4 kTextShade{0.01f, 0.015f, 0.05f, 0.75f};
 constexpr glm::vec4 kPanelColour{0.05f, 0.06f, 0.14f, 0.82f};
 // The icons beside the launch count and the balance, and the no-launch toast.
 constexpr glm::vec4 kStockColour{0.36f, 0.6f, 1.0f, 1.0f};
@@ -203,15 +209,69 @@ GameObject& BuildBall(Scene& scene, const Content& content) {
 }
 
 void BuildDeathBorders(Scene& scene, const Content& content) {
+    const glm::vec4 danger = content.palette.deathBorder;
     for (const DeathArea& area : content.hazards.deathBorders) {
         GameObject& border = scene.CreateObject("DeathBorder");
         border.SetTag("Death");
         border.transform().SetPosition({area.position, 0.0f});
         border.AddComponent<BoxCollider2D>(ColliderDef{.isTrigger = true, .size = area.size});
+        // The wall's own colour shows as its rim; a dark core, stripes and a live edge cover
+        // the rest.
         border.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {BuiltinShapes::kSquare, nullptr},
-                                                      .color = content.palette.deathBorder,
+                                                      .color = danger,
                                                       .size = area.size,
                                                       .order = -5});
+        // Across and along the wall, and the side the field lies on (the start point's side).
+        const bool upright = area.size.x < area.size.y;
+        const glm::vec2 along = upright ? glm::vec2(0, 1) : glm::vec2(1, 0);
+        const glm::vec2 across(along.y, along.x);
+        const float thick = upright ? area.size.x : area.size.y;
+        const float length = upright ? area.size.y : area.size.x;
+        const float side = glm::dot(area.position, across) > 0.0f ? -1.0f : 1.0f;
+        const glm::vec2 toField = across * side;
+        const auto sized = [&](float acrossSize, float alongSize) {
+            return upright ? glm::vec2(acrossSize, alongSize) : glm::vec2(alongSize, acrossSize);
+        };
+        const auto part = [&](const char* name, GameObject& parent, glm::vec2 at, ShapeId shape,
+                              glm::vec4 colour, glm::vec2 size, int order) -> SpriteRenderer& {
+            GameObject& o = scene.CreateObject(name, &parent);
+            o.transform().SetLocalPosition({at, 0.0f});
+            return o.AddComponent<SpriteRenderer>(SpriteDef{
+                .sprite = {shape, nullptr}, .color = colour, .size = size, .order = order});
+        };
+        const float core = 0.84f * thick;
+        const glm::vec2 coreAt = -toField * (0.5f * (thick - core));
+        part("WallCore", border, coreAt, BuiltinShapes::kSquare, {glm::vec3(danger) * 0.14f, 0.94f},
+             sized(core, length), -4);
+
+        auto& wall = border.AddComponent<DeathWall>();
+        GameObject& stripes = scene.CreateObject("WallStripes", &border);
+        wall.Stripes = &stripes;
+        wall.Along = along;
+        wall.Spacing = 0.9f;
+        const int count = static_cast<int>(length / wall.Spacing);
+        const float angle = upright ? 45.0f : -45.0f;
+        for (int i = 0; i < count; ++i) {
+            const float at = -0.5f * length + wall.Spacing * (static_cast<float>(i) + 0.5f);
+            part("WallStripe", stripes, coreAt + along * at, BuiltinShapes::kSquare,
+                 {glm::vec3(danger), 0.45f}, sized(0.5f * core, 0.12f), -3)
+                .transform()
+                .SetAngleZ(angle);
+        }
+        const glm::vec2 edgeAt = toField * (0.5f * thick - 0.04f);
+        wall.Edge = &part("WallEdge", border, edgeAt, BuiltinShapes::kSquare,
+                          {glm::mix(glm::vec3(danger), glm::vec3(1.0f), 0.4f), 1.0f},
+                          sized(0.08f, length), -2);
+        // The glow in short overlapping pieces: one stretched along the whole wall would fade
+        // toward its ends.
+        constexpr float kGlowPiece = 3.0f;
+        const int pieces = static_cast<int>(std::ceil(length / kGlowPiece));
+        for (int i = 0; i < pieces; ++i) {
+            const float at = -0.5f * length + kGlowPiece * (static_cast<float>(i) + 0.5f);
+            wall.Glow.emplace_back(&part("WallGlow", border, edgeAt + along * at,
+                                         BuiltinShapes::kGlow, {glm::vec3(danger), 0.5f},
+                                         sized(1.1f, 2.2f * kGlowPiece), -6));
+        }
     }
 }
 
@@ -252,6 +312,16 @@ void BuildStartScreen(Scene& scene, GameObject& canvas, UiManager& ui) {
     GameObject& start = UiKit::Element(scene, canvas, "GameStartPanel", RectDef::Stretch());
     SlideAway(start, "GameStartClose", {0, 0}, {0, 240});
     auto& fade = start.AddComponent<StartTitle>();
+    // The title and the hint each keep a quiet zone: a soft shadow under them dims the orbs
+    // and their glow behind, so the words stay in front of the field.
+    const auto shade = [&](const char* name, glm::vec2 size, glm::vec2 at) {
+        UiKit::Element(scene, start, name, UiKit::At({0.5f, 0.5f}, size, at))
+            .AddComponent<Image>(ImageDef{.colour = kTextShade,
+                                          .sprite = {GameShapes::Get().Shade, nullptr},
+                                          .raycastTarget = false});
+    };
+    shade("TitleShade", {1250, 560}, {0, 370});
+    shade("HintShade", {1150, 200}, {0, -145});
     fade.Labels.push_back(&UiKit::Label(
         scene, start, "Title", UiKit::At({0.5f, 0.5f}, {1000, 220}, {0, 420}), "orbfling", 170));
     fade.Labels.push_back(&UiKit::Label(scene, start, "Tagline",

@@ -128,7 +128,9 @@ void SelectableCard(GameObject& o) {
     o.AddComponent<RectTransform>();
     o.AddComponent<Image>(
         ImageDef{.colour = kItem, .sprite = {BuiltinShapes::kRoundedSquare, nullptr}});
-    o.AddComponent<Button>().disabledTint = {0.6f, 0.6f, 0.6f, 0.45f};
+    Button& button = o.AddComponent<Button>();
+    button.disabledTint = {0.6f, 0.6f, 0.6f, 0.45f};
+    button.pressedTint = UiKit::kPressedTint;
     GameObject& selected = UiKit::Element(o.scene(), o, "Selected", RectDef::Stretch());
     selected.AddComponent<Image>(ImageDef{.colour = kSelected,
                                           .sprite = {BuiltinShapes::kRoundedSquare, nullptr},

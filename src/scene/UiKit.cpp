@@ -38,7 +38,11 @@ Button& UiKit::ButtonObject(Scene& scene, GameObject& parent, std::string name, 
     GameObject& o = Element(scene, parent, std::move(name), rect);
     o.AddComponent<Image>(
         ImageDef{.colour = colour, .sprite = {BuiltinShapes::kRoundedSquare, nullptr}});
-    return o.AddComponent<Button>();
+    Button& button = o.AddComponent<Button>();
+    // Held, the button lights up rather than darkens: on the game's dark cards a darker shade
+    // would not show.
+    button.pressedTint = kPressedTint;
+    return button;
 }
 
 MoneyRoll& UiKit::Rolling(Scene& scene, Text& line) {

@@ -28,6 +28,8 @@ class UiKit {
     static constexpr glm::vec4 kBackdrop{0.02f, 0.03f, 0.08f, 0.88f};
     static constexpr glm::vec4 kAccent{0.25f, 0.55f, 1.0f, 1.0f};
     static constexpr glm::vec4 kGold{1.0f, 0.80f, 0.32f, 1.0f};
+    /// A held button's colour, as a multiple of its own.
+    static constexpr glm::vec4 kPressedTint{1.6f, 1.6f, 1.45f, 1.0f};
 
     /// A rectangle of `size` whose pivot sits `position` away from one anchor point of its parent.
     static RectDef At(glm::vec2 anchor, glm::vec2 size, glm::vec2 position = {0, 0},
