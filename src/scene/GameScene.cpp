@@ -65,6 +65,7 @@
 #include "ui/LevelUpBeat.h"
 #include "ui/MoneyRoll.h"
 #include "ui/SettingsManager.h"
+#include "ui/SideSpace.h"
 #include "ui/StartTitle.h"
 #include "ui/UiManager.h"
 #include "ui/WearItOffer.h"
@@ -440,6 +441,48 @@ void BuildAimStepBack(Scene& scene, GameObject& canvas, UiManager& ui) {
         if (panel) stepBack.Groups.push_back(&panel->AddComponent<CanvasGroup>());
 }
 
+/// Beside the play area on a wide window: the player's all-time figures and a few tips, on a
+/// canvas of the whole window; hidden wherever they would not fit.
+void BuildSideSpace(Scene& scene) {
+    GameObject& layer = scene.CreateObject("SideCanvas");
+    layer.AddComponent<RectTransform>(RectDef::Stretch());
+    auto& canvas = layer.AddComponent<Canvas>();
+    auto& side = layer.AddComponent<SideSpace>();
+    side.Layer = &canvas;
+    const auto card = [&](const char* name, float anchorX, float x,
+                          const char* title) -> GameObject& {
+        GameObject& o = UiKit::Element(
+            scene, layer, name, UiKit::At({anchorX, 0.5f}, {SideSpace::kCardWidth, 640}, {x, 0}));
+        UiKit::Card(o, {UiKit::kCard.r, UiKit::kCard.g, UiKit::kCard.b, 0.8f});
+        UiKit::Label(scene, o, std::string(name) + "Title",
+                     UiKit::At({0.5f, 1}, {560, 70}, {0, -70}), title, 44, UiKit::kDimText);
+        o.SetActive(false);
+        return o;
+    };
+    const float inset = SideSpace::kMargin + 0.5f * SideSpace::kCardWidth;
+    GameObject& left = card("SideFigures", 0, inset, "YOUR ALL-TIME");
+    const auto figure = [&](const char* caption, float y) {
+        UiKit::Label(scene, left, std::string(caption) + "Caption",
+                     UiKit::At({0.5f, 1}, {520, 60}, {0, y}), caption, 42, UiKit::kDimText);
+        return &UiKit::Label(scene, left, std::string(caption) + "Value",
+                             UiKit::At({0.5f, 1}, {520, 90}, {0, y - 70}), "0", 76, UiKit::kGold);
+    };
+    side.BestLevel = figure("best level", -170);
+    side.OrbsBurst = figure("orbs burst", -330);
+    side.Runs = figure("runs", -490);
+    GameObject& right = card("SideTips", 1, -inset, "TIPS");
+    const char* tips[] = {"every orb you hit\ngives a launch back",
+                          "the glowing walls\nend the run",
+                          "gadgets from the store\nchange the field"};
+    for (int i = 0; i < 3; ++i)
+        UiKit::Label(
+            scene, right, "SideTip",
+            UiKit::At({0.5f, 1}, {560, 120}, {0, -200.0f - 150.0f * static_cast<float>(i)}),
+            tips[i], 42, UiKit::kText);
+    side.Left = &left;
+    side.Right = &right;
+}
+
 void BuildUi(Scene& scene, const Content& content, UiManager& ui, const StorePages& stores,
              SettingsManager& settings, LeaderBoardScreen& games, CustomizeManager& custom,
              ChallengeManager& challenges) {
@@ -460,6 +503,7 @@ void BuildUi(Scene& scene, const Content& content, UiManager& ui, const StorePag
     BuildLevelUpBanner(scene, canvas);
     // The game-over board, the challenge display and the fader.
     GameOverBoardBuilder::Build(scene, canvas, ui, challenges);
+    BuildSideSpace(scene);
     // The leaderboard screen, the banner and the advertisement's card, over everything.
     ServicesBuilder::Screens(scene, canvas, content, games);
 }

@@ -261,13 +261,13 @@ constexpr glm::vec2 kCustomCell{150, 190};
 void CustomizeItem(GameObject& o) {
     Scene& scene = o.scene();
     SelectableCard(o);
-    UiKit::Label(scene, o, "Label", At({146, 40}, {0, -50}), "", 30, kText);
+    UiKit::Label(scene, o, "Label", At({150, 40}, {0, -50}), "", 32, kText);
     GameObject& icon = UiKit::Element(scene, o, "Icon", At({96, 96}, {0, 30}));
     icon.AddComponent<Test>();
     icon.AddComponent<Image>(ImageDef{
         .colour = kIcon, .sprite = {BuiltinShapes::kCircle, nullptr}, .raycastTarget = false});
     // A locked item says how it is won: its price in the store, or its challenge.
-    UiKit::Label(scene, o, "Name", At({146, 34}, {0, -80}), "", 26, kGold);
+    UiKit::Label(scene, o, "Name", At({150, 36}, {0, -82}), "", 32, kGold);
 }
 
 void BuildCustomize(Scene& scene, GameObject& canvas, UiManager& ui, CustomizeManager& custom) {
