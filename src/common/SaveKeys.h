@@ -37,6 +37,10 @@ inline constexpr std::string_view SavedPlayerColour_B = "SavedPlayerColour_B";
 inline constexpr std::string_view PlayerShape = "PlayerShape";
 // The games server's token of this player: a secret, left out of state dumps.
 inline constexpr std::string_view GamesToken = "GamesToken";
+// The player's name on the games server's boards, and the last page fetched of each board (to
+// show offline): the service's, not the run's, so left out of state dumps too.
+inline constexpr std::string_view GamesName = "GamesName";
+inline constexpr std::string_view GamesBoards = "GamesBoards";
 
 // The daily run: the UTC day ("YYYY-MM-DD") of the best kept, and that best's level.
 inline constexpr std::string_view DailyDate = "DailyDate";
@@ -77,6 +81,8 @@ inline constexpr std::string_view kAll[] = {Level,
                                             SavedPlayerColour_B,
                                             PlayerShape,
                                             GamesToken,
+                                            GamesName,
+                                            GamesBoards,
                                             DailyDate,
                                             DailyLevel};
 

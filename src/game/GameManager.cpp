@@ -147,7 +147,7 @@ void GameManager::SaveDailyBest() {
     SaveManager::SaveString(SaveKeys::DailyDate, date);
     SaveManager::SaveInt(SaveKeys::DailyLevel, LevelCount);
     if (LeaderBoardManager* leaderBoard = LeaderBoardManager::instance.get())
-        leaderBoard->AddLevelToLeaderBoard(DailyRun::BoardId(date), LevelCount);
+        leaderBoard->SubmitRun(LevelCount, DailyRun::BoardId(date));
 }
 
 void GameManager::AddMoney() {
