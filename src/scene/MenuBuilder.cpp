@@ -134,7 +134,9 @@ void SelectableCard(GameObject& o) {
     o.AddComponent<RectTransform>();
     o.AddComponent<Image>(
         ImageDef{.colour = kItem, .sprite = {BuiltinShapes::kRoundedSquare, nullptr}});
-    o.AddComponent<Button>().disabledTint = {0.6f, 0.6f, 0.6f, 0.45f};
+    Button& button = o.AddComponent<Button>();
+    button.disabledTint = {0.6f, 0.6f, 0.6f, 0.45f};
+    button.pressedTint = UiKit::kPressedTint;
     GameObject& selected = UiKit::Element(o.scene(), o, "Selected", RectDef::Stretch());
     selected.AddComponent<Image>(ImageDef{.colour = kSelected,
                                           .sprite = {BuiltinShapes::kRoundedSquare, nullptr},
@@ -265,13 +267,13 @@ constexpr glm::vec2 kCustomCell{150, 190};
 void CustomizeItem(GameObject& o) {
     Scene& scene = o.scene();
     SelectableCard(o);
-    UiKit::Label(scene, o, "Label", At({146, 40}, {0, -50}), "", 30, kText);
+    UiKit::Label(scene, o, "Label", At({150, 40}, {0, -50}), "", 32, kText);
     GameObject& icon = UiKit::Element(scene, o, "Icon", At({96, 96}, {0, 30}));
     icon.AddComponent<Test>();
     icon.AddComponent<Image>(ImageDef{
         .colour = kIcon, .sprite = {BuiltinShapes::kCircle, nullptr}, .raycastTarget = false});
     // A locked item says how it is won: its price in the store, or its challenge.
-    UiKit::Label(scene, o, "Name", At({146, 34}, {0, -80}), "", 26, kGold);
+    UiKit::Label(scene, o, "Name", At({150, 36}, {0, -82}), "", 32, kGold);
 }
 
 void BuildCustomize(Scene& scene, GameObject& canvas, UiManager& ui, CustomizeManager& custom) {

@@ -45,9 +45,9 @@ struct ReplayFrame {
 };
 
 struct Replay {
-    /// 2: the loadout holds the whole save a run starts from (Loadout), not only its own keys.
-    /// 3: the daily run's day; 2 is still read, as a run that was not daily.
-    static constexpr uint32_t kFormat = 3;
+    /// 2: the loadout holds the whole save a run starts from (Loadout), not only its own keys;
+    /// and a daily run carries its day.
+    static constexpr uint32_t kFormat = 2;
     static constexpr size_t kMaxPayload = 4u << 20;
     static constexpr size_t kMaxEvents = 1u << 20;
     /// Sixty minutes at 240 frames a second: room for any display, and no more.

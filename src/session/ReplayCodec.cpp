@@ -220,7 +220,7 @@ void ReplayCodec::WriteHeader(std::string& out, const Replay& r) {
     Signed(out, r.screenWidth);
     Signed(out, r.screenHeight);
     Varint(out, r.touchPath ? 1u : 0u);
-    if (r.format >= 3) Text(out, r.daily);
+    if (r.format >= 2) Text(out, r.daily);
 }
 
 void ReplayCodec::WriteFrame(std::string& out, const ReplayFrame& f, Cursor& cursor,
@@ -297,14 +297,14 @@ Expected<Replay> ReplayCodec::Parse(std::string_view payload) {
     if (!in.U32(r.format)) return cut();
     // Format 1 carried only the run's own keys: a run whose start screen spent money or drew
     // from the save's other keys played differently again, so it is not played at all.
-    if (r.format < 2)
+    if (r.format < Replay::kFormat)
         return Failure{
             fmt::format("an older format {}, from before replays carried the save a "
                         "run starts from (this build reads {})",
                         r.format, Replay::kFormat)};
-    if (r.format > Replay::kFormat)
+    if (r.format != Replay::kFormat)
         return Failure{
-            fmt::format("unknown format {} (this build reads 2 to {})", r.format, Replay::kFormat)};
+            fmt::format("unknown format {} (this build reads 1 to {})", r.format, Replay::kFormat)};
     if (!in.Text(r.build, Replay::kMaxText)) return cut();
     int64_t burstStart = 0, burstAdding = 0, loads = 0;
     uint64_t loadout = 0;
@@ -367,7 +367,7 @@ Expected<Replay> ReplayCodec::Parse(std::string_view payload) {
     r.screenWidth = static_cast<int32_t>(w);
     r.screenHeight = static_cast<int32_t>(h);
     r.touchPath = touch == 1;
-    if (r.format >= 3) {
+    if (r.format >= 2) {
         if (!in.Text(r.daily, Replay::kMaxText)) return cut();
         if (!r.daily.empty() && !DailyDay(r.daily))
             return Failure{"malformed: the daily run's day is not a YYYY-MM-DD"};

@@ -81,7 +81,7 @@ class RecordedSession {
 
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
-            // A reported run is sealed inside its game over's frame, any other after it.
+            // A new best seals its run inside the frame, any other game over after it.
             const int before = recorder_.runs();
             engine_.RunFrame(kFrame);
             ++frame_;
@@ -318,19 +318,15 @@ TEST(Replay, ADailyRunIsMarkedWithItsDayAndPlaysAgainWithoutThePurchases) {
     }
     Replay r = Decoded(bytes);
     EXPECT_EQ(r.daily, "2027-01-02");
-    const std::vector<std::string> bought = Loadout::Keys(GameSession::SharedContent());
-    for (const LoadoutEntry& e : r.loadout)
-        EXPECT_EQ(std::find(bought.begin(), bought.end(), e.key), bought.end())
-            << e.key << ": the upgrades the save holds are not the run's";
+    for (const std::string& key : Loadout::Keys(GameSession::SharedContent()))
+        for (const LoadoutEntry& e : r.loadout)
+            EXPECT_NE(e.key, key) << "the upgrades the save holds are not the run's";
     EXPECT_TRUE(Loadout::Check(r.loadout, GameSession::SharedContent(), true));
     uint64_t replayed = 0;
     ReplayDump(bytes, &replayed);
     EXPECT_EQ(replayed, recorded);
     DailyRun::Reset();
 
-    r.format = 2;  // a file of the format before the day was carried
-    EXPECT_EQ(Decoded(r.Encode()).daily, "");
-    r.format = Replay::kFormat;
     r.daily = "2027-1-02";
     EXPECT_FALSE(Replay::Decode(r.Encode()));
 }
