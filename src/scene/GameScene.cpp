@@ -13,11 +13,13 @@
 #include "art/SpaceBackdrop.h"
 #include "ball/BallController.h"
 #include "ball/BallTrail.h"
+#include "common/SaveKeys.h"
 #include "content/Content.h"
 #include "economy/ChallengeManager.h"
 #include "economy/CurrencyManager.h"
 #include "economy/Rewards.h"
 #include "game/CameraShake.h"
+#include "game/DailyRun.h"
 #include "game/GameManager.h"
 #include "game/LevelTransition.h"
 #include "game/PlayerStats.h"
@@ -508,9 +510,20 @@ void BuildUi(Scene& scene, const Content& content, UiManager& ui, const StorePag
     ServicesBuilder::Screens(scene, canvas, content, games);
 }
 
+/// The saved keys of what the store sells that change a run: a daily run plays without them.
+std::vector<std::string> PurchaseKeys(const Content& content) {
+    std::vector<std::string> keys;
+    for (const Upgrade& u : content.upgrades) keys.push_back(u.UpgradeName);
+    for (const MoreFunitems& g : content.gadgets) keys.push_back(g.ItemName);
+    for (std::string_view key : SaveKeys::kPurchaseEffects) keys.emplace_back(key);
+    return keys;
+}
+
 }  // namespace
 
 void GameScene::Build(Scene& scene, const Content& content, ClipLibrary* clips) {
+    // First: the random source and the save as the whole build must find them.
+    DailyRun::BeginScene(PurchaseKeys(content));
     if (SceneManager::Current().loadCount() <= 1) ApplySessionTunables(content);
     GameObject& postVolume = BuildManagers(scene, content, clips);
     auto& settings = scene.CreateObject("SettingsManager").AddComponent<SettingsManager>();
