@@ -418,11 +418,11 @@ async function frameFigures(browser, url, scale) {
     await load(page, cdp, url);
     // Each step down takes a second or two on a slow machine; the first waits for the sounds.
     const rate = await settled(cdp, 8000, 45000);
-    const ms = rate.answers.map((a) => a.ms).sort((a, b) => a - b);
     const frames = Math.max(...rate.answers.map((a) => a.frames));
+    const each = rate.answers.map((a) => `${a.ms.toFixed(1)} (${a.handedMs.toFixed(1)})`);
     console.log(`figure: scale ${scale}: ${rate.fps.toFixed(1)} frames a second at density ` +
-      `${rate.density}; touches answered ${ms.map((m) => m.toFixed(1)).join(', ')} ms after ` +
-      `their events, at most ${frames} frame(s) later`);
+      `${rate.density}; touches answered ${each.join(', ')} ms after their events (in brackets: ` +
+      `before the browser handed them to the page), at most ${frames} frame(s) later`);
     check(rate.answers.length === 5 && frames === 1,
       `at scale ${scale}, every touch is answered in the next frame`,
       JSON.stringify(rate.answers));
