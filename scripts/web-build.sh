@@ -29,17 +29,12 @@ die() { echo "web-build: $*" >&2; exit 1; }
 
 # [SECTION] Host packages
 
-as_root() {
-  if [ "$(id -u)" -eq 0 ]; then "$@"
-  elif command -v sudo >/dev/null 2>&1; then sudo "$@"
-  else return 1
-  fi
-}
-
 # The project's one installer knows the packages and says what each missing one is for.
 check_host() { "$root/scripts/install-deps.sh" --web; }
 
 # [SECTION] Source packages
+
+. "$root/scripts/debian-sources.sh"
 
 # Debian source packages, each built into the prefix once (a stamp per package)
 source_packages=(libsdl2 freetype libsdl2-ttf libsdl2-image box2d sqlite3 fmtlib googletest)
@@ -50,48 +45,7 @@ stampdir="$prefix/stamps"
 
 built() { [ "$(cat "$stampdir/$1" 2>/dev/null)" = "recipes $recipes" ]; }
 
-# The unpacked tree of a source package, or nothing.
-tree_of() {
-  local dsc
-  dsc="$(ls "$srcdir"/"$1"_*.dsc 2>/dev/null | head -n1)"
-  [ -n "$dsc" ] || return 0
-  local version="${dsc##*/$1_}"
-  version="${version%.dsc}"
-  version="${version%-*}"           # drop the Debian revision
-  version="${version#*:}"           # and any epoch
-  echo "$srcdir/$1-$version"
-}
-
-apt_sources_backup=""
-apt_list_added=""
-
-# deb-src is off on a stock Debian 12: turn it on for the download, and back off afterwards.
-enable_deb_src() {
-  local file=/etc/apt/sources.list.d/debian.sources
-  if [ -f "$file" ] && grep -q '^Types: deb$' "$file"; then
-    apt_sources_backup="$(mktemp)"
-    as_root cp -p "$file" "$apt_sources_backup"
-    as_root sed -i 's/^Types: deb$/Types: deb deb-src/' "$file"
-  elif [ -f /etc/apt/sources.list ] && ! grep -q '^deb-src ' /etc/apt/sources.list; then
-    apt_list_added=/etc/apt/sources.list.d/orbfling-web-src.list
-    grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' | as_root tee "$apt_list_added" >/dev/null
-  fi
-  as_root apt-get update -q >/dev/null
-}
-
-restore_apt_sources() {
-  if [ -n "$apt_sources_backup" ]; then
-    as_root cp -p "$apt_sources_backup" /etc/apt/sources.list.d/debian.sources
-    rm -f "$apt_sources_backup"
-    apt_sources_backup=""
-    say "deb-src turned off again in /etc/apt/sources.list.d/debian.sources"
-  fi
-  if [ -n "$apt_list_added" ]; then
-    as_root rm -f "$apt_list_added"
-    apt_list_added=""
-  fi
-}
-trap restore_apt_sources EXIT
+tree_of() { source_tree "$srcdir" "$1"; }
 
 fetch_sources() {
   local want=() p
@@ -101,25 +55,10 @@ fetch_sources() {
     want+=("$p")
   done
   [ ${#want[@]} -eq 0 ] && return 0
-  if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null 2>&1; then
+  can_be_root ||
     die "the source packages ${want[*]} are needed: run as root (deb-src must be turned on for apt)"
-  fi
   say "downloading Debian source packages: ${want[*]}"
-  mkdir -p "$srcdir"
-  enable_deb_src
-  # apt's download user must be able to write here.
-  chmod 0777 "$srcdir" 2>/dev/null || true
-  (cd "$srcdir" && apt-get source --download-only -q "${want[@]}" >/dev/null) ||
-    die "apt-get source failed for ${want[*]}"
-  restore_apt_sources
-  for p in "${want[@]}"; do
-    local dsc
-    dsc="$(ls "$srcdir"/"${p}"_*.dsc | head -n1)"
-    # apt has checked the files against the signed index; dpkg-source's own gpgv check would
-    # only complain that no Debian developer keys are installed.
-    (cd "$srcdir" && dpkg-source -q -x "$dsc" >"$dsc.log" 2>&1) ||
-      die "dpkg-source could not unpack $dsc: see $dsc.log"
-  done
+  fetch_debian_sources "$srcdir" "${want[@]}" || die "the source packages could not be had"
 }
 
 # [SECTION] Libraries
