@@ -37,6 +37,19 @@ inline constexpr std::string_view SavedPlayerColour_B = "SavedPlayerColour_B";
 inline constexpr std::string_view PlayerShape = "PlayerShape";
 // The games server's token of this player: a secret, left out of state dumps.
 inline constexpr std::string_view GamesToken = "GamesToken";
+// The player's name on the games server's boards, and the last page fetched of each board (to
+// show offline): the service's, not the run's, so left out of state dumps too.
+inline constexpr std::string_view GamesName = "GamesName";
+inline constexpr std::string_view GamesBoards = "GamesBoards";
+
+// The daily run: the UTC day ("YYYY-MM-DD") of the best kept, and that best's level.
+inline constexpr std::string_view DailyDate = "DailyDate";
+inline constexpr std::string_view DailyLevel = "DailyLevel";
+
+/// What the purchases write for the run to read, besides each upgrade's level and each gadget's
+/// ownership under its own name.
+inline constexpr std::string_view kPurchaseEffects[] = {Drag,    XpAmount, EzMoney,
+                                                        EzSpeed, Sm,       MoreOrbs};
 
 // The default colour's and shape's ownership markers: items of those names are the defaults.
 inline constexpr std::string_view DefaultColour = "Blue";
@@ -67,7 +80,11 @@ inline constexpr std::string_view kAll[] = {Level,
                                             SavedPlayerColour_G,
                                             SavedPlayerColour_B,
                                             PlayerShape,
-                                            GamesToken};
+                                            GamesToken,
+                                            GamesName,
+                                            GamesBoards,
+                                            DailyDate,
+                                            DailyLevel};
 
 // The upgrades that have an effect: each name is also the upgrade's level key. Not in kAll:
 // the upgrades of these names own them.
