@@ -153,7 +153,7 @@ void ParticlePipeline::WriteBack(int slot) {
     link.writing = true;
     if (const glm::vec2 position = bodies_.position(slot); position != link.position) {
         if (root)
-            t.SetLocalPosition({position, t.localPosition().z});
+            t.SetLocalPosition({position, t.localPosition().z}, link);
         else
             t.SetPosition({position, t.position().z});
         link.position = position;
@@ -161,7 +161,7 @@ void ParticlePipeline::WriteBack(int slot) {
     if (const float angle = bodies_.angle(slot); angle != link.angle) {
         const glm::quat q = glm::angleAxis(angle, glm::vec3(0.0f, 0.0f, 1.0f));
         if (root)
-            t.SetLocalRotation(q);
+            t.SetLocalRotation(q, link);
         else
             t.SetRotation(q);
         link.angle = angle;

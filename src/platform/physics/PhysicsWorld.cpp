@@ -300,7 +300,7 @@ void PhysicsWorld::WriteBack(PhysicsBody& link) {
     const bool root = link.object->parent() == nullptr;
     if (p.x != link.position.x || p.y != link.position.y) {
         if (root) {
-            t.SetLocalPosition({p.x, p.y, t.localPosition().z});
+            t.SetLocalPosition({p.x, p.y, t.localPosition().z}, link);
         } else {
             t.SetPosition({p.x, p.y, t.position().z});
         }
@@ -309,7 +309,7 @@ void PhysicsWorld::WriteBack(PhysicsBody& link) {
     if (angle != link.angle) {
         const glm::quat q = glm::angleAxis(angle, glm::vec3(0.0f, 0.0f, 1.0f));
         if (root) {
-            t.SetLocalRotation(q);
+            t.SetLocalRotation(q, link);
         } else {
             t.SetRotation(q);
         }

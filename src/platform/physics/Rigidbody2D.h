@@ -2,6 +2,7 @@
 // it. The transform is the truth between physics steps: moving the object moves the body.
 #pragma once
 
+#include <cmath>
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -106,9 +107,13 @@ class Rigidbody2D : public Component {
     friend class PhysicsWorld;
     friend class ParticlePipeline;
 
-    /// Refuses (with one debug-log line naming what) a value that is not finite.
-    bool Finite(glm::vec2 v, const char* what) const;
-    bool Finite(float v, const char* what) const;
+    /// Refuses (with one debug-log line naming what) a value that is not finite. Inline: every
+    /// impulse and velocity of every particle passes here.
+    bool Finite(glm::vec2 v, const char* what) const {
+        return (std::isfinite(v.x) && std::isfinite(v.y)) || Refuse(what);
+    }
+    bool Finite(float v, const char* what) const { return std::isfinite(v) || Refuse(what); }
+    bool Refuse(const char* what) const;
 
     BodyDef def_;
     PhysicsBody link_;
