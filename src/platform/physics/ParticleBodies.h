@@ -49,6 +49,11 @@ class ParticleBodies {
     int Add(Rigidbody2D& owner, const ParticleState& state);
     /// Removes the body in `slot`. Returns the body that moved into the slot, or nullptr.
     Rigidbody2D* Remove(int slot);
+    /// Makes room for `bodies` without growing.
+    void Reserve(int bodies) {
+        states_.reserve(static_cast<size_t>(bodies));
+        owners_.reserve(static_cast<size_t>(bodies));
+    }
 
     /// Takes the damping of the body in `slot` from its state.
     void DampingChanged(int slot);

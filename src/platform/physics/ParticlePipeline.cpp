@@ -45,6 +45,11 @@ bool Outside(const ParticleState& s, float minX, float minY, float maxX, float m
 ParticlePipeline::ParticlePipeline(PhysicsWorld& world) : world_(world) {
     touching_.reserve(64);
     touchingNext_.reserve(64);
+    // Room for the bursts of a busy field, so they do not grow these mid-run.
+    bodies_.Reserve(kReservedParticles);
+    near_.reserve(kReservedParticles);
+    boxes_.reserve(64);
+    targets_.reserve(64);
 }
 
 void ParticlePipeline::Add(Rigidbody2D& rb) {
@@ -74,7 +79,7 @@ void ParticlePipeline::Remove(Rigidbody2D& rb) {
         rb.def_.angularVelocity = glm::degrees(s.angularVelocity);
     }
     world_.Unwatch(rb.link_);
-    world_.moving_ = rb.colliders_;
+    world_.moving_.assign(rb.colliders_.begin(), rb.colliders_.end());
     for (Collider2D* c : world_.moving_) world_.Detach(*c, false);
     if (Rigidbody2D* moved = bodies_.Remove(rb.particle_)) moved->particle_ = rb.particle_;
     rb.particle_ = -1;
