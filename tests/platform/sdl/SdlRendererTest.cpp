@@ -1,6 +1,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/render/BackdropRenderer.h"
 #include "platform/render/ShapeLibrary.h"
 #include "platform/render/ShapeRaster.h"
@@ -217,4 +219,35 @@ TEST(SdlRenderer, QuadsThatShareATextureAndBlendDrawInOneCallInTheirOrder) {
     EXPECT_NEAR(Colour(surface.Pixel(16, 40)).r, 0.4f, 0.05f);  // the two lights add up
     EXPECT_GT(Colour(surface.Pixel(56, 56)).g, 0.9f);           // drawn after the rectangle
     EXPECT_LT(Colour(surface.Pixel(56, 56)).b, 0.1f);
+}
+
+TEST(SdlRenderer, TheGlowAddedInMemoryMatchesSdlsOwnCopyOfTheLayerPixelForPixel) {
+    // A quarter-size layer (the wide path) and one that does not divide the screen.
+    for (const glm::ivec2 size : {glm::ivec2(540, 960), glm::ivec2(541, 963)}) {
+        TestEngine t;
+        t.engine().screen().SetSize(size.x, size.y);
+        t.Load([](Scene& s) { demo::Build(s); });
+        t.Step(3);
+        SdlOffscreen bySdl(size.x, size.y), inMemory(size.x, size.y);
+        ASSERT_TRUE(bySdl.status() && inMemory.status());
+        SdlRenderer sdlCopy(bySdl.renderer());
+        SdlRenderer ours(inMemory.renderer());
+        ours.SetFrameSurface(inMemory.surface());
+        const std::vector<DrawCommand> commands =
+            ours.composer().Compose(FrameComposer::CurrentView());
+        ASSERT_TRUE(std::any_of(commands.begin(), commands.end(),
+                                [](const DrawCommand& c) { return c.glowLayer; }));
+        sdlCopy.Execute(commands);
+        ours.Execute(commands);
+        bySdl.Present();
+        inMemory.Present();
+        int differ = 0, lit = 0;
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x) {
+                differ += bySdl.Pixel(x, y) != inMemory.Pixel(x, y);
+                lit += (bySdl.Pixel(x, y) & 0xffffffu) != 0;
+            }
+        EXPECT_EQ(differ, 0) << size.x << "x" << size.y;
+        EXPECT_GT(lit, size.x * size.y / 20) << "the frame shows something";
+    }
 }
