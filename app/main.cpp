@@ -35,6 +35,7 @@
 #include "platform/storage/FileWriter.h"
 #include "platform/storage/SaveLock.h"
 #include "platform/storage/SavePath.h"
+#include "platform/storage/SqliteRunQueue.h"
 #include "platform/storage/SqliteScoreTable.h"
 #include "platform/storage/SqliteStore.h"
 #include "scene/GameScene.h"
@@ -714,7 +715,15 @@ EngineConfig ServicesConfig(const Options& options, const Content& content, bool
             // Committed with the frame's other writes: the next start is the same player.
             .keepToken =
                 [&save](const std::string& token) { save.SetString(SaveKeys::GamesToken, token); },
+            .name = save.GetString(SaveKeys::GamesName),
+            .keepName =
+                [&save](const std::string& name) { save.SetString(SaveKeys::GamesName, name); },
             .boards = {{services.leaderboard_highest_level, "alltime"}},
+            // A run reported at a game over waits in the save, committed with that frame.
+            .runs = std::make_unique<SqliteRunQueue>(save),
+            .pages = save.GetString(SaveKeys::GamesBoards),
+            .keepPages =
+                [&save](const std::string& pages) { save.SetString(SaveKeys::GamesBoards, pages); },
         });
     }
     if (windowed) {

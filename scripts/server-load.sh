@@ -33,7 +33,7 @@ trap cleanup EXIT
 start_server() {
     local name=$1 port=$2 on=$3 threads=$4 db=$5 i
     taskset -c "$on" "$server" --listen "127.0.0.1:$port" --db "$db" --threads "$threads" \
-        --rate-address 0 --rate-token 0 --trust-forwarded-for 2>"$work/$name.log" &
+        --rate-address 0 --rate-token 0 --trust-forwarded-for --verifiers 0 2>"$work/$name.log" &
     pids+=($!)
     for i in $(seq 200); do
         grep -q "listening on" "$work/$name.log" && return 0
@@ -58,13 +58,15 @@ tokens = {
 $(cat "$work/tokens.lua")
 }
 counter = 0
+run = os.time() % 100000000
 request = function()
     counter = counter + 1
     local token = tokens[(counter % #tokens) + 1]
-    -- Each player's levels rise, so each submission is a real write.
+    -- Each submission a run of its own (sixteen digits are base64 for twelve bytes), so each
+    -- is a real write into the verification queue; no verifier runs beside.
     return wrk.format("POST", "/v1/boards/alltime/scores",
         { ["Authorization"] = "Bearer " .. token, ["Content-Type"] = "application/json" },
-        '{"level": ' .. (counter % 100000) .. '}')
+        string.format('{"level": 1, "replay": "%08d%08d"}', run, counter))
 end
 LUA
 }

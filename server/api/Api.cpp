@@ -13,6 +13,7 @@
 #include "api/Board.h"
 #include "api/DisplayName.h"
 #include "api/Tokens.h"
+#include "platform/core/Base64.h"
 
 namespace server {
 
@@ -86,7 +87,31 @@ json EntryJson(const BoardEntry& entry) {
     return json{{"rank", entry.rank},
                 {"player_id", entry.playerId},
                 {"name", entry.name},
-                {"level", entry.level}};
+                {"level", entry.level},
+                {"verified", entry.verified}};
+}
+
+// A whole positive number in a path, or nothing.
+std::optional<int64_t> PathId(std::string_view text) {
+    int64_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value <= 0 ||
+        text[0] == '+' || text[0] == '-')
+        return std::nullopt;
+    return value;
+}
+
+json SubmissionJson(const SubmissionRecord& record) {
+    json body{{"submission", std::to_string(record.id)},
+              {"board", record.board},
+              {"status", StatusName(record.status)},
+              {"claimed", record.claimedLevel}};
+    if (record.status == SubmissionStatus::Verified) {
+        body["level"] = record.level;
+        body["improved"] = record.improved;
+    }
+    if (record.status == SubmissionStatus::Refused) body["reason"] = record.reason;
+    return body;
 }
 
 json EntriesJson(const std::vector<BoardEntry>& entries) {
@@ -134,6 +159,13 @@ ApiResponse Api::Refuse(const ApiError& error) {
     return response;
 }
 
+bool Api::TakesReplay(std::string_view method, std::string_view target) {
+    if (method != "POST") return false;
+    const std::string_view path = target.substr(0, target.find('?'));
+    const std::vector<std::string_view> parts = Split(path);
+    return parts.size() == 4 && parts[0] == "v1" && parts[1] == "boards" && parts[3] == "scores";
+}
+
 ApiResponse Api::Dispatch(Context& context) {
     const ApiRequest& request = context.request;
     if (int wait = byAddress_.Take(request.client))
@@ -147,7 +179,7 @@ ApiResponse Api::Dispatch(Context& context) {
         if (parts.size() != shape.size()) return false;
         size_t i = 0;
         for (std::string_view want : shape) {
-            // "*" stands for the board's name.
+            // "*" stands for a name or an id.
             if (want != "*" && parts[i] != want) return false;
             ++i;
         }
@@ -173,11 +205,15 @@ ApiResponse Api::Dispatch(Context& context) {
         return method("GET", Route::Around) ? Around(context, parts[2]) : Error(wrongMethod);
     if (is({"v1", "boards", "*", "me"}))
         return method("GET", Route::Me) ? Me(context, parts[2]) : Error(wrongMethod);
+    if (is({"v1", "boards", "*", "players", "*", "replay"}))
+        return method("GET", Route::Replay) ? WatchReplay(context, parts[2], parts[4])
+                                            : Error(wrongMethod);
+    if (is({"v1", "submissions", "*"}))
+        return method("GET", Route::Submission) ? Submission(context, parts[2])
+                                                : Error(wrongMethod);
     if (is({"v1", "health"})) return method("GET", Route::Health) ? Health() : Error(wrongMethod);
     if (is({"v1", "metrics"}))
-        return method("GET", Route::Metrics)
-                   ? ApiResponse{200, metrics_.Render(), "text/plain; version=0.0.4"}
-                   : Error(wrongMethod);
+        return method("GET", Route::Metrics) ? MetricsText() : Error(wrongMethod);
     context.route = Route::Unmatched;
     return Error({404, "not_found", "no such path"});
 }
@@ -315,15 +351,73 @@ ApiResponse Api::SubmitScore(Context& context, std::string_view boardName) {
     if (!inRange)
         return Error(
             {422, "level_out_of_range", fmt::format("\"level\" must be from 0 to {}", kMaxLevel)});
-    // Until runs come with replays, a level is kept as the player says it, unverified; the
-    // replay check slots in here, before the score is stored.
-    ScoreSubmission score{found.name(), player.id, level->get<int>(), false, now};
-    Stored<SubmitOutcome> outcome = storage_.SubmitScore(score);
+    auto replay = object.find("replay");
+    if (replay == object.end())
+        return Error(
+            {400, "missing_field", "the body needs \"replay\", the run's replay file in base64"});
+    if (!replay->is_string())
+        return Error({400, "wrong_type", "\"replay\" must be a string (the replay in base64)"});
+    std::optional<std::string> bytes = Base64::Decode(replay->get_ref<const std::string&>());
+    if (!bytes || bytes->empty())
+        return Error({400, "malformed_replay",
+                      "\"replay\" is not standard base64 with padding, or is empty"});
+    // The level reaches the board only once a verifier has played the run again: the queue
+    // takes it here, and the player asks after it at /v1/submissions/{id}.
+    RunSubmission run{found.name(), player.id, level->get<int>(), std::move(*bytes), {}, now};
+    run.replayHash = Tokens::Hash(run.replay);
+    Stored<EnqueueOutcome> outcome = storage_.Enqueue(run);
     if (!outcome.ok()) return StorageError(outcome.failure());
-    return Json(200, json{{"board", found.name()},
-                          {"level", outcome.value().best},
-                          {"improved", outcome.value().improved},
-                          {"verified", score.verified}});
+    switch (outcome.value().kind) {
+        case EnqueueOutcome::Kind::TakenByAnother:
+            return Error({409, "replay_taken", "another player submitted this replay first"});
+        case EnqueueOutcome::Kind::Resubmitted: {
+            const SubmissionRecord& existing = outcome.value().submission;
+            return Json(200, json{{"board", existing.board},
+                                  {"submission", std::to_string(existing.id)},
+                                  {"status", StatusName(existing.status)}});
+        }
+        case EnqueueOutcome::Kind::Queued:
+            break;
+    }
+    return Json(202, json{{"board", found.name()},
+                          {"submission", std::to_string(outcome.value().submission.id)},
+                          {"status", "queued"}});
+}
+
+ApiResponse Api::Submission(Context& context, std::string_view idText) {
+    PlayerRecord player;
+    if (auto refusal = Authenticate(context, player)) return *refusal;
+    const ApiError unknown{404, "unknown_submission", "this player has no such submission"};
+    std::optional<int64_t> id = PathId(idText);
+    if (!id) return Error(unknown);
+    Stored<std::optional<SubmissionRecord>> found = storage_.FindSubmission(*id);
+    if (!found.ok()) return StorageError(found.failure());
+    // Another player's submission is no more there than one that never was.
+    if (!found.value() || found.value()->playerId != player.id) return Error(unknown);
+    return Json(200, SubmissionJson(*found.value()));
+}
+
+ApiResponse Api::WatchReplay(Context&, std::string_view boardName, std::string_view playerText) {
+    auto board = FindBoard(boardName, Now());
+    if (auto* error = std::get_if<ApiError>(&board)) return Error(*error);
+    const ApiError none{404, "no_replay", "this player has no replay on this board"};
+    std::optional<int64_t> playerId = PathId(playerText);
+    if (!playerId) return Error(none);
+    Stored<std::optional<std::string>> bytes =
+        storage_.ReplayOf(std::get<Board>(board).name(), *playerId);
+    if (!bytes.ok()) return StorageError(bytes.failure());
+    if (!bytes.value()) return Error(none);
+    return ApiResponse{200, std::move(*bytes.value()), "application/octet-stream"};
+}
+
+ApiResponse Api::MetricsText() {
+    Stored<QueueStats> queue = storage_.Stats(Now());
+    // The request counters are worth having even when the database is not answering.
+    if (!queue.ok()) {
+        metrics_.RecordStorageFailure(queue.failure().fault);
+        return ApiResponse{200, metrics_.Render(), "text/plain; version=0.0.4"};
+    }
+    return ApiResponse{200, metrics_.Render(&queue.value()), "text/plain; version=0.0.4"};
 }
 
 ApiResponse Api::Top(Context& context, std::string_view boardName) {

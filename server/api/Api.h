@@ -54,6 +54,9 @@ class Api {
 
     Api(Storage& storage, ApiOptions options = {});
 
+    /// Whether a request to `target` carries a run's replay and so takes the larger body cap.
+    static bool TakesReplay(std::string_view method, std::string_view target);
+
     /// Answers one request; never throws.
     ApiResponse Handle(const ApiRequest& request);
     /// The answer to a request the HTTP layer refused before it reached a route (too large,
@@ -71,6 +74,9 @@ class Api {
     ApiResponse Top(Context& context, std::string_view board);
     ApiResponse Around(Context& context, std::string_view board);
     ApiResponse Me(Context& context, std::string_view board);
+    ApiResponse Submission(Context& context, std::string_view id);
+    ApiResponse WatchReplay(Context& context, std::string_view board, std::string_view playerId);
+    ApiResponse MetricsText();
     ApiResponse Health();
     /// Fills `player` from the request's bearer token, or answers the refusal.
     std::optional<ApiResponse> Authenticate(Context& context, PlayerRecord& player);

@@ -20,16 +20,18 @@ enum class Route {
     Me,
     Health,
     Metrics,
+    Submission,
+    Replay,
     Unmatched,  ///< no route: unknown path, wrong method, a request that did not parse
 };
-inline constexpr size_t kRouteCount = 9;
+inline constexpr size_t kRouteCount = 11;
 
 class Metrics {
   public:
     void Record(Route route, int status, double seconds);
     void RecordStorageFailure(StorageFault fault);
-    /// The text /v1/metrics answers.
-    std::string Render() const;
+    /// The text /v1/metrics answers; `queue` (null: left out) adds the verification queue.
+    std::string Render(const QueueStats* queue = nullptr) const;
 
   private:
     static constexpr std::array<double, 12> kBuckets = {0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025,

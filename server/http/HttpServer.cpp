@@ -3,6 +3,7 @@
 // Boost 1.74's asio uses std::exchange without including <utility> under C++20.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <boost/asio.hpp>
 #include <boost/beast.hpp>
 #include <charconv>
@@ -66,7 +67,9 @@ class Session : public std::enable_shared_from_this<Session> {
     void ReadHeader() {
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(server_.options.headerLimit));
-        parser_->body_limit(server_.options.bodyLimit);
+        // The larger limit until the headers say which route this is.
+        bodyLimit_ = std::max(server_.options.bodyLimit, server_.options.replayBodyLimit);
+        parser_->body_limit(bodyLimit_);
         stream_.expires_never();
         ArmDeadline(server_.options.headerTimeout);
         http::async_read_header(
@@ -76,6 +79,19 @@ class Session : public std::enable_shared_from_this<Session> {
 
     void OnHeader(beast::error_code ec) {
         if (ec) return Failed(ec, true);
+        // A run's score comes with its replay: that one route takes a larger body.
+        const auto& header = parser_->get();
+        bodyLimit_ =
+            Api::TakesReplay(
+                std::string_view(header.method_string().data(), header.method_string().size()),
+                std::string_view(header.target().data(), header.target().size()))
+                ? server_.options.replayBodyLimit
+                : server_.options.bodyLimit;
+        // A declared length is checked against the limit with the headers; the route's own
+        // limit is known only now.
+        if (auto length = parser_->content_length(); length && *length > bodyLimit_)
+            return Failed(http::error::body_limit, false);
+        parser_->body_limit(bodyLimit_);
         if (parser_->is_done()) {
             deadline_.cancel();
             return Handle();
@@ -104,9 +120,9 @@ class Session : public std::enable_shared_from_this<Session> {
             ec == net::error::connection_reset || ec == net::error::operation_aborted)
             return Close();
         if (ec == http::error::body_limit)
-            return Send(server_.api.Refuse({413, "body_too_large",
-                                            fmt::format("a request body is at most {} bytes",
-                                                        server_.options.bodyLimit)}),
+            return Send(server_.api.Refuse(
+                            {413, "body_too_large",
+                             fmt::format("this request's body is at most {} bytes", bodyLimit_)}),
                         false);
         if (ec == http::error::header_limit)
             return Send(server_.api.Refuse({431, "headers_too_large",
@@ -192,6 +208,7 @@ class Session : public std::enable_shared_from_this<Session> {
     http::response<http::string_body> response_;
     net::steady_timer deadline_;
     bool timedOut_ = false;
+    std::size_t bodyLimit_ = 0;
     std::string peer_;
     bool peerIsLocal_ = false;
 };

@@ -21,6 +21,8 @@ struct HttpOptions {
     /// For the whole body, and for writing an answer.
     std::chrono::milliseconds bodyTimeout{10000};
     std::size_t bodyLimit = 64 * 1024;
+    /// For a score with its run's replay (Api::TakesReplay).
+    std::size_t replayBodyLimit = 1024 * 1024;
     std::size_t headerLimit = 8 * 1024;
     /// Take the client's address from X-Forwarded-For when the peer is this machine (a proxy
     /// in front, such as HAProxy); otherwise the header is ignored.

@@ -72,4 +72,33 @@ Stored<std::optional<Neighbourhood>> CachedStorage::Around(const std::string& bo
 
 Stored<Done> CachedStorage::Ping() { return inner_->Ping(); }
 
+Stored<EnqueueOutcome> CachedStorage::Enqueue(const RunSubmission& run) {
+    return inner_->Enqueue(run);
+}
+
+Stored<std::optional<SubmissionRecord>> CachedStorage::FindSubmission(int64_t id) {
+    return inner_->FindSubmission(id);
+}
+
+Stored<std::optional<VerifyJob>> CachedStorage::Claim(const std::string& worker, int64_t nowMs,
+                                                      int64_t leaseMs) {
+    return inner_->Claim(worker, nowMs, leaseMs);
+}
+
+Stored<bool> CachedStorage::Finish(const VerifyJob& job, const JobVerdict& verdict, int64_t nowMs) {
+    Stored<bool> finished = inner_->Finish(job, verdict, nowMs);
+    if (finished.ok() && finished.value() && verdict.verified) {
+        std::lock_guard lock(mutex_);
+        copies_.erase(job.board);
+    }
+    return finished;
+}
+
+Stored<QueueStats> CachedStorage::Stats(int64_t nowMs) { return inner_->Stats(nowMs); }
+
+Stored<std::optional<std::string>> CachedStorage::ReplayOf(const std::string& board,
+                                                           int64_t playerId) {
+    return inner_->ReplayOf(board, playerId);
+}
+
 }  // namespace server

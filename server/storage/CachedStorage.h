@@ -34,6 +34,14 @@ class CachedStorage final : public Storage {
     Stored<std::optional<Neighbourhood>> Around(const std::string& board, int64_t playerId,
                                                 int radius) override;
     Stored<Done> Ping() override;
+    Stored<EnqueueOutcome> Enqueue(const RunSubmission& run) override;
+    Stored<std::optional<SubmissionRecord>> FindSubmission(int64_t id) override;
+    Stored<std::optional<VerifyJob>> Claim(const std::string& worker, int64_t nowMs,
+                                           int64_t leaseMs) override;
+    Stored<bool> Finish(const VerifyJob& job, const JobVerdict& verdict, int64_t nowMs) override;
+    Stored<QueueStats> Stats(int64_t nowMs) override;
+    Stored<std::optional<std::string>> ReplayOf(const std::string& board,
+                                                int64_t playerId) override;
 
   private:
     struct Copy {

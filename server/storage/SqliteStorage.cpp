@@ -57,6 +57,38 @@ const std::array<const char*, Storage::kSchemaVersion> kMigrations = {
     INSERT INTO tie_buckets SELECT board, level, seq >> 10, COUNT(*) FROM scores
         GROUP BY board, level, seq >> 10;
     )sql",
+    // 3: runs waiting for verification, the replays behind them (stored once, owned by the
+    // first player who sent them) and what the verifiers counted.
+    R"sql(
+    CREATE TABLE replays (
+        id INTEGER PRIMARY KEY,
+        hash TEXT NOT NULL UNIQUE,
+        player_id INTEGER NOT NULL REFERENCES players (id),
+        bytes BLOB NOT NULL);
+    CREATE TABLE submissions (
+        id INTEGER PRIMARY KEY,
+        board TEXT NOT NULL,
+        player_id INTEGER NOT NULL REFERENCES players (id),
+        claimed INTEGER NOT NULL,
+        replay_hash TEXT NOT NULL REFERENCES replays (hash),
+        status TEXT NOT NULL DEFAULT 'queued',
+        reason TEXT NOT NULL DEFAULT '',
+        level INTEGER NOT NULL DEFAULT 0,
+        improved INTEGER NOT NULL DEFAULT 0,
+        attempts INTEGER NOT NULL DEFAULT 0,
+        claimed_by TEXT,
+        claimed_at INTEGER,
+        lease_until INTEGER,
+        submitted_at INTEGER NOT NULL,
+        finished_at INTEGER,
+        UNIQUE (board, replay_hash));
+    CREATE INDEX submissions_queued ON submissions (id) WHERE status = 'queued';
+    ALTER TABLE scores ADD COLUMN replay_hash TEXT;
+    CREATE TABLE verify_stats (
+        status TEXT NOT NULL, bucket INTEGER NOT NULL, jobs INTEGER NOT NULL,
+        seconds REAL NOT NULL, PRIMARY KEY (status, bucket)) WITHOUT ROWID;
+    CREATE TABLE workers (name TEXT PRIMARY KEY, seen_at INTEGER NOT NULL) WITHOUT ROWID;
+    )sql",
 };
 static_assert(kTieBucketBits == 10, "migration 2 and the statements below use shifts of 10");
 
@@ -80,6 +112,22 @@ enum Statement {
     kBelowSameLevel,
     kBelowLowerLevels,
     kPing,
+    kReplayOwner,
+    kInsertReplay,
+    kInsertSubmission,
+    kSubmissionByReplay,
+    kSubmissionById,
+    kGiveUpDeadJobs,
+    kClaimJob,
+    kReplayBytes,
+    kSeeWorker,
+    kFinishJob,
+    kSetImproved,
+    kAddVerifyStat,
+    kCountQueued,
+    kVerifyStats,
+    kCountWorkers,
+    kEntryReplay,
     kStatementCount,
 };
 
@@ -93,15 +141,16 @@ const std::array<const char*, kStatementCount> kSql = {
     "UPDATE players SET name = ?2 WHERE id = ?1",
     "SELECT level, seq FROM scores WHERE board = ?1 AND player_id = ?2",
     "UPDATE counters SET value = value + 1 WHERE name = 'score_seq' RETURNING value",
-    "INSERT INTO scores (board, player_id, level, reached_at, verified, seq)"
-    " VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (board, player_id) DO UPDATE SET"
+    "INSERT INTO scores (board, player_id, level, reached_at, verified, seq, replay_hash)"
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT (board, player_id) DO UPDATE SET"
     " level = excluded.level, reached_at = excluded.reached_at, verified = excluded.verified,"
-    " seq = excluded.seq",
+    " seq = excluded.seq, replay_hash = excluded.replay_hash",
     "INSERT INTO level_counts VALUES (?1, ?2, ?3) ON CONFLICT (board, level)"
     " DO UPDATE SET players = players + excluded.players",
     "INSERT INTO tie_buckets VALUES (?1, ?2, ?3 >> 10, ?4) ON CONFLICT (board, level, bucket)"
     " DO UPDATE SET players = players + excluded.players",
-    "SELECT s.player_id, p.name, s.level FROM scores s JOIN players p ON p.id = s.player_id"
+    "SELECT s.player_id, p.name, s.level, s.verified FROM scores s JOIN players p ON p.id = "
+    "s.player_id"
     " WHERE s.board = ?1 ORDER BY s.level DESC, s.seq LIMIT ?2",
     "SELECT s.level, p.name, 1"
     " + (SELECT COALESCE(SUM(players), 0) FROM level_counts WHERE board = s.board"
@@ -110,19 +159,52 @@ const std::array<const char*, kStatementCount> kSql = {
     "    AND level = s.level AND bucket < (s.seq >> 10))"
     " + (SELECT COUNT(*) FROM scores t WHERE t.board = s.board AND t.level = s.level"
     "    AND t.seq >= ((s.seq >> 10) << 10) AND t.seq < s.seq),"
-    " s.seq"
+    " s.seq, s.verified"
     " FROM scores s JOIN players p ON p.id = s.player_id"
     " WHERE s.board = ?1 AND s.player_id = ?2",
     // Neighbours, nearest first: the same level on each side, then the levels beyond.
-    "SELECT s.player_id, p.name, s.level FROM scores s JOIN players p ON p.id = s.player_id"
+    "SELECT s.player_id, p.name, s.level, s.verified FROM scores s JOIN players p ON p.id = "
+    "s.player_id"
     " WHERE s.board = ?1 AND s.level = ?2 AND s.seq < ?3 ORDER BY s.seq DESC LIMIT ?4",
-    "SELECT s.player_id, p.name, s.level FROM scores s JOIN players p ON p.id = s.player_id"
+    "SELECT s.player_id, p.name, s.level, s.verified FROM scores s JOIN players p ON p.id = "
+    "s.player_id"
     " WHERE s.board = ?1 AND s.level > ?2 ORDER BY s.level, s.seq DESC LIMIT ?3",
-    "SELECT s.player_id, p.name, s.level FROM scores s JOIN players p ON p.id = s.player_id"
+    "SELECT s.player_id, p.name, s.level, s.verified FROM scores s JOIN players p ON p.id = "
+    "s.player_id"
     " WHERE s.board = ?1 AND s.level = ?2 AND s.seq > ?3 ORDER BY s.seq LIMIT ?4",
-    "SELECT s.player_id, p.name, s.level FROM scores s JOIN players p ON p.id = s.player_id"
+    "SELECT s.player_id, p.name, s.level, s.verified FROM scores s JOIN players p ON p.id = "
+    "s.player_id"
     " WHERE s.board = ?1 AND s.level < ?2 ORDER BY s.level DESC, s.seq LIMIT ?3",
     "SELECT 1",
+    "SELECT player_id FROM replays WHERE hash = ?1",
+    "INSERT INTO replays (hash, player_id, bytes) VALUES (?1, ?2, ?3)",
+    "INSERT INTO submissions (board, player_id, claimed, replay_hash, submitted_at)"
+    " VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (board, replay_hash) DO NOTHING RETURNING id",
+    "SELECT id, board, player_id, claimed, status, level, improved, reason, attempts"
+    " FROM submissions WHERE board = ?1 AND replay_hash = ?2",
+    "SELECT id, board, player_id, claimed, status, level, improved, reason, attempts"
+    " FROM submissions WHERE id = ?1",
+    "UPDATE submissions SET status = 'refused', reason = ?3, finished_at = ?1, claimed_by = NULL,"
+    " lease_until = NULL WHERE status = 'queued' AND attempts >= ?2 AND lease_until < ?1"
+    " RETURNING id",
+    "UPDATE submissions SET claimed_by = ?2, claimed_at = ?1, lease_until = ?1 + ?3,"
+    " attempts = attempts + 1 WHERE id = (SELECT id FROM submissions WHERE status = 'queued'"
+    " AND (lease_until IS NULL OR lease_until < ?1) ORDER BY id LIMIT 1)"
+    " RETURNING id, board, player_id, claimed, replay_hash, attempts, submitted_at",
+    "SELECT bytes FROM replays WHERE hash = ?1",
+    "INSERT INTO workers VALUES (?1, ?2) ON CONFLICT (name) DO UPDATE SET seen_at = "
+    "excluded.seen_at",
+    "UPDATE submissions SET status = ?4, reason = ?5, level = ?6, finished_at = ?7,"
+    " claimed_by = NULL, lease_until = NULL"
+    " WHERE id = ?1 AND claimed_by = ?2 AND attempts = ?3 AND status = 'queued'",
+    "UPDATE submissions SET improved = ?2 WHERE id = ?1",
+    "INSERT INTO verify_stats VALUES (?1, ?2, 1, ?3) ON CONFLICT (status, bucket)"
+    " DO UPDATE SET jobs = jobs + 1, seconds = seconds + excluded.seconds",
+    "SELECT COUNT(*) FROM submissions WHERE status = 'queued'",
+    "SELECT status, bucket, jobs, seconds FROM verify_stats",
+    "SELECT COUNT(*) FROM workers WHERE seen_at >= ?1",
+    "SELECT r.bytes FROM scores s JOIN replays r ON r.hash = s.replay_hash"
+    " WHERE s.board = ?1 AND s.player_id = ?2",
 };
 
 // Thrown inside this file only: Run turns it into a StorageFailure before it leaves a call.
@@ -212,6 +294,21 @@ class Query {
                                 SQLITE_TRANSIENT));
         return *this;
     }
+    Query& Bind(double value) {
+        Check(sqlite3_bind_double(statement_, ++bound_, value));
+        return *this;
+    }
+    /// Text, or NULL when empty.
+    Query& BindOrNull(const std::string& value) {
+        if (!value.empty()) return Bind(value);
+        Check(sqlite3_bind_null(statement_, ++bound_));
+        return *this;
+    }
+    Query& BindBlob(const std::string& bytes) {
+        Check(sqlite3_bind_blob64(statement_, ++bound_, bytes.data(), bytes.size(),
+                                  SQLITE_TRANSIENT));
+        return *this;
+    }
     /// True while there is a row.
     bool Step() {
         int rc = sqlite3_step(statement_);
@@ -224,6 +321,13 @@ class Query {
         }
     }
     int64_t Int(int column) const { return sqlite3_column_int64(statement_, column); }
+    double Real(int column) const { return sqlite3_column_double(statement_, column); }
+    std::string Blob(int column) const {
+        const void* bytes = sqlite3_column_blob(statement_, column);
+        return bytes ? std::string(static_cast<const char*>(bytes),
+                                   static_cast<size_t>(sqlite3_column_bytes(statement_, column)))
+                     : std::string();
+    }
     std::string Text(int column) const {
         const auto* text = sqlite3_column_text(statement_, column);
         return text ? std::string(reinterpret_cast<const char*>(text),
@@ -426,6 +530,7 @@ SubmitOutcome ApplyScore(Connection& c, const ScoreSubmission& score) {
         .Bind(score.atMs)
         .Bind(int64_t{score.verified ? 1 : 0})
         .Bind(seq)
+        .BindOrNull(score.replayHash)
         .Run();
     Query(c, kAddLevelCount).Bind(score.board).Bind(int64_t{score.level}).Bind(int64_t{1}).Run();
     Query(c, kAddTieBucket)
@@ -491,8 +596,8 @@ namespace {
 void ReadEntries(Query& query, std::vector<BoardEntry>& into, int64_t firstRank, int64_t step) {
     int64_t rank = firstRank;
     while (query.Step()) {
-        into.push_back(
-            BoardEntry{rank, query.Int(0), query.Text(1), static_cast<int>(query.Int(2))});
+        into.push_back(BoardEntry{rank, query.Int(0), query.Text(1), static_cast<int>(query.Int(2)),
+                                  query.Int(3) != 0});
         rank += step;
     }
 }
@@ -516,8 +621,8 @@ Stored<std::optional<BoardEntry>> SqliteStorage::Rank(const std::string& board, 
         Query query(c, kRankOf);
         query.Bind(board).Bind(playerId);
         if (!query.Step()) return Result();
-        return Result(
-            BoardEntry{query.Int(2), playerId, query.Text(1), static_cast<int>(query.Int(0))});
+        return Result(BoardEntry{query.Int(2), playerId, query.Text(1),
+                                 static_cast<int>(query.Int(0)), query.Int(4) != 0});
     });
 }
 
@@ -533,7 +638,8 @@ Stored<std::optional<Neighbourhood>> SqliteStorage::Around(const std::string& bo
             Query query(c, kRankOf);
             query.Bind(board).Bind(playerId);
             if (!query.Step()) return Result();
-            me = BoardEntry{query.Int(2), playerId, query.Text(1), static_cast<int>(query.Int(0))};
+            me = BoardEntry{query.Int(2), playerId, query.Text(1), static_cast<int>(query.Int(0)),
+                            query.Int(4) != 0};
             seq = query.Int(3);
         }
         const int64_t level = me.level;
@@ -558,6 +664,202 @@ Stored<Done> SqliteStorage::Ping() {
     return Run<Done>("answer a ping", [&](Connection& c) -> Stored<Done> {
         Query(c, kPing).Run();
         return Done{};
+    });
+}
+
+// [SECTION] The verification queue
+
+namespace {
+
+SubmissionRecord ReadSubmission(const Query& query) {
+    SubmissionRecord r;
+    r.id = query.Int(0);
+    r.board = query.Text(1);
+    r.playerId = query.Int(2);
+    r.claimedLevel = static_cast<int>(query.Int(3));
+    r.status = StatusFromName(query.Text(4));
+    r.level = static_cast<int>(query.Int(5));
+    r.improved = query.Int(6) != 0;
+    r.reason = query.Text(7);
+    r.attempts = static_cast<int>(query.Int(8));
+    return r;
+}
+
+void AddVerifyStat(Connection& c, SubmissionStatus status, double seconds) {
+    Query(c, kAddVerifyStat)
+        .Bind(std::string(StatusName(status)))
+        .Bind(static_cast<int64_t>(VerifyBucketOf(seconds)))
+        .Bind(seconds)
+        .Run();
+}
+
+const std::string kGaveUp =
+    fmt::format("the verifier stopped on this run {} times without an answer", kMaxAttempts);
+
+}  // namespace
+
+Stored<EnqueueOutcome> SqliteStorage::Enqueue(const RunSubmission& run) {
+    return Run<EnqueueOutcome>("queue a run", [&](Connection& c) -> Stored<EnqueueOutcome> {
+        Transaction transaction(c, true);
+        {
+            Query owner(c, kReplayOwner);
+            owner.Bind(run.replayHash);
+            if (!owner.Step()) {
+                Query(c, kInsertReplay)
+                    .Bind(run.replayHash)
+                    .Bind(run.playerId)
+                    .BindBlob(run.replay)
+                    .Run();
+            } else if (owner.Int(0) != run.playerId) {
+                return EnqueueOutcome{EnqueueOutcome::Kind::TakenByAnother, {}};
+            }
+        }
+        EnqueueOutcome outcome;
+        outcome.submission.board = run.board;
+        outcome.submission.playerId = run.playerId;
+        outcome.submission.claimedLevel = run.claimedLevel;
+        bool inserted = false;
+        {
+            Query insert(c, kInsertSubmission);
+            insert.Bind(run.board)
+                .Bind(run.playerId)
+                .Bind(int64_t{run.claimedLevel})
+                .Bind(run.replayHash)
+                .Bind(run.atMs);
+            if (insert.Step()) {
+                inserted = true;
+                outcome.submission.id = insert.Int(0);
+            }
+        }
+        if (!inserted) {
+            Query existing(c, kSubmissionByReplay);
+            existing.Bind(run.board).Bind(run.replayHash);
+            if (!existing.Step())
+                throw SqliteError{SQLITE_INTERNAL, "a submission vanished while it was read"};
+            outcome.kind = EnqueueOutcome::Kind::Resubmitted;
+            outcome.submission = ReadSubmission(existing);
+        }
+        transaction.Commit();
+        return outcome;
+    });
+}
+
+Stored<std::optional<SubmissionRecord>> SqliteStorage::FindSubmission(int64_t id) {
+    using Result = std::optional<SubmissionRecord>;
+    return Run<Result>("read a submission", [&](Connection& c) -> Stored<Result> {
+        Query query(c, kSubmissionById);
+        query.Bind(id);
+        if (!query.Step()) return Result();
+        return Result(ReadSubmission(query));
+    });
+}
+
+Stored<std::optional<VerifyJob>> SqliteStorage::Claim(const std::string& worker, int64_t nowMs,
+                                                      int64_t leaseMs) {
+    using Result = std::optional<VerifyJob>;
+    return Run<Result>("claim a run", [&](Connection& c) -> Stored<Result> {
+        Transaction transaction(c, true);
+        Query(c, kSeeWorker).Bind(worker).Bind(nowMs).Run();
+        {
+            Query givenUp(c, kGiveUpDeadJobs);
+            givenUp.Bind(nowMs).Bind(int64_t{kMaxAttempts}).Bind(kGaveUp);
+            int refused = 0;
+            while (givenUp.Step()) ++refused;
+            for (int i = 0; i < refused; ++i) AddVerifyStat(c, SubmissionStatus::Refused, 0);
+        }
+        Result job;
+        {
+            Query claim(c, kClaimJob);
+            claim.Bind(nowMs).Bind(worker).Bind(leaseMs);
+            if (claim.Step()) {
+                job = VerifyJob{};
+                job->id = claim.Int(0);
+                job->board = claim.Text(1);
+                job->playerId = claim.Int(2);
+                job->claimedLevel = static_cast<int>(claim.Int(3));
+                job->replayHash = claim.Text(4);
+                job->attempt = static_cast<int>(claim.Int(5));
+                job->atMs = claim.Int(6);
+                job->worker = worker;
+            }
+        }
+        if (job) {
+            Query bytes(c, kReplayBytes);
+            bytes.Bind(job->replayHash);
+            if (bytes.Step()) job->replay = bytes.Blob(0);
+        }
+        transaction.Commit();
+        return job;
+    });
+}
+
+Stored<bool> SqliteStorage::Finish(const VerifyJob& job, const JobVerdict& verdict, int64_t nowMs) {
+    return Run<bool>("finish a run", [&](Connection& c) -> Stored<bool> {
+        Transaction transaction(c, true);
+        const SubmissionStatus status =
+            verdict.verified ? SubmissionStatus::Verified : SubmissionStatus::Refused;
+        Query(c, kFinishJob)
+            .Bind(job.id)
+            .Bind(job.worker)
+            .Bind(int64_t{job.attempt})
+            .Bind(std::string(StatusName(status)))
+            .Bind(verdict.reason)
+            .Bind(int64_t{verdict.verified ? verdict.level : 0})
+            .Bind(nowMs)
+            .Run();
+        // Another worker holds the job now (this one's lease ran out): its verdict counts.
+        if (sqlite3_changes(c.db) == 0) return false;
+        if (verdict.verified) {
+            const SubmitOutcome outcome =
+                ApplyScore(c, ScoreSubmission{job.board, job.playerId, verdict.level, true,
+                                              job.atMs, job.replayHash});
+            Query(c, kSetImproved).Bind(job.id).Bind(int64_t{outcome.improved ? 1 : 0}).Run();
+        }
+        AddVerifyStat(c, status, verdict.seconds);
+        transaction.Commit();
+        return true;
+    });
+}
+
+Stored<QueueStats> SqliteStorage::Stats(int64_t nowMs) {
+    return Run<QueueStats>("read the queue", [&](Connection& c) -> Stored<QueueStats> {
+        Transaction transaction(c, false);
+        QueueStats stats;
+        stats.buckets.assign(kVerifyBucketCount, 0);
+        {
+            Query query(c, kCountQueued);
+            if (query.Step()) stats.queued = query.Int(0);
+        }
+        {
+            Query query(c, kVerifyStats);
+            while (query.Step()) {
+                const int64_t jobs = query.Int(2);
+                const SubmissionStatus status = StatusFromName(query.Text(0));
+                (status == SubmissionStatus::Verified ? stats.verified : stats.refused) += jobs;
+                const int64_t bucket = query.Int(1);
+                if (bucket >= 0 && bucket < static_cast<int64_t>(kVerifyBucketCount))
+                    stats.buckets[static_cast<size_t>(bucket)] += jobs;
+                stats.secondsSum += query.Real(3);
+            }
+        }
+        {
+            Query query(c, kCountWorkers);
+            query.Bind(nowMs - kWorkerAliveMs);
+            if (query.Step()) stats.workersAlive = query.Int(0);
+        }
+        transaction.Commit();
+        return stats;
+    });
+}
+
+Stored<std::optional<std::string>> SqliteStorage::ReplayOf(const std::string& board,
+                                                           int64_t playerId) {
+    using Result = std::optional<std::string>;
+    return Run<Result>("read a replay", [&](Connection& c) -> Stored<Result> {
+        Query query(c, kEntryReplay);
+        query.Bind(board).Bind(playerId);
+        if (!query.Step()) return Result();
+        return Result(query.Blob(0));
     });
 }
 

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "platform/core/Base64.h"
 #include "support/RawClient.h"
 #include "support/ServerProcess.h"
 #include "support/TestDatabases.h"
@@ -30,8 +31,10 @@ class ServerFixture {
         }
     }
     std::unique_ptr<ServerProcess> Start(std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {"--db", database_->db(), "--rate-address",
-                                         "0",    "--rate-token",  "0"};
+        // No verifiers: what is checked here is the queue as acknowledged.
+        std::vector<std::string> args = {
+            "--db", database_->db(), "--rate-address", "0", "--rate-token", "0", "--verifiers",
+            "0"};
         args.insert(args.end(), extra.begin(), extra.end());
         auto process = std::make_unique<ServerProcess>(args);
         EXPECT_NE(process->port(), 0) << process->log();
@@ -55,10 +58,22 @@ std::string NewToken(uint16_t port) {
     return body.is_object() ? body.value("token", "") : "";
 }
 
-int Level(uint16_t port, const std::string& token) {
-    std::string response = Request(port, "GET", "/v1/boards/alltime/me", "", token);
-    if (StatusOf(response) != 200) return -1;
-    return json::parse(BodyOf(response))["level"];
+std::string RunBody(int level, const std::string& replay) {
+    return json{{"level", level}, {"replay", Base64::Encode(replay)}}.dump();
+}
+
+// The submission's id when the run entered the queue (202), else empty.
+std::string Submit(uint16_t port, const std::string& token, const std::string& replay) {
+    std::string response =
+        Request(port, "POST", "/v1/boards/alltime/scores", RunBody(1, replay), token);
+    if (StatusOf(response) != 202) return {};
+    return json::parse(BodyOf(response), nullptr, false).value("submission", "");
+}
+
+std::string StatusOfSubmission(uint16_t port, const std::string& token, const std::string& id) {
+    std::string response = Request(port, "GET", "/v1/submissions/" + id, "", token);
+    if (StatusOf(response) != 200) return fmt::format("HTTP {}", StatusOf(response));
+    return json::parse(BodyOf(response), nullptr, false).value("status", "");
 }
 
 TEST_P(ServerFaultTest, AKillDuringASubmissionStreamLosesNothingAnswered) {
@@ -66,17 +81,16 @@ TEST_P(ServerFaultTest, AKillDuringASubmissionStreamLosesNothingAnswered) {
     ASSERT_NE(server->port(), 0);
     std::vector<std::string> tokens;
     for (int i = 0; i < 8; ++i) tokens.push_back(NewToken(server->port()));
-    // Each player climbs one level per request; what was answered 2xx is the floor after.
-    std::vector<std::atomic<int>> acknowledged(tokens.size());
+    // Each player sends run after run; every one answered 202 must be in the queue after.
+    std::vector<std::vector<std::string>> acknowledged(tokens.size());
     std::atomic<bool> stop{false};
     std::vector<std::thread> streams;
     for (size_t p = 0; p < tokens.size(); ++p) {
         streams.emplace_back([&, p] {
-            for (int level = 1; level < 100000 && !stop; ++level) {
-                std::string response = Request(server->port(), "POST", "/v1/boards/alltime/scores",
-                                               fmt::format(R"({{"level": {}}})", level), tokens[p]);
-                if (StatusOf(response) / 100 != 2) return;
-                acknowledged[p] = level;
+            for (int run = 1; run < 100000 && !stop; ++run) {
+                std::string id = Submit(server->port(), tokens[p], fmt::format("{}/{}", p, run));
+                if (id.empty()) return;
+                acknowledged[p].push_back(id);
             }
         });
     }
@@ -87,18 +101,21 @@ TEST_P(ServerFaultTest, AKillDuringASubmissionStreamLosesNothingAnswered) {
 
     auto restarted = Start();
     ASSERT_NE(restarted->port(), 0);
-    int total = 0;
+    size_t total = 0;
     for (size_t p = 0; p < tokens.size(); ++p) {
-        int level = Level(restarted->port(), tokens[p]);
-        // The one in flight at the kill may or may not have landed; nothing answered is gone.
-        EXPECT_GE(level, acknowledged[p].load()) << "player " << p;
-        EXPECT_LE(level, acknowledged[p].load() + 1) << "player " << p;
-        total += acknowledged[p];
+        for (const std::string& id : acknowledged[p])
+            EXPECT_EQ(StatusOfSubmission(restarted->port(), tokens[p], id), "queued")
+                << "player " << p << ", submission " << id;
+        total += acknowledged[p].size();
     }
-    EXPECT_GT(total, 0) << "the stream never got going";
-    // The rank aggregates were written in the same transactions: the top agrees with each me.
-    json top = json::parse(BodyOf(Request(restarted->port(), "GET", "/v1/boards/alltime/top")));
-    for (size_t i = 0; i < top["entries"].size(); ++i) EXPECT_EQ(top["entries"][i]["rank"], i + 1);
+    EXPECT_GT(total, 0u) << "the stream never got going";
+    // The one in flight at the kill may or may not have landed; nothing answered is gone.
+    const std::string metrics = BodyOf(Request(restarted->port(), "GET", "/v1/metrics"));
+    const size_t at = metrics.find("\norbfling_verify_queue_depth ");
+    ASSERT_NE(at, std::string::npos) << metrics;
+    const size_t queued = std::stoul(metrics.substr(at + 29));
+    EXPECT_GE(queued, total);
+    EXPECT_LE(queued, total + tokens.size());
 }
 
 TEST_P(ServerFaultTest, TheLogNeverHoldsAToken) {
@@ -106,12 +123,12 @@ TEST_P(ServerFaultTest, TheLogNeverHoldsAToken) {
     ASSERT_NE(server->port(), 0);
     std::string token = NewToken(server->port());
     ASSERT_EQ(token.size(), 43u);
-    Request(server->port(), "POST", "/v1/boards/alltime/scores", R"({"level": 3})", token);
+    Request(server->port(), "POST", "/v1/boards/alltime/scores", RunBody(3, "a run"), token);
     Request(server->port(), "GET", "/v1/boards/alltime/around/me?radius=2", "", token);
     Request(server->port(), "GET", "/v1/boards/alltime/me", "", token + "x");
     server->Stop(SIGTERM);
     const std::string& log = server->log();
-    EXPECT_NE(log.find("POST /v1/boards/alltime/scores 200"), std::string::npos) << log;
+    EXPECT_NE(log.find("POST /v1/boards/alltime/scores 202"), std::string::npos) << log;
     EXPECT_EQ(log.find(token), std::string::npos) << log;
     EXPECT_EQ(log.find("Bearer"), std::string::npos) << log;
 }
@@ -125,9 +142,8 @@ TEST_F(PostgresFaultTest, AStoppedPostgresIs503AtOnceAndTheServerReconnectsByIts
     auto server = Start();
     ASSERT_NE(server->port(), 0);
     std::string token = NewToken(server->port());
-    ASSERT_EQ(StatusOf(Request(server->port(), "POST", "/v1/boards/alltime/scores",
-                               R"({"level": 12})", token)),
-              200);
+    const std::string before = Submit(server->port(), token, "before the stop");
+    ASSERT_FALSE(before.empty());
     ASSERT_EQ(std::system(fmt::format("{} stop", ctl).c_str()), 0);
     for (const char* target : {"/v1/health", "/v1/boards/alltime/top"}) {
         std::string response = Request(server->port(), "GET", target);
@@ -136,7 +152,7 @@ TEST_F(PostgresFaultTest, AStoppedPostgresIs503AtOnceAndTheServerReconnectsByIts
         EXPECT_NE(response.find("Retry-After: 1"), std::string::npos);
     }
     EXPECT_EQ(StatusOf(Request(server->port(), "POST", "/v1/boards/alltime/scores",
-                               R"({"level": 13})", token)),
+                               RunBody(1, "while stopped"), token)),
               503);
     ASSERT_EQ(std::system(fmt::format("{} start", ctl).c_str()), 0);
     int status = 0;
@@ -145,11 +161,10 @@ TEST_F(PostgresFaultTest, AStoppedPostgresIs503AtOnceAndTheServerReconnectsByIts
         if (status != 200) std::this_thread::sleep_for(100ms);
     }
     EXPECT_EQ(status, 200) << "the server did not reconnect within 10 s";
-    EXPECT_EQ(Level(server->port(), token), 12);
-    EXPECT_EQ(StatusOf(Request(server->port(), "POST", "/v1/boards/alltime/scores",
-                               R"({"level": 14})", token)),
-              200);
-    EXPECT_EQ(Level(server->port(), token), 14);
+    EXPECT_EQ(StatusOfSubmission(server->port(), token, before), "queued");
+    const std::string after = Submit(server->port(), token, "after the start");
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(StatusOfSubmission(server->port(), token, after), "queued");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ServerFaultTest,

@@ -37,6 +37,10 @@ inline constexpr std::string_view SavedPlayerColour_B = "SavedPlayerColour_B";
 inline constexpr std::string_view PlayerShape = "PlayerShape";
 // The games server's token of this player: a secret, left out of state dumps.
 inline constexpr std::string_view GamesToken = "GamesToken";
+// The player's name on the games server's boards, and the last page fetched of each board (to
+// show offline): the service's, not the run's, so left out of state dumps too.
+inline constexpr std::string_view GamesName = "GamesName";
+inline constexpr std::string_view GamesBoards = "GamesBoards";
 
 // The default colour's and shape's ownership markers: items of those names are the defaults.
 inline constexpr std::string_view DefaultColour = "Blue";
@@ -67,7 +71,9 @@ inline constexpr std::string_view kAll[] = {Level,
                                             SavedPlayerColour_G,
                                             SavedPlayerColour_B,
                                             PlayerShape,
-                                            GamesToken};
+                                            GamesToken,
+                                            GamesName,
+                                            GamesBoards};
 
 // The upgrades that have an effect: each name is also the upgrade's level key. Not in kAll:
 // the upgrades of these names own them.

@@ -1,5 +1,6 @@
 #include "services/LeaderBoardManager.h"
 
+#include "common/RunRecording.h"
 #include "common/SaveKeys.h"
 #include "common/SaveManager.h"
 #include "platform/device/DebugLog.h"
@@ -44,13 +45,23 @@ void LeaderBoardManager::SignInCallback(bool success) {
 }
 
 void LeaderBoardManager::AddHighLevelToLeaderBoard() {
-    const int level = SaveManager::GetInt(SaveKeys::Level);
+    SubmitRun(SaveManager::GetInt(SaveKeys::Level), LeaderBoard::leaderboard_highest_level);
+}
+
+void LeaderBoardManager::SubmitRun(int level, std::string_view leaderboardId) {
     // Only a log line follows, so the handler needs nothing of this component.
-    GamesClient::Current().ReportScore(
-        static_cast<int64_t>(level), LeaderBoard::leaderboard_highest_level,
-        [](bool success, const std::string& reason) {
-            if (!success) Debug::Log(reason.empty() ? "Faliure" : "Faliure (" + reason + ")");
-        });
+    auto logged = [](bool success, const std::string& reason) {
+        if (!success) Debug::Log(reason.empty() ? "Faliure" : "Faliure (" + reason + ")");
+    };
+    RunRecording* recording = RunRecording::Current();
+    std::string replay = recording ? recording->SealAtGameOver() : std::string();
+    GamesClient& client = GamesClient::Current();
+    // A session that records no runs (a scripted random source) still reports the level.
+    if (replay.empty())
+        client.ReportScore(static_cast<int64_t>(level), leaderboardId, std::move(logged));
+    else
+        client.ReportRun(static_cast<int64_t>(level), leaderboardId, std::move(replay),
+                         std::move(logged));
 }
 
 void LeaderBoardManager::ShowLeaderBoard() {

@@ -3,6 +3,8 @@
 // survives every reload, and the copy a reloaded scene brings removes itself.
 #pragma once
 
+#include <string_view>
+
 #include "platform/scene/Component.h"
 
 class LeaderBoardManager : public Component {
@@ -19,8 +21,12 @@ class LeaderBoardManager : public Component {
     /// line and nothing else.
     void SignInCallback(bool success);
     /// Reports the saved "Level" to the highest-level leaderboard, signed in or not; a failed
-    /// report logs "Faliure" with the client's reason beside it, with no retry.
+    /// report logs "Faliure" with the client's reason beside it. Called at the game over.
     void AddHighLevelToLeaderBoard();
+    /// Reports a run that reached `level` to `leaderboardId` ("daily-YYYY-MM-DD" for the daily
+    /// run), with its recording when the session records runs: the run is kept with the game
+    /// over's commit and the client retries it as it sees fit. Called in the game over's frame.
+    void SubmitRun(int level, std::string_view leaderboardId);
     /// Opens the leaderboard screen while signed in; otherwise does nothing.
     void ShowLeaderBoard();
 };

@@ -59,9 +59,35 @@ std::vector<std::string> Loadout::Keys(const Content& content) {
     return keys;
 }
 
+std::vector<std::string> Loadout::StateKeys(const Content& content) {
+    std::vector<std::string> keys;
+    const std::vector<std::string> run = Keys(content);
+    for (std::string_view key : SaveKeys::kAll) {
+        // A secret of the player's: a replay is shared, and shown to anyone who watches it.
+        if (key == SaveKeys::GamesToken) continue;
+        if (std::find(run.begin(), run.end(), key) == run.end()) keys.emplace_back(key);
+    }
+    const auto add = [&keys](const std::string& key) {
+        if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+    };
+    for (const ShopItems& c : content.colours) add(c.ItemName);
+    for (const Challenge& shape : content.shapes) add(shape.UnlockName);
+    for (const Upgrade& u : content.upgrades) {
+        add(SaveKeys::UpgradeCost(u.UpgradeName));
+        add(SaveKeys::UpgradeBought(u.UpgradeName));
+        for (int level = 1; level <= u.upgradeAmount; ++level)
+            add(SaveKeys::UpgradeCost(u.UpgradeName, level));
+    }
+    return keys;
+}
+
 std::vector<LoadoutEntry> Loadout::Read(const KeyValueStore& store, const Content& content) {
     std::vector<LoadoutEntry> loadout;
-    for (std::string& key : Keys(content)) {
+    std::vector<std::string> keys = Keys(content);
+    for (std::string& key : StateKeys(content)) keys.push_back(std::move(key));
+    for (std::string& key : keys) {
+        // The run's own keys come first, so only state could be left out of a full loadout.
+        if (loadout.size() >= Replay::kMaxLoadout) break;
         LoadoutEntry e;
         if (!store.KindOf(key, e.kind)) continue;
         switch (e.kind) {
@@ -73,6 +99,7 @@ std::vector<LoadoutEntry> Loadout::Read(const KeyValueStore& store, const Conten
                 break;
             case ValueKind::String:
                 e.text = store.GetString(key);
+                if (e.text.size() > Replay::kMaxText) continue;
                 break;
         }
         e.key = std::move(key);
@@ -99,11 +126,12 @@ void Loadout::Apply(KeyValueStore& store, const std::vector<LoadoutEntry>& loado
 
 Status Loadout::Check(const std::vector<LoadoutEntry>& loadout, const Content& content,
                       bool daily) {
-    const std::vector<std::string> keys = Keys(content);
+    const std::vector<std::string> keys = Keys(content), state = StateKeys(content);
     std::map<std::string_view, const LoadoutEntry*> given;
     for (const LoadoutEntry& e : loadout) {
-        if (std::find(keys.begin(), keys.end(), e.key) == keys.end())
-            return Failure{fmt::format("\"{}\" is no key that changes a run", e.key)};
+        if (std::find(keys.begin(), keys.end(), e.key) == keys.end() &&
+            std::find(state.begin(), state.end(), e.key) == state.end())
+            return Failure{fmt::format("\"{}\" is no key a run starts from", e.key)};
         if (!given.emplace(e.key, &e).second)
             return Failure{fmt::format("\"{}\" is given twice", e.key)};
     }

@@ -45,7 +45,8 @@ struct ReplayFrame {
 };
 
 struct Replay {
-    static constexpr uint32_t kFormat = 1;
+    /// 2: the loadout holds the whole save a run starts from (Loadout), not only its own keys.
+    static constexpr uint32_t kFormat = 2;
     static constexpr size_t kMaxPayload = 4u << 20;
     static constexpr size_t kMaxEvents = 1u << 20;
     /// Sixty minutes at 240 frames a second: room for any display, and no more.

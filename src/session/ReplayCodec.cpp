@@ -287,6 +287,13 @@ Expected<Replay> ReplayCodec::Parse(std::string_view payload) {
     Replay r;
     const auto cut = [] { return Failure{"malformed: cut short in its header"}; };
     if (!in.U32(r.format)) return cut();
+    // Format 1 carried only the run's own keys: a run whose start screen spent money or drew
+    // from the save's other keys played differently again, so it is not played at all.
+    if (r.format < Replay::kFormat)
+        return Failure{
+            fmt::format("an older format {}, from before replays carried the save a "
+                        "run starts from (this build reads {})",
+                        r.format, Replay::kFormat)};
     if (r.format != Replay::kFormat)
         return Failure{
             fmt::format("unknown format {} (this build reads {})", r.format, Replay::kFormat)};

@@ -22,6 +22,20 @@ ReplayRecorder::ReplayRecorder(Engine& engine, const Content& content, InputTap&
       tap_(tap),
       random_(dynamic_cast<SeededRandom*>(&engine.random())) {
     payload_.reserve(kRoom);
+    if (recording()) RunRecording::SetCurrent(this);
+}
+
+ReplayRecorder::~ReplayRecorder() {
+    if (RunRecording::Current() == this) RunRecording::SetCurrent(nullptr);
+}
+
+std::string ReplayRecorder::SealAtGameOver() {
+    const GameManager* gm = GameManager::instance.get();
+    if (!recording() || !gm || !gm->isGameover) return {};
+    // Everything a frame records entered the simulation before its game logic ran, so the
+    // frame reads the same now as after it. Recorded and sealed, it is not recorded again.
+    if (inRun_) Record();
+    return lastRun_;
 }
 
 void ReplayRecorder::BeforeBuild() {

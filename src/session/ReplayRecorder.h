@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/RunRecording.h"
 #include "session/Replay.h"
 #include "session/ReplayCodec.h"
 
@@ -16,11 +17,19 @@ class InputTap;
 class SeededRandom;
 struct Content;
 
-class ReplayRecorder {
+class ReplayRecorder : public RunRecording {
   public:
     /// `tap` is the engine's input backend; the engine's random source must be a
-    /// SeededRandom, whose state a replay can carry (recording() says so).
+    /// SeededRandom, whose state a replay can carry (recording() says so). While it records,
+    /// it is the session's RunRecording.
     ReplayRecorder(Engine& engine, const Content& content, InputTap& tap);
+    ~ReplayRecorder() override;
+    ReplayRecorder(const ReplayRecorder&) = delete;
+    ReplayRecorder& operator=(const ReplayRecorder&) = delete;
+
+    /// Records the game over's frame and seals the run now, so that whatever reports it can
+    /// keep it with the frame's commit; the frame is not recorded again after it ran.
+    std::string SealAtGameOver() override;
 
     /// From the scene's builder, before it builds: the random source as the build finds it
     /// (a build may draw from it).

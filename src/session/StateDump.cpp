@@ -34,6 +34,8 @@ std::string StateDump::ToJson(uint64_t frame, int sceneLoads, const KeyValueStor
     store.ForEach([&](const std::string& key, ValueKind kind) {
         // A dump is for reading and sharing; the token would let anyone report as the player.
         if (key == SaveKeys::GamesToken) return;
+        // The service's name and kept boards are not the run's: a replay of it has neither.
+        if (key == SaveKeys::GamesName || key == SaveKeys::GamesBoards) return;
         nlohmann::ordered_json entry;
         switch (kind) {
             case ValueKind::Int:

@@ -2,6 +2,7 @@
 // refuses what no honest client sends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -17,7 +18,11 @@
 #include "platform/null/ScriptedInput.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/services/LocalGamesClient.h"
 #include "platform/storage/MemoryStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
 #include "scene/GameScene.h"
 #include "session/Loadout.h"
 #include "session/Replay.h"
@@ -60,8 +65,9 @@ uint64_t Fingerprint(const Scene& scene) {
 /// recorded, and the state dumped at each game over.
 class RecordedSession {
   public:
-    RecordedSession(std::unique_ptr<MemoryStore> store, uint64_t seed, bool touch)
-        : engine_(Config(std::move(store), seed)),
+    RecordedSession(std::unique_ptr<MemoryStore> store, uint64_t seed, bool touch,
+                    std::unique_ptr<GamesClient> games = nullptr)
+        : engine_(Config(std::move(store), seed, std::move(games))),
           recorder_(engine_, GameSession::SharedContent(), *tap_) {
         input_->SetTouchDevice(touch);
         engine_.scenes().Register(0, [this](Scene& scene) {
@@ -93,6 +99,17 @@ class RecordedSession {
         input_->PointerUp(at, touch);
         Step();
     }
+    /// A tap at the centre of the named button, as a player taps it (two frames).
+    bool Tap(std::string_view button, bool touch) {
+        Button* b = engine_.ui().FindButton(button);
+        if (!b) return false;
+        const glm::vec2 at = b->GetComponent<RectTransform>()->screenRect().center();
+        input_->PointerDown(at, touch);
+        Step();
+        input_->PointerUp(at, touch);
+        Step();
+        return true;
+    }
     bool StepUntilRecorded(int limit) {
         const int before = recorder_.runs();
         for (int i = 0; i < limit && recorder_.runs() == before; ++i) Step();
@@ -100,15 +117,18 @@ class RecordedSession {
     }
 
     ScriptedInput& input() { return *input_; }
+    KeyValueStore& store() { return engine_.store(); }
     ReplayRecorder& recorder() { return recorder_; }
     const std::string& dumpAtGameOver() const { return dump_; }
     /// Where every object was at the game over, to the bit.
     uint64_t fingerprintAtGameOver() const { return fingerprint_; }
 
   private:
-    EngineConfig Config(std::unique_ptr<MemoryStore> store, uint64_t seed) {
+    EngineConfig Config(std::unique_ptr<MemoryStore> store, uint64_t seed,
+                        std::unique_ptr<GamesClient> games) {
         EngineConfig config;
         config.store = std::move(store);
+        config.games = std::move(games);
         config.seed = seed;
         auto scripted = std::make_unique<ScriptedInput>();
         input_ = scripted.get();
@@ -139,6 +159,19 @@ std::string ReplayDump(const std::string& bytes, uint64_t* fingerprint = nullptr
     if (fingerprint) *fingerprint = Fingerprint(player.engine().scene());
     return StateDump::ToJson(player.sessionFrame(), player.sessionLoads(), player.engine().store(),
                              player.engine().scene());
+}
+
+/// A save that has played before: money, statistics, a best level and challenge progress, a
+/// reward waiting to be offered, upgrade prices.
+std::unique_ptr<MemoryStore> Played() {
+    return GameSession::StoreWith([](MemoryStore& s) {
+        s.SetFloat("Currency", 20.0f);
+        s.SetInt("Level", 3);
+        s.SetInt("OrbsHit", 41);
+        s.SetInt("Deaths", 5);
+        s.SetInt("Challenge_Progression", 7);
+        s.SetFloat("Reward", 1.5f);
+    });
 }
 
 std::unique_ptr<MemoryStore> Upgraded() {
@@ -202,11 +235,14 @@ TEST(Replay, ARunPlaysAgainToTheStateItsSessionDumpedAtTheGameOver) {
         uint64_t seed;
         // The session plays a run first and records the one after the reload.
         bool secondRun;
+        // A colour is bought on the start screen before the first press.
+        bool buysFirst = false;
     } cases[] = {
         {"a fresh save, the mouse", [] { return nullptr; }, false, 3, false},
         {"upgrades", Upgraded, false, 11, false},
         {"touches", [] { return nullptr; }, true, 11, false},
         {"a run after a reload mid-session", [] { return nullptr; }, false, 5, true},
+        {"a save that has played, a colour bought first", Played, false, 13, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,9 +259,19 @@ TEST(Replay, ARunPlaysAgainToTheStateItsSessionDumpedAtTheGameOver) {
                 s.input().KeyPress(Key::R);
                 s.Step(3);
             }
+            if (c.buysFirst) {
+                s.Step(2);
+                ASSERT_TRUE(s.Tap("StoreButton", c.touch));
+                ASSERT_TRUE(s.Tap("Colour Lime", c.touch));
+                ASSERT_TRUE(s.Tap("BuyButton", c.touch));
+            }
             bytes = RecordOneRun(s, c.touch);
             dump = s.dumpAtGameOver();
             recorded = s.fingerprintAtGameOver();
+            if (c.buysFirst) {
+                ASSERT_EQ(s.store().GetString("Lime"), "Lime") << "the purchase never happened";
+                EXPECT_EQ(s.store().GetFloat("Currency"), 17.0f);
+            }
         }
         ASSERT_FALSE(bytes.empty());
         uint64_t replayed = 0;
@@ -236,8 +282,10 @@ TEST(Replay, ARunPlaysAgainToTheStateItsSessionDumpedAtTheGameOver) {
 
 TEST(Replay, TheRecordingCarriesTheLoadoutAndWhereTheRunStarted) {
     std::string bytes;
+    std::unique_ptr<MemoryStore> save = Upgraded();
+    save->SetString("GamesToken", "the player's secret");
     {
-        RecordedSession s(Upgraded(), 2, false);
+        RecordedSession s(std::move(save), 2, false);
         s.Step(10);
         bytes = RecordOneRun(s, false);
     }
@@ -246,8 +294,12 @@ TEST(Replay, TheRecordingCarriesTheLoadoutAndWhereTheRunStarted) {
     EXPECT_EQ(r.contentHash, GameSession::SharedContent().hash);
     EXPECT_EQ(r.startFrame, 0u);
     EXPECT_EQ(r.startLoads, 1);
-    EXPECT_EQ(r.loadout, Loadout::Read(*Upgraded(), GameSession::SharedContent()));
-    EXPECT_EQ(r.loadout.size(), 4u);
+    // The upgrades as saved, and what the first scene load granted (the default colour and
+    // shape); never the token.
+    for (const LoadoutEntry& e : Loadout::Read(*Upgraded(), GameSession::SharedContent()))
+        EXPECT_NE(std::find(r.loadout.begin(), r.loadout.end(), e), r.loadout.end()) << e.key;
+    EXPECT_EQ(r.loadout.size(), 6u);
+    for (const LoadoutEntry& e : r.loadout) EXPECT_NE(e.key, "GamesToken");
     EXPECT_GT(r.events.size(), 8u);
 }
 
@@ -360,6 +412,43 @@ TEST(Replay, FiveMinutesOfBusyPlayAtASteadyFrameRateFitIn16KiB) {
     EXPECT_LE(r.Encode().size(), 16u * 1024u);
 }
 
+/// The device's games service, keeping each run's recording as it is reported.
+class RunsKept : public LocalGamesClient {
+  public:
+    struct Run {
+        int64_t level;
+        std::string board, replay;
+    };
+    explicit RunsKept(std::vector<Run>& runs) : runs_(runs) {}
+    void ReportRun(int64_t score, std::string_view board, std::string replay,
+                   ReportCompletion done) override {
+        runs_.push_back({score, std::string(board), replay});
+        LocalGamesClient::ReportRun(score, board, std::move(replay), std::move(done));
+    }
+
+  private:
+    std::vector<Run>& runs_;
+};
+
+TEST(Replay, ANewBestReportsTheRunSealedInItsGameOversFrameAndItVerifies) {
+    std::vector<RunsKept::Run> reported;
+    std::string bytes;
+    int level = 0;
+    {
+        // A save that has played: its next best level is reported.
+        RecordedSession s(GameSession::StoreWith([](MemoryStore& m) { m.SetInt("Level", 0); }), 9,
+                          false, std::make_unique<RunsKept>(reported));
+        bytes = RecordOneRun(s, false);
+        level = s.recorder().lastLevel();
+    }
+    ASSERT_GT(level, 0);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].level, level);
+    EXPECT_EQ(reported[0].replay, bytes) << "the run as the recorder sealed it, game over included";
+    const VerifyResult r = ReplayVerifier(SharedContentPtr()).Verify({bytes, level, false});
+    EXPECT_TRUE(r.verified) << r.reason;
+}
+
 // [SECTION] Verification
 
 TEST(ReplayVerifier, AnHonestRunIsVerifiedAtTheLevelItReached) {
@@ -432,10 +521,14 @@ TEST(ReplayVerifier, WhatNoHonestClientSendsIsRefusedWithItsReason) {
              r.loadout.push_back({"Drag", ValueKind::Int, 40, 0.0f, {}});
          }),
          1, false, "impossible loadout: \"Drag\""},
-        {"a key that changes no run", edited([](Replay& r) {
-             r.loadout.push_back({"Currency", ValueKind::Real, 0, 1e6f, {}});
+        {"a key the game never saves", edited([](Replay& r) {
+             r.loadout.push_back({"Hacks", ValueKind::Int, 1, 0.0f, {}});
          }),
-         1, false, "no key that changes a run"},
+         1, false, "\"Hacks\" is no key a run starts from"},
+        {"the player's token", edited([](Replay& r) {
+             r.loadout.push_back({"GamesToken", ValueKind::String, 0, 0.0f, "secret"});
+         }),
+         1, false, "\"GamesToken\" is no key a run starts from"},
         {"a daily run with a gadget", edited([](Replay& r) {
              r.loadout.push_back({"Combo++", ValueKind::String, 0, 0.0f, "Combo++"});
          }),

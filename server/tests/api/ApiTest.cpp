@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "api/Api.h"
+#include "platform/core/Base64.h"
 #include "support/TestDatabases.h"
 
 namespace server::test {
@@ -56,6 +57,18 @@ class ApiTest : public ::testing::Test {
         return token;
     }
 
+    /// A score's body: the level claimed and a run's replay (any bytes: nothing here plays it).
+    static std::string RunBody(int level, const std::string& replay) {
+        return json{{"level", level}, {"replay", Base64::Encode(replay)}}.dump();
+    }
+
+    /// Plays the verifier's part for the oldest queued run: it reached `level`.
+    void VerifyNext(int level) {
+        auto job = storage_->Claim("test", now_, 60000);
+        ASSERT_TRUE(job.ok() && job.value());
+        ASSERT_TRUE(storage_->Finish(*job.value(), {true, level, "", 0.1}, now_).ok());
+    }
+
     TestDatabase database_{Backend::Sqlite};
     std::unique_ptr<Storage> storage_;
     ApiOptions options_;
@@ -76,21 +89,46 @@ TEST_F(ApiTest, APlayerNamesThemselfSubmitsAndReadsTheirRank) {
     EXPECT_EQ(Body(named)["name"], "Zoë Nova");
 
     std::string rival = NewPlayer("Rival");
-    ASSERT_EQ(Call("POST", "/v1/boards/alltime/scores", R"({"level": 9})", rival).status, 200);
-    ApiResponse submitted = Call("POST", "/v1/boards/alltime/scores", R"({"level": 7})", token);
-    ASSERT_EQ(submitted.status, 200) << submitted.body;
+    ASSERT_EQ(Call("POST", "/v1/boards/alltime/scores", RunBody(9, "rival's run"), rival).status,
+              202);
+    VerifyNext(9);
+    ApiResponse submitted = Call("POST", "/v1/boards/alltime/scores", RunBody(8, "my run"), token);
+    ASSERT_EQ(submitted.status, 202) << submitted.body;
+    const std::string id = Body(submitted).value("submission", "");
     EXPECT_EQ(Body(submitted),
-              (json{{"board", "alltime"}, {"level", 7}, {"improved", true}, {"verified", false}}));
-    EXPECT_FALSE(
-        Body(Call("POST", "/v1/boards/alltime/scores", R"({"level": 2})", token))["improved"]);
+              (json{{"board", "alltime"}, {"submission", id}, {"status", "queued"}}));
+    const std::string fate = "/v1/submissions/" + id;
+    EXPECT_EQ(
+        Body(Call("GET", fate, "", token)),
+        (json{{"submission", id}, {"board", "alltime"}, {"status", "queued"}, {"claimed", 8}}));
+    // Until its replay is played again the run is on no board.
+    EXPECT_EQ(Call("GET", "/v1/boards/alltime/me", "", token).status, 404);
+    VerifyNext(7);
+    EXPECT_EQ(Body(Call("GET", fate, "", token)), (json{{"submission", id},
+                                                        {"board", "alltime"},
+                                                        {"status", "verified"},
+                                                        {"claimed", 8},
+                                                        {"level", 7},
+                                                        {"improved", true}}));
+    // The same bytes again count once: the same submission, as it stands.
+    ApiResponse again = Call("POST", "/v1/boards/alltime/scores", RunBody(8, "my run"), token);
+    EXPECT_EQ(again.status, 200);
+    EXPECT_EQ(Body(again),
+              (json{{"board", "alltime"}, {"submission", id}, {"status", "verified"}}));
 
     json top = Body(Call("GET", "/v1/boards/alltime/top?limit=10"));
     ASSERT_EQ(top["entries"].size(), 2u);
     EXPECT_EQ(top["entries"][0]["name"], "Rival");
-    EXPECT_EQ(
-        top["entries"][1],
-        (json{
-            {"rank", 2}, {"player_id", player["player_id"]}, {"name", "Zoë Nova"}, {"level", 7}}));
+    EXPECT_EQ(top["entries"][1], (json{{"rank", 2},
+                                       {"player_id", player["player_id"]},
+                                       {"name", "Zoë Nova"},
+                                       {"level", 7},
+                                       {"verified", true}}));
+    ApiResponse watched = Call("GET", fmt::format("/v1/boards/alltime/players/{}/replay",
+                                                  player["player_id"].get<int64_t>()));
+    EXPECT_EQ(watched.status, 200);
+    EXPECT_EQ(watched.contentType, "application/octet-stream");
+    EXPECT_EQ(watched.body, "my run");
 
     json me = Body(Call("GET", "/v1/boards/alltime/me", "", token));
     EXPECT_EQ(me["rank"], 2);
@@ -116,8 +154,26 @@ TEST_F(ApiTest, BadInputIsRefusedWithACodeAndStoresNothing) {
     };
     const std::string scores = "/v1/boards/alltime/scores";
     const std::string name = "/v1/players/me/name";
+    const std::string good = Base64::Encode("a run");
     const Case cases[] = {
         {"POST", scores, R"({"level": 3)", token, 400, "malformed_json"},
+        {"POST", scores, R"({"level": 3})", token, 400, "missing_field"},
+        {"POST", scores, R"({"level": 3, "replay": 12})", token, 400, "wrong_type"},
+        {"POST", scores, R"({"level": 3, "replay": ""})", token, 400, "malformed_replay"},
+        {"POST", scores, R"({"level": 3, "replay": "YSBydW4"})", token, 400, "malformed_replay"},
+        {"POST", scores, R"({"level": 3, "replay": "YSBy=W4="})", token, 400, "malformed_replay"},
+        {"POST", scores, R"({"level": 3, "replay": "YSBydW5*"})", token, 400, "malformed_replay"},
+        {"POST", scores, R"({"level": 3, "replay": "YR=="})", token, 400, "malformed_replay"},
+        {"POST", scores, R"({"level": -1, "replay": ")" + good + "\"}", token, 422,
+         "level_out_of_range"},
+        {"GET", "/v1/submissions/1", "", "", 401, "missing_token"},
+        {"GET", "/v1/submissions/1", "", token, 404, "unknown_submission"},
+        {"GET", "/v1/submissions/one", "", token, 404, "unknown_submission"},
+        {"GET", "/v1/submissions/-1", "", token, 404, "unknown_submission"},
+        {"POST", "/v1/submissions/1", "", token, 405, "method_not_allowed"},
+        {"GET", "/v1/boards/alltime/players/1/replay", "", "", 404, "no_replay"},
+        {"GET", "/v1/boards/alltime/players/x/replay", "", "", 404, "no_replay"},
+        {"GET", "/v1/boards/nope/players/1/replay", "", "", 404, "unknown_board"},
         {"POST", scores, "", token, 400, "malformed_json"},
         {"POST", scores, "[3]", token, 400, "wrong_type"},
         {"POST", scores, R"({"level": "3"})", token, 400, "wrong_type"},
@@ -173,15 +229,25 @@ TEST_F(ApiTest, BadInputIsRefusedWithACodeAndStoresNothing) {
     }
     EXPECT_TRUE(Body(Call("GET", "/v1/boards/alltime/top"))["entries"].empty());
     EXPECT_TRUE(Body(Call("GET", "/v1/boards/daily-2027-01-01/top"))["entries"].empty());
+    EXPECT_EQ(storage_->Stats(now_).value().queued, 0);
     json me = Body(Call("PUT", name, R"({"name": "Orig"})", token));
     EXPECT_EQ(me["name"], "Orig");
 }
 
 TEST_F(ApiTest, APlayerChangesOnlyTheirOwnNameAndScores) {
     std::string alice = NewPlayer("Alice"), bob = NewPlayer("Bob");
-    ASSERT_EQ(Call("POST", "/v1/boards/alltime/scores", R"({"level": 5})", alice).status, 200);
+    ApiResponse hers = Call("POST", "/v1/boards/alltime/scores", RunBody(5, "alice's run"), alice);
+    ASSERT_EQ(hers.status, 202);
+    VerifyNext(5);
     ASSERT_EQ(Call("PUT", "/v1/players/me/name", R"({"name": "Mallory"})", bob).status, 200);
-    ASSERT_EQ(Call("POST", "/v1/boards/alltime/scores", R"({"level": 1})", bob).status, 200);
+    // Her replay is hers: sent again by another, it is refused and changes nothing.
+    ApiResponse taken = Call("POST", "/v1/boards/alltime/scores", RunBody(5, "alice's run"), bob);
+    EXPECT_EQ(taken.status, 409);
+    EXPECT_EQ(Body(taken)["error"], "replay_taken");
+    EXPECT_EQ(Call("GET", "/v1/submissions/" + Body(hers).value("submission", ""), "", bob).status,
+              404);
+    ASSERT_EQ(Call("POST", "/v1/boards/alltime/scores", RunBody(1, "bob's run"), bob).status, 202);
+    VerifyNext(1);
     // There is no way to name someone else: a player id in the path is no route.
     EXPECT_EQ(Call("PUT", "/v1/players/1/name", R"({"name": "Mallory"})", bob).status, 404);
     json top = Body(Call("GET", "/v1/boards/alltime/top"));
@@ -194,16 +260,21 @@ TEST_F(ApiTest, APlayerChangesOnlyTheirOwnNameAndScores) {
 TEST_F(ApiTest, ADailyBoardClosesAtMidnightUtcAndStaysReadable) {
     std::string token = NewPlayer("Late");
     now_ = Noon() + (12 * 3600 * 1000 - 1);  // 23:59:59.999
-    ASSERT_EQ(Call("POST", "/v1/boards/daily-2027-01-02/scores", R"({"level": 4})", token).status,
-              200);
+    ASSERT_EQ(
+        Call("POST", "/v1/boards/daily-2027-01-02/scores", RunBody(4, "late run"), token).status,
+        202);
     now_ = Noon() + 12 * 3600 * 1000;  // 24:00
-    ApiResponse late = Call("POST", "/v1/boards/daily-2027-01-02/scores", R"({"level": 6})", token);
+    // A run sent before midnight counts on its day's board, however late it is verified.
+    VerifyNext(4);
+    ApiResponse late =
+        Call("POST", "/v1/boards/daily-2027-01-02/scores", RunBody(6, "too late"), token);
     EXPECT_EQ(late.status, 409);
     json top = Body(Call("GET", "/v1/boards/daily-2027-01-02/top"));
     ASSERT_EQ(top["entries"].size(), 1u);
     EXPECT_EQ(top["entries"][0]["level"], 4);
-    EXPECT_EQ(Call("POST", "/v1/boards/daily-2027-01-03/scores", R"({"level": 6})", token).status,
-              200);
+    EXPECT_EQ(
+        Call("POST", "/v1/boards/daily-2027-01-03/scores", RunBody(6, "too late"), token).status,
+        202);
 }
 
 TEST_F(ApiTest, RateLimitsAnswer429WithRetryAfterPerAddressAndPerToken) {
@@ -225,10 +296,10 @@ TEST_F(ApiTest, RateLimitsAnswer429WithRetryAfterPerAddressAndPerToken) {
     std::string a = NewPlayer(), b = NewPlayer();
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(Call("GET", "/v1/boards/alltime/top", "", "", "x").status, 200);
-    EXPECT_EQ(Call("POST", "/v1/boards/alltime/scores", R"({"level": 1})", a).status, 200);
-    EXPECT_EQ(Call("POST", "/v1/boards/alltime/scores", R"({"level": 2})", a).status, 200);
-    EXPECT_EQ(Call("POST", "/v1/boards/alltime/scores", R"({"level": 3})", a).status, 429);
-    EXPECT_EQ(Call("POST", "/v1/boards/alltime/scores", R"({"level": 3})", b).status, 200);
+    EXPECT_EQ(Call("POST", "/v1/boards/alltime/scores", RunBody(1, "a1"), a).status, 202);
+    EXPECT_EQ(Call("POST", "/v1/boards/alltime/scores", RunBody(2, "a2"), a).status, 202);
+    EXPECT_EQ(Call("POST", "/v1/boards/alltime/scores", RunBody(3, "a3"), a).status, 429);
+    EXPECT_EQ(Call("POST", "/v1/boards/alltime/scores", RunBody(3, "b3"), b).status, 202);
 }
 
 // A storage that has lost its database, or its disk.
@@ -250,6 +321,16 @@ class BrokenStorage final : public Storage {
         return Fail();
     }
     Stored<Done> Ping() override { return Fail(); }
+    Stored<EnqueueOutcome> Enqueue(const RunSubmission&) override { return Fail(); }
+    Stored<std::optional<SubmissionRecord>> FindSubmission(int64_t) override { return Fail(); }
+    Stored<std::optional<VerifyJob>> Claim(const std::string&, int64_t, int64_t) override {
+        return Fail();
+    }
+    Stored<bool> Finish(const VerifyJob&, const JobVerdict&, int64_t) override { return Fail(); }
+    Stored<QueueStats> Stats(int64_t) override { return Fail(); }
+    Stored<std::optional<std::string>> ReplayOf(const std::string&, int64_t) override {
+        return Fail();
+    }
 
   private:
     StorageFault fault_;
@@ -271,7 +352,7 @@ TEST_F(ApiTest, StorageFailuresAre503WithAMessageAndLogNoToken) {
         options.log = [&](const std::string& line) { logged += line + "\n"; };
         Api api(broken, options);
         for (auto [method, target, body] :
-             {std::tuple{"POST", "/v1/boards/alltime/scores", R"({"level": 3})"},
+             {std::tuple{"POST", "/v1/boards/alltime/scores", R"({"level": 3, "replay": "QUJD"})"},
               std::tuple{"GET", "/v1/health", ""}, std::tuple{"POST", "/v1/players", ""}}) {
             ApiResponse response = api.Handle({method, target, "Bearer " + token, body, "x"});
             EXPECT_EQ(response.status, c.status) << target;
@@ -280,11 +361,14 @@ TEST_F(ApiTest, StorageFailuresAre503WithAMessageAndLogNoToken) {
         }
         EXPECT_NE(logged.find("disk is full"), std::string::npos);
         EXPECT_EQ(logged.find(token), std::string::npos);
-        EXPECT_NE(api.Handle({"GET", "/v1/metrics", "", "", "x"})
-                      .body.find(fmt::format("orbfling_storage_errors_total{{kind=\"{}\"}} 3",
-                                             c.fault == StorageFault::Unavailable ? "unavailable"
-                                             : c.fault == StorageFault::Full      ? "full"
-                                                                                  : "internal")),
+        // Three calls, and the metrics' own read of the queue; the request counters still show.
+        const ApiResponse metrics = api.Handle({"GET", "/v1/metrics", "", "", "x"});
+        EXPECT_EQ(metrics.status, 200);
+        EXPECT_EQ(metrics.body.find("orbfling_verify_queue_depth"), std::string::npos);
+        EXPECT_NE(metrics.body.find(fmt::format("orbfling_storage_errors_total{{kind=\"{}\"}} 4",
+                                                c.fault == StorageFault::Unavailable ? "unavailable"
+                                                : c.fault == StorageFault::Full      ? "full"
+                                                                                     : "internal")),
                   std::string::npos);
     }
 }
@@ -308,6 +392,19 @@ TEST_F(ApiTest, MetricsCountRequestsByRouteAndStatus) {
               std::string::npos);
     EXPECT_NE(text.find("orbfling_request_duration_seconds_bucket{route=\"top\",le=\"+Inf\"} 3\n"),
               std::string::npos);
+    // The verification queue, as the database counts it for every verifier.
+    std::string token = NewPlayer();
+    ASSERT_EQ(Call("POST", "/v1/boards/alltime/scores", RunBody(1, "one"), token).status, 202);
+    ASSERT_EQ(Call("POST", "/v1/boards/alltime/scores", RunBody(1, "two"), token).status, 202);
+    VerifyNext(1);
+    const std::string queue = Call("GET", "/v1/metrics").body;
+    for (const char* line :
+         {"orbfling_verify_queue_depth 1\n", "orbfling_verify_jobs_total{result=\"verified\"} 1\n",
+          "orbfling_verify_jobs_total{result=\"refused\"} 0\n", "orbfling_verify_workers_alive 1\n",
+          "orbfling_verify_duration_seconds_bucket{le=\"0.1\"} 1\n",
+          "orbfling_verify_duration_seconds_bucket{le=\"0.05\"} 0\n",
+          "orbfling_verify_duration_seconds_count 1\n"})
+        EXPECT_NE(queue.find(line), std::string::npos) << line << queue;
 }
 
 }  // namespace

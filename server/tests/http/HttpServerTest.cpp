@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "api/Api.h"
+#include "api/Tokens.h"
 #include "http/HttpServer.h"
+#include "platform/core/Base64.h"
 #include "support/RawClient.h"
 #include "support/TestDatabases.h"
 
@@ -106,11 +108,35 @@ TEST_F(HttpServerTest, AMegabyteNameIsRefusedAtTheCapAndStoresNothing) {
               200);
     std::string huge = R"({"name": ")" + std::string(1 << 20, 'x') + R"("})";
     EXPECT_EQ(StatusOf(Request(port_, "PUT", "/v1/players/me/name", huge, token)), 413);
-    ASSERT_EQ(
-        StatusOf(Request(port_, "POST", "/v1/boards/alltime/scores", R"({"level": 1})", token)),
-        200);
-    json top = json::parse(BodyOf(Request(port_, "GET", "/v1/boards/alltime/top")));
-    EXPECT_EQ(top["entries"][0]["name"], "Kept");
+    auto player = storage_->FindPlayer(Tokens::Hash(token));
+    ASSERT_TRUE(player.ok() && player.value());
+    EXPECT_EQ(player.value()->name, "Kept");
+}
+
+// A score carries its run's replay, so that one route takes up to 1 MiB; the rest keep 64 KiB.
+TEST_F(HttpServerTest, OnlyAScoreWithItsReplayTakesAMegabyte) {
+    std::string token = NewToken();
+    const auto run = [](size_t bytes, char fill) {
+        return json{{"level", 1}, {"replay", Base64::Encode(std::string(bytes, fill))}}.dump();
+    };
+    const std::string name = R"({"name": ")" + std::string(100 << 10, 'x') + R"("})";
+    const struct {
+        const char* what;
+        const char* method;
+        const char* target;
+        std::string body;
+        int status;
+    } cases[] = {
+        {"a 700 KiB run", "POST", "/v1/boards/alltime/scores", run(512 << 10, 'a'), 202},
+        {"a run over 1 MiB", "POST", "/v1/boards/alltime/scores", run(800 << 10, 'b'), 413},
+        {"a 100 KiB name", "PUT", "/v1/players/me/name", name, 413},
+    };
+    for (const auto& c : cases) {
+        std::string response = Request(port_, c.method, c.target, c.body, token);
+        EXPECT_EQ(StatusOf(response), c.status)
+            << c.what << ": " << BodyOf(response).substr(0, 200);
+    }
+    EXPECT_EQ(storage_->Stats(0).value().queued, 1);
 }
 
 TEST_F(HttpServerTest, SlowClientsDoNotHoldTheServer) {

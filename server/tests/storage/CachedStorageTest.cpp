@@ -18,10 +18,10 @@ TEST(CachedStorage, OwnWritesShowAtOnceAndOthersWithinTheTtl) {
     CachedStorage cached(std::move(*wrapped), 1000ms, [&] { return now; });
     int64_t a = cached.CreatePlayer("a", 0).value(), b = cached.CreatePlayer("b", 0).value();
 
-    ASSERT_TRUE(cached.SubmitScore({"alltime", a, 3, false, 0}).ok());
+    ASSERT_TRUE(cached.SubmitScore({"alltime", a, 3, false, 0, {}}).ok());
     ASSERT_EQ(cached.Top("alltime", 10).value().size(), 1u);
     // Through this process: seen at once, name included.
-    ASSERT_TRUE(cached.SubmitScore({"alltime", b, 5, false, 0}).ok());
+    ASSERT_TRUE(cached.SubmitScore({"alltime", b, 5, false, 0, {}}).ok());
     ASSERT_TRUE(cached.SetName(b, "Bee").ok());
     auto top = cached.Top("alltime", 10).value();
     ASSERT_EQ(top.size(), 2u);
@@ -29,7 +29,7 @@ TEST(CachedStorage, OwnWritesShowAtOnceAndOthersWithinTheTtl) {
     EXPECT_EQ(cached.Top("alltime", 1).value().size(), 1u);
 
     // Through another process on the same database: the copy stands until the ttl is up.
-    ASSERT_TRUE((*direct)->SubmitScore({"alltime", a, 9, false, 0}).ok());
+    ASSERT_TRUE((*direct)->SubmitScore({"alltime", a, 9, false, 0, {}}).ok());
     now += 999ms;
     EXPECT_EQ(cached.Top("alltime", 10).value()[0].playerId, b);
     now += 1ms;

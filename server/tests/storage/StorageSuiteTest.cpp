@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -36,7 +37,7 @@ class StorageSuite : public ::testing::TestWithParam<Backend> {
     }
 
     SubmitOutcome Submit(int64_t player, int level, const std::string& board = "alltime") {
-        auto outcome = storage_->SubmitScore({board, player, level, false, 5000});
+        auto outcome = storage_->SubmitScore({board, player, level, false, 5000, {}});
         EXPECT_TRUE(outcome.ok()) << outcome.failure().message;
         return outcome.ok() ? outcome.value() : SubmitOutcome{};
     }
@@ -198,7 +199,7 @@ TEST_P(StorageSuite, ConcurrentSubmissionsKeepTheCountsWhole) {
                 int64_t player = players[random() % players.size()];
                 if (!storage_
                          ->SubmitScore(
-                             {"alltime", player, static_cast<int>(random() % 8), false, 1})
+                             {"alltime", player, static_cast<int>(random() % 8), false, 1, {}})
                          .ok())
                     ++failures;
             }
@@ -237,6 +238,8 @@ TEST_P(StorageSuite, AnOlderSchemaIsUpgradedWithItsScores) {
     int64_t four = NewPlayer();
     Submit(four, 5);
     ExpectRanksMatch({{3, 8}, {2, 5}, {1, 5}, {four, 5}});
+    // Kept from before replays: shown as not verified.
+    for (const BoardEntry& entry : Top(10)) EXPECT_FALSE(entry.verified);
 }
 
 TEST_P(StorageSuite, ANewerSchemaIsRefusedNamingBothVersions) {
@@ -251,6 +254,197 @@ TEST_P(StorageSuite, ANewerSchemaIsRefusedNamingBothVersions) {
 }
 
 TEST_P(StorageSuite, PingAnswers) { EXPECT_TRUE(storage_->Ping().ok()); }
+
+// [SECTION] The verification queue
+
+RunSubmission RunOf(int64_t player, const std::string& bytes, int claimed = 5,
+                    const std::string& board = "alltime") {
+    // The bytes stand in for their own hash: the storage only compares it.
+    return RunSubmission{board, player, claimed, bytes, "hash-of-" + bytes, 7000};
+}
+
+TEST_P(StorageSuite, ARunIsQueuedOnceAndBelongsToItsFirstSender) {
+    int64_t a = NewPlayer(), b = NewPlayer();
+    auto first = storage_->Enqueue(RunOf(a, "run one"));
+    ASSERT_TRUE(first.ok()) << first.failure().message;
+    EXPECT_EQ(first.value().kind, EnqueueOutcome::Kind::Queued);
+    const int64_t id = first.value().submission.id;
+
+    const struct {
+        const char* what;
+        RunSubmission run;
+        EnqueueOutcome::Kind kind;
+        bool sameId;
+    } cases[] = {
+        {"the same bytes again", RunOf(a, "run one", 9), EnqueueOutcome::Kind::Resubmitted, true},
+        {"another player's copy", RunOf(b, "run one"), EnqueueOutcome::Kind::TakenByAnother, false},
+        {"the same run on the daily board", RunOf(a, "run one", 5, "daily-2027-01-02"),
+         EnqueueOutcome::Kind::Queued, false},
+        {"another run", RunOf(a, "run two"), EnqueueOutcome::Kind::Queued, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto outcome = storage_->Enqueue(c.run);
+        ASSERT_TRUE(outcome.ok()) << outcome.failure().message;
+        EXPECT_EQ(outcome.value().kind, c.kind);
+        if (c.kind != EnqueueOutcome::Kind::TakenByAnother) {
+            EXPECT_EQ(outcome.value().submission.id == id, c.sameId);
+        }
+    }
+    auto found = storage_->FindSubmission(id);
+    ASSERT_TRUE(found.ok() && found.value());
+    EXPECT_EQ(found.value()->playerId, a);
+    EXPECT_EQ(found.value()->claimedLevel, 5) << "a resubmission changes nothing";
+    EXPECT_EQ(found.value()->status, SubmissionStatus::Queued);
+    auto stats = storage_->Stats(7000);
+    ASSERT_TRUE(stats.ok());
+    EXPECT_EQ(stats.value().queued, 3);
+}
+
+TEST_P(StorageSuite, AFinishedRunReachesTheBoardAtItsReproducedLevelOnce) {
+    int64_t a = NewPlayer("A"), b = NewPlayer("B");
+    ASSERT_TRUE(storage_->Enqueue(RunOf(a, "honest", 9)).ok());
+    ASSERT_TRUE(storage_->Enqueue(RunOf(b, "forged", 50)).ok());
+    Submit(b, 3);  // a score kept from before verification
+
+    auto job = storage_->Claim("w1", 10000, 60000);
+    ASSERT_TRUE(job.ok() && job.value()) << (job.ok() ? "empty" : job.failure().message);
+    EXPECT_EQ(job.value()->replay, "honest");
+    EXPECT_EQ(job.value()->claimedLevel, 9);
+    EXPECT_EQ(job.value()->attempt, 1);
+    auto done = storage_->Finish(*job.value(), {true, 7, "", 0.2}, 10100);
+    ASSERT_TRUE(done.ok() && done.value());
+    // A second finish of the same claim (a retried call) writes nothing more.
+    auto again = storage_->Finish(*job.value(), {true, 8, "", 0.2}, 10200);
+    ASSERT_TRUE(again.ok());
+    EXPECT_FALSE(again.value());
+
+    auto forged = storage_->Claim("w1", 10300, 60000);
+    ASSERT_TRUE(forged.ok() && forged.value());
+    ASSERT_TRUE(
+        storage_
+            ->Finish(*forged.value(), {false, 0, "claimed level 50, reached level 2", 3.0}, 10400)
+            .ok());
+    auto empty = storage_->Claim("w1", 10500, 60000);
+    ASSERT_TRUE(empty.ok());
+    EXPECT_FALSE(empty.value());
+
+    auto top = Top(10);
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(top[0].playerId, a);
+    EXPECT_EQ(top[0].level, 7);
+    EXPECT_TRUE(top[0].verified);
+    EXPECT_EQ(top[1].level, 3);
+    EXPECT_FALSE(top[1].verified);
+    auto rank = storage_->Rank("alltime", a);
+    ASSERT_TRUE(rank.ok() && rank.value());
+    EXPECT_TRUE(rank.value()->verified);
+
+    auto verified = storage_->FindSubmission(job.value()->id);
+    ASSERT_TRUE(verified.ok() && verified.value());
+    EXPECT_EQ(verified.value()->status, SubmissionStatus::Verified);
+    EXPECT_EQ(verified.value()->level, 7);
+    EXPECT_TRUE(verified.value()->improved);
+    auto refused = storage_->FindSubmission(forged.value()->id);
+    ASSERT_TRUE(refused.ok() && refused.value());
+    EXPECT_EQ(refused.value()->status, SubmissionStatus::Refused);
+    EXPECT_EQ(refused.value()->reason, "claimed level 50, reached level 2");
+
+    auto replay = storage_->ReplayOf("alltime", a);
+    ASSERT_TRUE(replay.ok() && replay.value());
+    EXPECT_EQ(*replay.value(), "honest");
+    auto none = storage_->ReplayOf("alltime", b);
+    ASSERT_TRUE(none.ok());
+    EXPECT_FALSE(none.value()) << "a refused run is no entry's replay";
+
+    auto stats = storage_->Stats(10500);
+    ASSERT_TRUE(stats.ok());
+    EXPECT_EQ(stats.value().queued, 0);
+    EXPECT_EQ(stats.value().verified, 1);
+    EXPECT_EQ(stats.value().refused, 1);
+    EXPECT_EQ(stats.value().workersAlive, 1);
+    ASSERT_EQ(stats.value().buckets.size(), kVerifyBucketCount);
+    EXPECT_EQ(stats.value().buckets[VerifyBucketOf(0.2)], 1);
+    EXPECT_EQ(stats.value().buckets[VerifyBucketOf(3.0)], 1);
+    EXPECT_DOUBLE_EQ(stats.value().secondsSum, 3.2);
+    EXPECT_EQ(storage_->Stats(10500 + kWorkerAliveMs + 1).value().workersAlive, 0);
+}
+
+TEST_P(StorageSuite, ARunWhoseWorkerDiedIsTakenAgainAndCountsOnce) {
+    int64_t a = NewPlayer();
+    ASSERT_TRUE(storage_->Enqueue(RunOf(a, "run", 4)).ok());
+    auto first = storage_->Claim("dies", 0, 1000);
+    ASSERT_TRUE(first.ok() && first.value());
+    auto meanwhile = storage_->Claim("other", 999, 1000);
+    ASSERT_TRUE(meanwhile.ok());
+    EXPECT_FALSE(meanwhile.value()) << "a held lease is not handed out";
+    auto second = storage_->Claim("other", 1001, 1000);
+    ASSERT_TRUE(second.ok() && second.value());
+    EXPECT_EQ(second.value()->id, first.value()->id);
+    EXPECT_EQ(second.value()->attempt, 2);
+    // The first worker was only slow: its late verdict is refused, the holder's counts.
+    auto late = storage_->Finish(*first.value(), {true, 4, "", 0.1}, 1500);
+    ASSERT_TRUE(late.ok());
+    EXPECT_FALSE(late.value());
+    auto held = storage_->Finish(*second.value(), {true, 4, "", 0.1}, 1600);
+    ASSERT_TRUE(held.ok());
+    EXPECT_TRUE(held.value());
+    auto top = Top(10);
+    ASSERT_EQ(top.size(), 1u);
+    EXPECT_EQ(top[0].level, 4);
+    EXPECT_EQ(storage_->Stats(1600).value().verified, 1);
+    ExpectRanksMatch({{a, 4}});
+}
+
+TEST_P(StorageSuite, ARunThatKeepsKillingItsWorkersIsRefusedInTheEnd) {
+    int64_t a = NewPlayer();
+    ASSERT_TRUE(storage_->Enqueue(RunOf(a, "poison")).ok());
+    int64_t now = 0;
+    for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
+        auto job = storage_->Claim("w", now, 100);
+        ASSERT_TRUE(job.ok() && job.value()) << "attempt " << attempt;
+        EXPECT_EQ(job.value()->attempt, attempt);
+        now += 101;
+    }
+    auto last = storage_->Claim("w", now, 100);
+    ASSERT_TRUE(last.ok());
+    EXPECT_FALSE(last.value());
+    auto record = storage_->FindSubmission(1);
+    ASSERT_TRUE(record.ok() && record.value());
+    EXPECT_EQ(record.value()->status, SubmissionStatus::Refused);
+    EXPECT_NE(record.value()->reason.find("stopped on this run"), std::string::npos);
+    EXPECT_EQ(storage_->Stats(now).value().refused, 1);
+}
+
+// Workers claiming at once never share a job: every run is handed out exactly once.
+TEST_P(StorageSuite, ConcurrentClaimsTakeEachRunOnce) {
+    int64_t a = NewPlayer();
+    constexpr int kRuns = 40;
+    for (int i = 0; i < kRuns; ++i)
+        ASSERT_TRUE(storage_->Enqueue(RunOf(a, fmt::format("run {}", i))).ok());
+    std::mutex mutex;
+    std::map<int64_t, int> taken;
+    std::vector<std::thread> workers;
+    std::atomic<int> failures{0};
+    for (int w = 0; w < 4; ++w) {
+        workers.emplace_back([&, w] {
+            for (int i = 0; i < kRuns; ++i) {
+                auto job = storage_->Claim(fmt::format("w{}", w), 100, 60000);
+                if (!job.ok()) {
+                    ++failures;
+                    continue;
+                }
+                if (!job.value()) return;
+                std::lock_guard lock(mutex);
+                ++taken[job.value()->id];
+            }
+        });
+    }
+    for (auto& worker : workers) worker.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(taken.size(), static_cast<size_t>(kRuns));
+    for (const auto& [id, times] : taken) EXPECT_EQ(times, 1) << "run " << id;
+}
 
 INSTANTIATE_TEST_SUITE_P(Backends, StorageSuite,
                          ::testing::Values(Backend::Sqlite, Backend::Postgres),

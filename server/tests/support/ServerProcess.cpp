@@ -11,11 +11,25 @@
 
 namespace server::test {
 
+namespace {
+constexpr std::string_view kListening = "listening on 127.0.0.1:";
+}  // namespace
+
 ServerProcess::ServerProcess(const std::vector<std::string>& args) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return;
     std::vector<std::string> all = {ORBFLING_SERVER_BINARY, "--listen", "127.0.0.1:0"};
     all.insert(all.end(), args.begin(), args.end());
+    Start(std::move(all), kListening);
+}
+
+ServerProcess::ServerProcess(const std::vector<std::string>& args, std::string_view ready) {
+    std::vector<std::string> all = {ORBFLING_SERVER_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
+    Start(std::move(all), ready);
+}
+
+void ServerProcess::Start(std::vector<std::string> all, std::string_view ready) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
         ::dup2(pipeFds[1], STDERR_FILENO);
@@ -34,9 +48,11 @@ ServerProcess::ServerProcess(const std::vector<std::string>& args) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < until) {
         log();
-        size_t at = log_.find("listening on 127.0.0.1:");
+        size_t at = log_.find(ready);
         if (at != std::string::npos && log_.find('\n', at) != std::string::npos) {
-            port_ = static_cast<uint16_t>(std::atoi(log_.c_str() + at + 23));
+            ready_ = true;
+            if (ready == kListening)
+                port_ = static_cast<uint16_t>(std::atoi(log_.c_str() + at + ready.size()));
             return;
         }
         int status = 0;
@@ -54,13 +70,30 @@ ServerProcess::~ServerProcess() {
     if (stderr_ >= 0) ::close(stderr_);
 }
 
-void ServerProcess::Stop(int signal) {
-    if (pid_ <= 0) return;
+int ServerProcess::Stop(int signal) {
+    if (pid_ <= 0) return -1;
     ::kill(pid_, signal);
     int status = 0;
     ::waitpid(pid_, &status, 0);
     pid_ = -1;
     log();
+    return status;
+}
+
+int ServerProcess::WaitForExit(std::chrono::milliseconds within) {
+    const auto until = std::chrono::steady_clock::now() + within;
+    while (pid_ > 0 && std::chrono::steady_clock::now() < until) {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            log();
+            return status;
+        }
+        log();
+        pollfd p{stderr_, POLLIN, 0};
+        ::poll(&p, 1, 50);
+    }
+    return -1;
 }
 
 const std::string& ServerProcess::log() {

@@ -1,5 +1,7 @@
 #include "platform/services/LocalGamesClient.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 
@@ -68,6 +70,63 @@ void LocalGamesClient::ReportScore(int64_t score, std::string_view leaderboardId
     Complete(std::move(done), kept.ok(), kept.error());
 }
 
+void LocalGamesClient::ReportRun(int64_t score, std::string_view leaderboardId, std::string replay,
+                                 ReportCompletion done) {
+    (void)replay;
+    ReportScore(score, leaderboardId, std::move(done));
+}
+
+void LocalGamesClient::LoadBoard(std::string_view leaderboardId, int count, int radius,
+                                 BoardCompletion done) {
+    BoardPage page;
+    page.fetchedAt = now_();
+    const std::vector<ScoreRow> kept = scores_->Top(leaderboardId, ScoreTable::kKept);
+    std::vector<BoardRow> rows;
+    rows.reserve(kept.size());
+    for (size_t i = 0; i < kept.size(); ++i)
+        rows.push_back({.rank = static_cast<int64_t>(i) + 1,
+                        .playerId = kept[i].player,
+                        .name = kept[i].player,
+                        .level = kept[i].score,
+                        .self = kept[i].player == player_});
+    const size_t shown = std::min(rows.size(), static_cast<size_t>(std::max(count, 0)));
+    page.top.assign(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(shown));
+    // The player's best is the first of their rows, the table being best first.
+    auto self =
+        std::find_if(rows.begin(), rows.end(), [](const BoardRow& row) { return row.self; });
+    if (self != rows.end()) {
+        const std::ptrdiff_t at = self - rows.begin(), side = std::max(radius, 0);
+        page.around.assign(
+            rows.begin() + std::max<std::ptrdiff_t>(at - side, 0),
+            rows.begin() +
+                std::min<std::ptrdiff_t>(at + side + 1, static_cast<std::ptrdiff_t>(rows.size())));
+    }
+    if (done) Defer([done = std::move(done), page = std::move(page)] { done(true, page, {}); });
+}
+
+void LocalGamesClient::LoadReplay(std::string_view leaderboardId, std::string_view playerId,
+                                  ReplayCompletion done) {
+    (void)leaderboardId;
+    (void)playerId;
+    if (done)
+        Defer([done = std::move(done)] {
+            done(false, {}, "runs are kept as recordings only on the games server");
+        });
+}
+
+void LocalGamesClient::SetPlayerName(std::string name, ReportCompletion done) {
+    const auto visible = [](char c) { return !std::isspace(static_cast<unsigned char>(c)); };
+    auto first = std::find_if(name.begin(), name.end(), visible);
+    auto last = std::find_if(name.rbegin(), name.rend(), visible).base();
+    if (first >= last) {
+        Complete(std::move(done), false, "a name needs at least one visible character");
+        return;
+    }
+    player_.assign(first, last);
+    Log("GamesClient: the player is now " + player_);
+    Complete(std::move(done), true, {});
+}
+
 void LocalGamesClient::ShowLeaderboardUI() {
     if (signedIn_) screenOpen_ = true;
 }
@@ -85,6 +144,10 @@ void LocalGamesClient::Tick() {
 
 void LocalGamesClient::Log(const std::string& line) const {
     if (debugLogging_) Debug::Log(line);
+}
+
+void LocalGamesClient::Defer(std::function<void()> complete) {
+    completions_.push_back(std::move(complete));
 }
 
 void LocalGamesClient::Complete(Completion done, bool success) {

@@ -3,6 +3,7 @@
 // client answers with a panel. A switch makes every report fail, as a network's might.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -33,6 +34,18 @@ class LocalGamesClient : public GamesClient {
     bool IsAuthenticated() const override { return signedIn_; }
     void SignOut() override;
     void ReportScore(int64_t score, std::string_view leaderboardId, ReportCompletion done) override;
+    /// Keeps the level as ReportScore does; the device keeps no recordings.
+    void ReportRun(int64_t score, std::string_view leaderboardId, std::string replay,
+                   ReportCompletion done) override;
+    /// The device's table: its player is `self`, and no row is verified.
+    void LoadBoard(std::string_view leaderboardId, int count, int radius,
+                   BoardCompletion done) override;
+    /// Fails: the device keeps no recordings.
+    void LoadReplay(std::string_view leaderboardId, std::string_view playerId,
+                    ReplayCompletion done) override;
+    std::string PlayerName() const override { return player_; }
+    /// Takes any name with a visible character, trimmed; later reports carry it.
+    void SetPlayerName(std::string name, ReportCompletion done) override;
     void ShowLeaderboardUI() override;
     void Tick() override;
 
@@ -51,6 +64,7 @@ class LocalGamesClient : public GamesClient {
     void Log(const std::string& line) const;
     void Complete(Completion done, bool success);
     void Complete(ReportCompletion done, bool success, std::string reason);
+    void Defer(std::function<void()> complete);
 
     std::unique_ptr<ScoreTable> scores_;
     std::string player_;

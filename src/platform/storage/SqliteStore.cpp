@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "platform/device/DebugLog.h"
+#include "platform/storage/SqliteRunQueue.h"
 #include "platform/storage/SqliteScoreTable.h"
 
 namespace fs = std::filesystem;
@@ -32,6 +33,8 @@ namespace {
 constexpr const char* kTableSql =
     "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL,"
     " kind INTEGER NOT NULL CHECK (kind IN (0, 1, 2)), value) WITHOUT ROWID";
+constexpr std::string_view kCreateTable = "CREATE TABLE ";
+static_assert(SqliteRunQueue::kTableSql.substr(0, kCreateTable.size()) == kCreateTable);
 constexpr const char* kCreateSchemaTail =
     ";PRAGMA application_id = 1330790982;"
     "PRAGMA user_version = 1;"
@@ -531,8 +534,13 @@ SqliteStore::OpenResult SqliteStore::PrepareForWrites(std::string& reason) {
     int rc = sqlite3_exec(db_, "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL;", nullptr,
                           nullptr, nullptr);
     if (rc != SQLITE_OK) return Failed(rc, reason);
-    if (schemaMissing_) {
-        const std::string create = std::string("BEGIN IMMEDIATE;") + kTableSql + kCreateSchemaTail;
+    // A save made before runs waited in it gains their table at its first open.
+    const std::string create =
+        schemaMissing_ ? std::string("BEGIN IMMEDIATE;") + kTableSql + ";" +
+                             std::string(SqliteRunQueue::kTableSql) + kCreateSchemaTail
+                       : "CREATE TABLE IF NOT EXISTS " +
+                             std::string(SqliteRunQueue::kTableSql.substr(kCreateTable.size()));
+    {
         rc = sqlite3_exec(db_, create.c_str(), nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             const OpenResult result = Failed(rc, reason);
@@ -633,7 +641,8 @@ bool SqliteStore::IsOwnObject(const std::string& type, const std::string& name,
                               const std::string& table, const std::string& sql) {
     if (type != "table" || name != table) return false;
     return (name == "kv" && sql == kTableSql) ||
-           (name == SqliteScoreTable::kTableName && sql == SqliteScoreTable::kTableSql);
+           (name == SqliteScoreTable::kTableName && sql == SqliteScoreTable::kTableSql) ||
+           (name == SqliteRunQueue::kTableName && sql == SqliteRunQueue::kTableSql);
 }
 
 bool SqliteStore::FreeAsideName(std::string& name) const {

@@ -356,6 +356,11 @@ TEST_F(SqliteStoreTest, ADamagedSaveIsKeptAsideAndTheGameStartsEmpty) {
              WriteProgress(save_);
              ExecSql(save_, "CREATE TABLE leaderboard_scores (leaderboard, player, score);");
          }},
+        {"a run queue of another shape",
+         [&] {
+             WriteProgress(save_);
+             ExecSql(save_, "DROP TABLE run_queue; CREATE TABLE run_queue (board, level);");
+         }},
         {"no kv table",
          [&] {
              ExecSql(save_,
