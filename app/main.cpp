@@ -15,6 +15,7 @@
 #include "common/SaveKeys.h"
 #include "content/Content.h"
 #include "content/ServicesReader.h"
+#include "orbs/XpBar.h"
 #include "platform/audio/WavWriter.h"
 #include "platform/core/Expected.h"
 #include "platform/engine/Engine.h"
@@ -39,6 +40,7 @@
 #include "platform/storage/SqliteScoreTable.h"
 #include "platform/storage/SqliteStore.h"
 #include "scene/GameScene.h"
+#include "services/WatchRequest.h"
 #include "session/AutoPlayer.h"
 #include "session/ReplayPlayer.h"
 #include "session/ReplayRecorder.h"
@@ -62,6 +64,8 @@ constexpr float kFixedFrame = 1.0f / 60.0f;
 constexpr int kAutoplayRunFrameCap = 60 * 60 * 5;
 // After a game over with no reload (a board that cannot be left), the summary comes anyway.
 constexpr int kAfterGameOverFrames = 60 * 20;
+// Seconds a run watched from the board stays on its last frame before the menu comes back.
+constexpr double kWatchedEndHold = 1.5;
 
 // [SECTION] Options
 
@@ -477,6 +481,8 @@ int RunWindow(Engine& engine, FrameLoop& loop, Drivers& drivers, const Options& 
             std::fflush(stderr);
         }
         if (options.frames > 0 && loop.frame() >= static_cast<uint64_t>(options.frames)) break;
+        // A board entry's run to watch: this session ends, the run plays, the menu comes back.
+        if (WatchRequest::pending()) break;
         // Minimised windows may not wait for vsync: do not spin.
         if (loop.paused()) SdlWindow::Delay(30);
         // Nothing drawn while minimised or hidden would be seen: sleep until something happens
@@ -536,8 +542,10 @@ int DumpReplay(ReplayPlayer& player, const Options& options, int code) {
 }
 
 /// The window's replay: Space pauses and resumes, 1 and 4 set the speed; the last frame stays
-/// until the window is closed.
-void WatchReplay(ReplayPlayer& player, SdlWindow& window, SdlRenderer& renderer) {
+/// until the window is closed. Watched from the board (`fromBoard`), Escape leaves, and so does
+/// the end after a moment on its last frame. False when the window was closed.
+bool WatchReplay(ReplayPlayer& player, SdlWindow& window, SdlRenderer& renderer,
+                 bool fromBoard = false) {
     SdlInput keys;
     std::vector<InputEvent> events;
     bool paused = false;
@@ -545,12 +553,14 @@ void WatchReplay(ReplayPlayer& player, SdlWindow& window, SdlRenderer& renderer)
     double owed = 0.0;  // recorded seconds the speed asks for and the replay has not played
     double last = SdlWindow::Now();
     const std::vector<ReplayFrame>& frames = player.replay().frames;
+    double endedAt = -1.0;
     while (!g_stop) {
-        if (window.Pump(&keys).quit) break;
+        if (window.Pump(&keys).quit) return false;
         events.clear();
         keys.Poll(events);
         for (const InputEvent& e : events) {
             if (e.type != InputEventType::KeyDown) continue;
+            if (fromBoard && e.key == Key::Escape) return true;
             if (e.key == Key::Space) paused = !paused;
             if (e.key == Key::Alpha1) speed = 1;
             if (e.key == Key::Alpha4) speed = 4;
@@ -576,7 +586,38 @@ void WatchReplay(ReplayPlayer& player, SdlWindow& window, SdlRenderer& renderer)
         if (paused || player.finished()) renderer.DrawPausedVeil();
         window.Present();
         if (paused || player.finished()) SdlWindow::Delay(30);
+        if (fromBoard && player.finished()) {
+            if (endedAt < 0.0) endedAt = SdlWindow::Now();
+            if (SdlWindow::Now() - endedAt > kWatchedEndHold) return true;
+        }
     }
+    return !g_stop;
+}
+
+/// Plays a board entry's run in the window; false when the window was closed meanwhile.
+bool WatchFromBoard(const std::string& bytes, const Content& content, SdlWindow& window) {
+    Expected<Replay> replay = Replay::Decode(bytes);
+    if (!replay) {
+        std::fprintf(stderr, "orbfling: the run to watch is damaged: %s\n", replay.error().c_str());
+        return true;
+    }
+    SoundBank bank(content.sounds, Mixer::kDefaultSampleRate);
+    SoundBank::SetCurrent(&bank);
+    bool open = true;
+    {
+        ReplayPlayer player(*replay, content, &bank, std::make_unique<SdlAudioDevice>());
+        player.engine().mixer().SetMasterGain(SoundBank::kMasterGain);
+        bank.Start();
+        SdlRenderer renderer(window.renderer());
+        if (renderer.status())
+            open = WatchReplay(player, window, renderer, true);
+        else
+            std::fprintf(stderr, "orbfling: %s\n", renderer.status().error().c_str());
+    }
+    SoundBank::SetCurrent(nullptr);
+    // The watched run leaves its class-wide values behind; the next session starts afresh.
+    XpBar::Xp = 0.0f;
+    return open;
 }
 
 int RunReplay(const Options& options, const ContentResult& content) {
@@ -781,6 +822,9 @@ Status StartSound(Engine& engine, SoundBank& bank, const Options& options, Drive
     return {};
 }
 
+int PlaySession(Options& options, const ContentResult& content, Drivers& drivers, SdlWindow* window,
+                bool autoplayRun);
+
 int RunSession(Options& options, const ContentResult& content, Drivers& drivers) {
     bool autoplayRun = false;
     std::unique_ptr<SdlWindow> window = OpenWindow(options, autoplayRun);
@@ -788,6 +832,19 @@ int RunSession(Options& options, const ContentResult& content, Drivers& drivers)
     std::unique_ptr<SaveLock> saveLock;
     if (const int refused = HoldSave(options.save, window.get(), saveLock); refused != 0)
         return refused;
+    WatchRequest::supported = window != nullptr;
+    int code = 0;
+    for (;;) {
+        code = PlaySession(options, content, drivers, window.get(), autoplayRun);
+        if (code != 0 || !window || g_stop || !WatchRequest::pending()) break;
+        if (!WatchFromBoard(WatchRequest::Take(), *content.value(), *window)) break;
+    }
+    return code;
+}
+
+/// One session on the save: an engine from the first scene load until the loop ends.
+int PlaySession(Options& options, const ContentResult& content, Drivers& drivers, SdlWindow* window,
+                bool autoplayRun) {
     EngineConfig config = ServicesConfig(options, *content.value(), window != nullptr);
     SdlInput* sdlInput = nullptr;
     InputTap* tap = ChooseInput(config, options, drivers, window != nullptr, sdlInput);

@@ -68,22 +68,38 @@ done
 
 if [ ${#missing[@]} -eq 0 ]; then
   echo "install-deps: all packages are installed"
-  exit 0
-fi
-
-if [ "$(id -u)" -ne 0 ]; then
-  if command -v sudo >/dev/null 2>&1; then
-    SUDO=sudo
-  else
-    echo "install-deps: missing ${missing[*]}" >&2
-    echo "install-deps: run as root: apt-get install -y ${missing[*]}" >&2
-    exit 1
-  fi
 else
-  SUDO=
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then
+      SUDO=sudo
+    else
+      echo "install-deps: missing ${missing[*]}" >&2
+      echo "install-deps: run as root: apt-get install -y ${missing[*]}" >&2
+      exit 1
+    fi
+  else
+    SUDO=
+  fi
+  echo "install-deps: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-echo "install-deps: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Box2D's source package (box2d), which the native build compiles without the library's
+# profiling timers (cmake/Box2D.cmake); the browser build compiles the same tree. Without it
+# the native build links the installed library, with the same results, only slower.
+. "$(dirname "$0")/debian-sources.sh"
+srcdir="$(debian_sources_dir)"
+tree="$(source_tree "$srcdir" box2d)"
+if [ -n "$tree" ] && [ -d "$tree" ]; then
+  echo "install-deps: Box2D's source is in $tree"
+elif ! can_be_root; then
+  echo "install-deps: Box2D's source is missing (run as root to fetch it): the native build" \
+    "links the installed library, profiling timers and all" >&2
+elif fetch_debian_sources "$srcdir" box2d; then
+  echo "install-deps: Box2D's source unpacked in $(source_tree "$srcdir" box2d)"
+else
+  echo "install-deps: Box2D's source could not be had: the native build links the installed" \
+    "library, profiling timers and all" >&2
+fi

@@ -49,6 +49,40 @@ for shot in "${shots[@]}"; do
     "$game" --screenshot "$tmp/${name// /-}.png" --frames "$frames" --save "$save" $args
     names+=("$tmp/${name// /-}.png")
 done
+# The game online: the daily run, the name field, and the Ranks screen in each of its states,
+# these last against a stand-in server on loopback (scripts/screens-board-server.py: its mode
+# says how it answers; "down" has no server at all, so the silent sign-in fails).
+online=(
+    "daily button|40||"
+    "daily run|60||--input $out/input/daily.txt"
+    "todays best|420|filled|--input $out/input/daily-best.txt"
+    "name field|70||--input $out/input/name-field.txt"
+    "ranks loading|120|slow|--input $out/input/ranks-open.txt"
+    "ranks own rank|120|filled|--input $out/input/ranks-open.txt"
+    "ranks offline|170|flaky|--input $out/input/ranks-offline.txt"
+    "ranks error|120|error|--input $out/input/ranks-open.txt"
+    "ranks signed out|360|down|--input $out/input/ranks-signed-out.txt"
+)
+for shot in "${online[@]}"; do
+    IFS='|' read -r name frames mode args <<<"$shot"
+    save="$tmp/${name// /-}.db"
+    server=()
+    pid=
+    if [ "$mode" = down ]; then
+        server=(--server http://127.0.0.1:9)
+    elif [ -n "$mode" ]; then
+        python3 scripts/screens-board-server.py "$mode" "$tmp/port" &
+        pid=$!
+        for _ in $(seq 50); do [ -s "$tmp/port" ] && break; sleep 0.1; done
+        server=(--server "http://127.0.0.1:$(cat "$tmp/port")")
+    fi
+    # shellcheck disable=SC2086
+    "$game" --screenshot "$tmp/${name// /-}.png" --frames "$frames" --save "$save" --seed 1 \
+        "${server[@]}" $args
+    if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
+    rm -f "$tmp/port"
+    names+=("$tmp/${name// /-}.png")
+done
 montage -font DejaVu-Sans -label '%t' "${names[@]}" -tile 5x -geometry 270x480+6+6 -background '#15161c' -fill '#c8cde0' \
     -depth 8 "$out/sheet.png"
 echo "screens: $out/sheet.png from ${#names[@]} states"

@@ -5,15 +5,21 @@
 #    one is for, and installs it when it can).
 # 2. Builds the libraries the game needs from Debian's own source packages into a prefix
 #    outside the work tree, so fresh clones share it ($ORBFLING_WEB_PREFIX, default
-#    ~/.cache/orbfling/web-deps): SDL2, freetype + SDL2_ttf, SDL2_image, Box2D,
-#    SQLite (its one-file amalgamation), fmt and GoogleTest. A library already built there is
-#    skipped, so running this again costs only the game's own build.
+#    ~/.cache/orbfling/web-deps-N for the recipes' generation N; the downloaded sources stay in
+#    ~/.cache/orbfling/web-deps/src, $ORBFLING_WEB_SOURCES): SDL2, freetype + SDL2_ttf,
+#    SDL2_image, Box2D, SQLite (its one-file amalgamation), fmt and GoogleTest. A library
+#    already built there is skipped, so running this again costs only the game's own build.
 # 3. Builds the game and its tests with emcmake into build/web.
 #
 # Usage: scripts/web-build.sh [--deps-only]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-prefix="${ORBFLING_WEB_PREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/orbfling/web-deps}"
+cache="${XDG_CACHE_HOME:-$HOME/.cache}/orbfling"
+# Raised when a recipe below changes. Each generation builds into a prefix of its own, so a
+# checkout of an older generation still finds its libraries, and the newer one is used only
+# once it is whole.
+recipes=3
+prefix="${ORBFLING_WEB_PREFIX:-$cache/web-deps-$recipes}"
 build="$root/build/web"
 jobs="$(nproc)"
 [ "$jobs" -gt 4 ] && jobs=4
@@ -23,70 +29,23 @@ die() { echo "web-build: $*" >&2; exit 1; }
 
 # [SECTION] Host packages
 
-as_root() {
-  if [ "$(id -u)" -eq 0 ]; then "$@"
-  elif command -v sudo >/dev/null 2>&1; then sudo "$@"
-  else return 1
-  fi
-}
-
 # The project's one installer knows the packages and says what each missing one is for.
 check_host() { "$root/scripts/install-deps.sh" --web; }
 
 # [SECTION] Source packages
 
+. "$root/scripts/debian-sources.sh"
+
 # Debian source packages, each built into the prefix once (a stamp per package)
 source_packages=(libsdl2 freetype libsdl2-ttf libsdl2-image box2d sqlite3 fmtlib googletest)
 
-srcdir="$prefix/src"
+# The sources are the same for every generation: downloaded once (where the first one kept them).
+srcdir="${ORBFLING_WEB_SOURCES:-$cache/web-deps/src}"
 stampdir="$prefix/stamps"
-# Raised when a recipe below changes, so a prefix built by an older one builds again.
-recipes=2
 
 built() { [ "$(cat "$stampdir/$1" 2>/dev/null)" = "recipes $recipes" ]; }
 
-# The unpacked tree of a source package, or nothing.
-tree_of() {
-  local dsc
-  dsc="$(ls "$srcdir"/"$1"_*.dsc 2>/dev/null | head -n1)"
-  [ -n "$dsc" ] || return 0
-  local version="${dsc##*/$1_}"
-  version="${version%.dsc}"
-  version="${version%-*}"           # drop the Debian revision
-  version="${version#*:}"           # and any epoch
-  echo "$srcdir/$1-$version"
-}
-
-apt_sources_backup=""
-apt_list_added=""
-
-# deb-src is off on a stock Debian 12: turn it on for the download, and back off afterwards.
-enable_deb_src() {
-  local file=/etc/apt/sources.list.d/debian.sources
-  if [ -f "$file" ] && grep -q '^Types: deb$' "$file"; then
-    apt_sources_backup="$(mktemp)"
-    as_root cp -p "$file" "$apt_sources_backup"
-    as_root sed -i 's/^Types: deb$/Types: deb deb-src/' "$file"
-  elif [ -f /etc/apt/sources.list ] && ! grep -q '^deb-src ' /etc/apt/sources.list; then
-    apt_list_added=/etc/apt/sources.list.d/orbfling-web-src.list
-    grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' | as_root tee "$apt_list_added" >/dev/null
-  fi
-  as_root apt-get update -q >/dev/null
-}
-
-restore_apt_sources() {
-  if [ -n "$apt_sources_backup" ]; then
-    as_root cp -p "$apt_sources_backup" /etc/apt/sources.list.d/debian.sources
-    rm -f "$apt_sources_backup"
-    apt_sources_backup=""
-    say "deb-src turned off again in /etc/apt/sources.list.d/debian.sources"
-  fi
-  if [ -n "$apt_list_added" ]; then
-    as_root rm -f "$apt_list_added"
-    apt_list_added=""
-  fi
-}
-trap restore_apt_sources EXIT
+tree_of() { source_tree "$srcdir" "$1"; }
 
 fetch_sources() {
   local want=() p
@@ -96,25 +55,10 @@ fetch_sources() {
     want+=("$p")
   done
   [ ${#want[@]} -eq 0 ] && return 0
-  if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null 2>&1; then
+  can_be_root ||
     die "the source packages ${want[*]} are needed: run as root (deb-src must be turned on for apt)"
-  fi
   say "downloading Debian source packages: ${want[*]}"
-  mkdir -p "$srcdir"
-  enable_deb_src
-  # apt's download user must be able to write here.
-  chmod 0777 "$srcdir" 2>/dev/null || true
-  (cd "$srcdir" && apt-get source --download-only -q "${want[@]}" >/dev/null) ||
-    die "apt-get source failed for ${want[*]}"
-  restore_apt_sources
-  for p in "${want[@]}"; do
-    local dsc
-    dsc="$(ls "$srcdir"/"${p}"_*.dsc | head -n1)"
-    # apt has checked the files against the signed index; dpkg-source's own gpgv check would
-    # only complain that no Debian developer keys are installed.
-    (cd "$srcdir" && dpkg-source -q -x "$dsc" >"$dsc.log" 2>&1) ||
-      die "dpkg-source could not unpack $dsc: see $dsc.log"
-  done
+  fetch_debian_sources "$srcdir" "${want[@]}" || die "the source packages could not be had"
 }
 
 # [SECTION] Libraries
@@ -124,7 +68,10 @@ export NODE_PATH=/usr/share/nodejs
 # .pc files would bring the host's headers into the browser build.
 export EM_PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
 export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig"
-emcmake_flags=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
+# Every library counts in the page's first download. Release (-O3) only where a frame's time
+# goes (Box2D steps about 17 times a frame); the rest is built for size: -Os for SDL, which
+# draws every frame, -Oz for code that runs now and then (a glyph made once, a save committed).
+emcmake_flags=(-G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_INSTALL_PREFIX="$prefix"
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF
   -DCMAKE_POSITION_INDEPENDENT_CODE=OFF)
 
@@ -133,6 +80,7 @@ cmake_lib() {  # name, source tree, extra flags...
   shift 2
   local out="$prefix/build/$name"
   rm -rf "$out" && mkdir -p "$out"
+  if [ -n "${prepare:-}" ]; then "$prepare" "$out"; fi
   emcmake cmake -S "$tree" -B "$out" "${emcmake_flags[@]}" "$@" >"$out.log" 2>&1 ||
     die "configuring $name failed: see $out.log"
   cmake --build "$out" -j "$jobs" >>"$out.log" 2>&1 || die "building $name failed: see $out.log"
@@ -146,8 +94,15 @@ build_sqlite() {
   (cd "$out" && "$tree/configure" --disable-tcl >"$out.log" 2>&1 && make sqlite3.c >>"$out.log" 2>&1) ||
     die "making SQLite's amalgamation failed: see $out.log"
   # One thread, no extensions to load, and the rollback journal the game uses.
-  emcc -O2 -c "$out/sqlite3.c" -o "$out/sqlite3.o" -DSQLITE_THREADSAFE=0 \
-    -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_DQS=0 >>"$out.log" 2>&1 ||
+  # Left out: only what the parser does not need (the options that change the grammar would need
+  # an amalgamation made with them), none of which the save uses: JSON functions, UTF-16,
+  # shared cache, progress and trace hooks, deprecated calls.
+  emcc -Oz -c "$out/sqlite3.c" -o "$out/sqlite3.o" -DSQLITE_THREADSAFE=0 \
+    -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_DQS=0 \
+    -DSQLITE_OMIT_JSON -DSQLITE_OMIT_UTF16 -DSQLITE_OMIT_SHARED_CACHE \
+    -DSQLITE_OMIT_PROGRESS_CALLBACK -DSQLITE_OMIT_TRACE -DSQLITE_OMIT_DEPRECATED \
+    -DSQLITE_OMIT_COMPLETE -DSQLITE_OMIT_DECLTYPE -DSQLITE_OMIT_GET_TABLE \
+    -DSQLITE_OMIT_TCL_VARIABLE >>"$out.log" 2>&1 ||
     die "compiling SQLite failed: see $out.log"
   mkdir -p "$prefix/lib" "$prefix/include"
   rm -f "$prefix/lib/libsqlite3.a"
@@ -173,6 +128,21 @@ Cflags: -I\${includedir}/SDL2
 EOF
 }
 
+# The font drivers freetype registers: the game draws one TrueType font, so the others (CFF,
+# Type 1, bitmap formats) and the renderers it never asks for stay out of the link. The build's
+# own include folder comes first, so this list replaces the source's.
+freetype_modules() {  # build folder
+  mkdir -p "$1/include/freetype/config"
+  cat >"$1/include/freetype/config/ftmodule.h" <<'EOF'
+FT_USE_MODULE( FT_Module_Class, autofit_module_class )
+FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Module_Class, psnames_module_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_raster1_renderer_class )
+EOF
+}
+
 version_of() { basename "$1" | sed 's/^[^-]*-[^-]*-//; s/+.*//'; }
 
 build_lib() {  # source package
@@ -182,11 +152,15 @@ build_lib() {  # source package
   say "building $p ($(basename "$tree"))"
   case "$p" in
     libsdl2)
-      # Threads off: the game's browser build is single-threaded.
-      cmake_lib "$p" "$tree" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF ;;
+      # Threads off: the game's browser build is single-threaded. Nothing the page uses from
+      # joysticks, haptics (the page buzzes through navigator.vibrate), sensors, power or locale.
+      cmake_lib "$p" "$tree" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
+        -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
+        -DSDL_LOCALE=OFF ;;
     freetype)
-      cmake_lib "$p" "$tree" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-        -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON ;;
+      prepare=freetype_modules cmake_lib "$p" "$tree" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+        -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
+        "-DCMAKE_C_FLAGS_MINSIZEREL=-Oz -DNDEBUG" ;;
     libsdl2-ttf)
       cmake_lib "$p" "$tree" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
       write_pc SDL2_ttf "$(version_of "$tree")" SDL2_ttf -lfreetype ;;
@@ -200,8 +174,8 @@ build_lib() {  # source package
         -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON "${off[@]}"
       write_pc SDL2_image "$(version_of "$tree")" SDL2_image "" ;;
     box2d)
-      cmake_lib "$p" "$tree" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
-        -DBOX2D_BUILD_DOCS=OFF ;;
+      cmake_lib "$p" "$tree" -DCMAKE_BUILD_TYPE=Release -DBOX2D_BUILD_UNIT_TESTS=OFF \
+        -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF ;;
     sqlite3) build_sqlite "$tree" ;;
     fmtlib) cmake_lib "$p" "$tree" -DFMT_TEST=OFF -DFMT_DOC=OFF ;;
     googletest) cmake_lib "$p" "$tree" -Dgtest_disable_pthreads=ON -DINSTALL_GTEST=ON ;;
@@ -238,6 +212,12 @@ build_deps() {
 
 build_game() {
   say "building the game into $build"
+  # A build made against another generation of the libraries keeps their paths in its cache.
+  if [ -f "$build/CMakeCache.txt" ] &&
+    ! grep -qx "CMAKE_PREFIX_PATH:UNINITIALIZED=$prefix" "$build/CMakeCache.txt"; then
+    say "the libraries moved to $prefix: configuring $build afresh"
+    rm -f "$build/CMakeCache.txt"
+  fi
   # Node 20 rejects the threads flag emcmake passes to the test emulator by default, and Node's
   # own fetch would make the output try to download its files instead of reading them.
   # Built for size: the module is most of a first visit's download, and the frame's time goes

@@ -22,6 +22,9 @@ import brotli
 HASHED = ("index.js", "index.wasm", "index.data")
 # Kept under their own names: the browser asks for them by name (the manifest, its icons).
 PLAIN = ("manifest.webmanifest", "icon-192.png", "icon-512.png")
+# Kept for offline play: the large icon is asked for only when the game is installed, which
+# needs the network anyway, so a first visit does not download it.
+OFFLINE_PLAIN = ("manifest.webmanifest", "icon-192.png")
 FILES_MARK = "/*page-files*/{}"
 # Already compressed: .br and .gz of them would only add bytes.
 NOT_COMPRESSED = (".png",)
@@ -88,14 +91,17 @@ def main() -> int:
 
     # The page by the address it is opened at (the folder), which the browser has just
     # fetched and can revalidate instead of fetching again as index.html.
-    precached = ["./"] + [names[n] for n in HASHED] + list(PLAIN)
-    files = ["index.html"] + precached[1:]
+    precached = ["./"] + [names[n] for n in HASHED] + list(OFFLINE_PLAIN)
+    files = ["index.html"] + [names[n] for n in HASHED] + list(PLAIN)
     version = digest(b"".join((page / n).read_bytes() for n in files))
     worker = template.read_text(encoding="utf-8")
     worker = worker.replace("@VERSION@", version).replace("@FILES@", json.dumps(precached))
     (page / "sw.js").write_text(worker, encoding="utf-8")
 
     total = [0, 0, 0]
+    # What a first visit downloads: the page, the worker and what the worker keeps (in brotli).
+    first = 0
+    offline = set(precached) | {"index.html", "sw.js"}
     print(f"pack-page: build {version}")
     for name in files + ["sw.js"]:
         path = page / name
@@ -104,7 +110,10 @@ def main() -> int:
         print(f"pack-page: {name:28} {size:>9} bytes, gzip {gz or size:>9}, brotli {br or size:>9}")
         for i, v in enumerate((size, gz or size, br or size)):
             total[i] += v
+        if name in offline:
+            first += br or size
     print(f"pack-page: {'all':28} {total[0]:>9} bytes, gzip {total[1]:>9}, brotli {total[2]:>9}")
+    print(f"pack-page: {'first visit':28} {first:>9} bytes in brotli")
     return 0
 
 

@@ -29,9 +29,9 @@ const python = process.env.PYTHON || '/usr/bin/python3';
 const phone = { width: 390, height: 844 };
 // The start screen's Store button, in CSS pixels.
 const storeButton = [48, 630];
-// The page's budgets over the wire, in the binary megabytes and kilobytes the loading bar
-// counts in: a first visit, and a visit with the game already kept.
-const firstVisitBudget = 1048576;
+// The page's budgets over the wire: a first visit (a decimal megabyte, as phone plans count),
+// and a visit with the game already kept.
+const firstVisitBudget = 1000000;
 const repeatVisitBudget = 10240;
 // Slow 4G as Lighthouse and the issue measure it: 1.6 Mbit/s down, 150 ms round trips.
 const slow4g = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8,
@@ -168,12 +168,17 @@ async function settled(cdp, still, ms) {
     }
   }
   const fps = await frameRate(cdp, 4000);
-  // A touch, from just before it is sent to the frame that sees it begin.
-  const sentAt = await js(cdp, 'performance.now()');
-  await touch(cdp, 'touchStart', [[195, 200]]);
-  const seen = await poll(() => js(cdp, 'window.orbflingTimes.lastTouch'), (t) => t > sentAt, 2000);
-  await touch(cdp, 'touchEnd', []);
-  return { fps, density: await js(cdp, 'window.orbflingDensity()'), touch: seen - sentAt };
+  // Taps, each timed by the page from its event to the end of the frame that saw it begin.
+  const answers = [];
+  for (let i = 0; i < 5; i++) {
+    await js(cdp, 'delete window.orbflingTimes.touchAnswer');
+    await touch(cdp, 'touchStart', [[195, 200]]);
+    const answer = await poll(() => js(cdp, 'window.orbflingTimes.touchAnswer'), (a) => a, 2000);
+    await touch(cdp, 'touchEnd', []);
+    if (answer) answers.push(answer);
+    await new Promise((done) => setTimeout(done, 150));
+  }
+  return { fps, density: await js(cdp, 'window.orbflingDensity()'), answers };
 }
 
 async function phonePage(context) {
@@ -413,8 +418,14 @@ async function frameFigures(browser, url, scale) {
     await load(page, cdp, url);
     // Each step down takes a second or two on a slow machine; the first waits for the sounds.
     const rate = await settled(cdp, 8000, 45000);
+    const ms = rate.answers.map((a) => a.ms).sort((a, b) => a - b);
+    const frames = Math.max(...rate.answers.map((a) => a.frames));
     console.log(`figure: scale ${scale}: ${rate.fps.toFixed(1)} frames a second at density ` +
-      `${rate.density}; a touch seen ${rate.touch.toFixed(0)} ms after it was sent`);
+      `${rate.density}; touches answered ${ms.map((m) => m.toFixed(1)).join(', ')} ms after ` +
+      `their events, at most ${frames} frame(s) later`);
+    check(rate.answers.length === 5 && frames === 1,
+      `at scale ${scale}, every touch is answered in the next frame`,
+      JSON.stringify(rate.answers));
   } finally {
     await context.close();
   }

@@ -1,5 +1,5 @@
 // The page's service worker: keeps one build's files (the page, its module and data, the
-// manifest and icons) in a cache named after that build, so the game starts without a network,
+// manifest and its small icon) in a cache named after that build, so the game starts without a network,
 // and a new build replaces the old one whole. The build writes the version and the file list in
 // (web/pack-page.py); the worker's own file is revalidated by the browser on every visit.
 'use strict';

@@ -53,6 +53,14 @@ GameShapes::GameShapes() {
     Launcher = library.Register(LauncherShape::Def());
     TriangleRim = library.Register(TriangleRimShape::Def());
     Orb = library.Register(OrbShape::Def());
+    // A soft round shadow, blended rather than added: it quiets what lies under a text.
+    Shade = library.Register({"Shade",
+                              [](int size) {
+                                  return ShapeRaster::Halo(size, 1.8f, [](glm::vec2 p, float) {
+                                      return glm::length(p) - 1.0f;
+                                  });
+                              },
+                              false});
     // The ball's glow takes the outline of the shape it wears.
     Halo(library, BuiltinShapes::kSquare, "SquareHalo",
          [](glm::vec2 p, float) { return ShapeRaster::Box(p, glm::vec2(1.0f)); });

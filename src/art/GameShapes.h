@@ -28,6 +28,8 @@ class GameShapes {
     ShapeId Launcher;
     ShapeId TriangleRim;
     ShapeId Orb;
+    /// A soft dark falloff that sits behind texts over the field.
+    ShapeId Shade;
 
     /// Every shape a content file may name, in the order its messages list them.
     const std::vector<std::pair<std::string_view, ShapeId>>& named() const { return named_; }

@@ -82,8 +82,30 @@ void SpaceBackdrop::Decorate(const ComposerView& view, std::vector<DrawCommand>&
     const float ppu = view.PixelsPerUnit();
     // Stars in three depths that slide with the camera at their own pace, far ones slowly and
     // near ones fast: the field's speed reads from the sky as well as from the orbs.
-    const auto stars = static_cast<uint32_t>(screen.x * screen.y / 1.0e6f * kStarDensity);
+    // The richer look has more of the sky: more stars, and slow veils of nebula light that
+    // drift with the camera. The plain look keeps a sparser sky and no veils.
+    const float rich = std::clamp((view.glow - 0.1f) / 0.4f, 0.0f, 1.0f);
+    const auto stars =
+        static_cast<uint32_t>(screen.x * screen.y / 1.0e6f * kStarDensity * (0.8f + 0.9f * rich));
     const float scale = screen.y / 960.0f;
+    if (rich > 0.0f) {
+        for (uint32_t i = 0; i < static_cast<uint32_t>(kVeils); ++i) {
+            DrawCommand v;
+            v.blend = DrawBlend::Additive;
+            v.shape = BuiltinShapes::kGlow;
+            const float drift = static_cast<float>(view.realTime) * 0.01f * (Unit(i, 21) - 0.5f);
+            v.centre = {
+                Wrap((Unit(i, 22) + drift) * screen.x - view.eye.x * ppu * 0.04f, screen.x * 1.4f) -
+                    0.2f * screen.x,
+                Wrap(Unit(i, 23) * screen.y + view.eye.y * ppu * 0.04f, screen.y * 1.4f) -
+                    0.2f * screen.y};
+            v.size = glm::vec2(screen.y * (0.45f + 0.4f * Unit(i, 24)));
+            const glm::vec3 hue = glm::mix(glm::vec3(0.35f, 0.22f, 0.85f),
+                                           glm::vec3(0.12f, 0.45f, 0.9f), Unit(i, 25));
+            v.colour = {hue, 0.16f * rich};
+            out.push_back(v);
+        }
+    }
     for (uint32_t i = 0; i < stars; ++i) {
         const float pick = Unit(i, 11);
         const int layer = pick < 0.6f ? 0 : (pick < 0.88f ? 1 : 2);

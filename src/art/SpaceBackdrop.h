@@ -17,6 +17,8 @@ class SpaceBackdrop : public BackdropRenderer {
     /// How far each depth of stars moves on screen, far to near, as a share of what the field
     /// itself moves.
     static constexpr float kParallax[3] = {0.06f, 0.18f, 0.42f};
+    /// Veils of nebula light the richer look drifts over the sky.
+    static constexpr int kVeils = 5;
 
     /// `background` is the colour at the top of the screen (its alpha is ignored).
     explicit SpaceBackdrop(glm::vec4 background) : background_(background) {}

@@ -42,6 +42,15 @@ inline constexpr std::string_view GamesToken = "GamesToken";
 inline constexpr std::string_view GamesName = "GamesName";
 inline constexpr std::string_view GamesBoards = "GamesBoards";
 
+// The daily run: the UTC day ("YYYY-MM-DD") of the best kept, and that best's level.
+inline constexpr std::string_view DailyDate = "DailyDate";
+inline constexpr std::string_view DailyLevel = "DailyLevel";
+
+/// What the purchases write for the run to read, besides each upgrade's level and each gadget's
+/// ownership under its own name.
+inline constexpr std::string_view kPurchaseEffects[] = {Drag,    XpAmount, EzMoney,
+                                                        EzSpeed, Sm,       MoreOrbs};
+
 // The default colour's and shape's ownership markers: items of those names are the defaults.
 inline constexpr std::string_view DefaultColour = "Blue";
 inline constexpr std::string_view DefaultShape = "Circle";
@@ -73,7 +82,9 @@ inline constexpr std::string_view kAll[] = {Level,
                                             PlayerShape,
                                             GamesToken,
                                             GamesName,
-                                            GamesBoards};
+                                            GamesBoards,
+                                            DailyDate,
+                                            DailyLevel};
 
 // The upgrades that have an effect: each name is also the upgrade's level key. Not in kAll:
 // the upgrades of these names own them.

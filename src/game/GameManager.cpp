@@ -10,6 +10,7 @@
 #include "common/SaveKeys.h"
 #include "common/SaveManager.h"
 #include "economy/CurrencyManager.h"
+#include "game/DailyRun.h"
 #include "game/PlayerStats.h"
 #include "orbs/CollectableSpawnManager.h"
 #include "orbs/CreateCubeParticle.h"
@@ -123,6 +124,10 @@ void GameManager::Gameover() {
 }
 
 void GameManager::SaveLevelCount() {
+    if (DailyRun::active()) {
+        SaveDailyBest();
+        return;
+    }
     if (!KeyValueStore::Current().HasKey(SaveKeys::Level)) {
         SaveManager::SaveInt(SaveKeys::Level, LevelCount);
         return;
@@ -132,6 +137,17 @@ void GameManager::SaveLevelCount() {
         if (LeaderBoardManager* leaderBoard = LeaderBoardManager::instance.get())
             leaderBoard->AddHighLevelToLeaderBoard();
     }
+}
+
+void GameManager::SaveDailyBest() {
+    // A day's board starts empty, so the day's first run is reported too; the all-time best is
+    // the free runs' own.
+    const std::string& date = DailyRun::date();
+    if (LevelCount <= DailyRun::SavedBest(date)) return;
+    SaveManager::SaveString(SaveKeys::DailyDate, date);
+    SaveManager::SaveInt(SaveKeys::DailyLevel, LevelCount);
+    if (LeaderBoardManager* leaderBoard = LeaderBoardManager::instance.get())
+        leaderBoard->SubmitRun(LevelCount, DailyRun::BoardId(date));
 }
 
 void GameManager::AddMoney() {

@@ -42,10 +42,13 @@ class GameManager : public Component {
     void Gameover();
     /// Pays the run's money into the balance when at least one orb was hit.
     void AddMoney();
-    /// Saves a new best level; a beaten best goes to the leaderboard.
+    /// Saves a new best level; a beaten best goes to the leaderboard. A daily run keeps the
+    /// day's best instead, and reports each new one to the day's board.
     void SaveLevelCount();
 
   private:
+    void SaveDailyBest();
+
     Ref<BallController> ballController_;
     Ref<FollowCamera> followCamera_;
 };

@@ -1,5 +1,6 @@
 // The teleport pads are a pair of glowing rings turning against each other; a nebula launcher
-// is a cloud of soft light with a slow drift of sparks. Every number comes from the content.
+// is two hexagons of light turning against each other in a faint haze, with a slow drift of
+// sparks. Every number comes from the content.
 #include "scene/GadgetField.h"
 
 #include "art/GameShapes.h"
@@ -8,6 +9,7 @@
 #include "hazards/NebulaLaucnher.h"
 #include "hazards/Teleport.h"
 #include "hazards/TeleportManager.h"
+#include "hazards/csRotate.h"
 #include "orbs/CollectableSpawnManager.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -49,22 +51,32 @@ ObjectTemplate Nebula(const Content& content) {
             layer = content.tunables.layers.gadgets](GameObject& o) {
         o.SetName("NebulaLauncher");
         o.SetLayer(layer);
-        // A wide faint haze round a brighter heart.
+        // A faint haze round two hexagons turning against each other: a shape of its own, that
+        // no burst's sparks or orb's glow could pass for.
         o.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {BuiltinShapes::kGlow, nullptr},
-                                                 .color = Faded(colour, 0.55f),
-                                                 .size = glm::vec2(4.0f * radius),
+                                                 .color = Faded(colour, 0.4f),
+                                                 .size = glm::vec2(3.6f * radius),
                                                  .order = kGadgetOrder});
-        GameObject& heart = o.scene().CreateObject("NebulaHeart", &o);
-        heart.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {BuiltinShapes::kGlow, nullptr},
-                                                     .color = colour,
-                                                     .size = glm::vec2(1.8f * radius),
+        const ShapeId hexagon = GameShapes::Get().Hexagon;
+        GameObject& shell = o.scene().CreateObject("NebulaShell", &o);
+        shell.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {hexagon, nullptr},
+                                                     .color = Faded(colour, 0.3f),
+                                                     .size = glm::vec2(2.3f * radius),
                                                      .order = kGadgetOrder});
-        heart.AddComponent<ParticleEffect>(ParticleEffectDef{.startColor = colour,
-                                                             .rate = 10.0f,
-                                                             .lifetime = 1.4f,
-                                                             .speed = 0.35f,
-                                                             .size = 0.6f * radius,
-                                                             .radius = 0.8f * radius});
+        shell.AddComponent<csRotate>().ZRotateSpeed = -0.8f;
+        GameObject& heart = o.scene().CreateObject("NebulaHeart", &o);
+        heart.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {hexagon, nullptr},
+                                                     .color = colour,
+                                                     .size = glm::vec2(1.1f * radius),
+                                                     .order = kGadgetOrder});
+        heart.AddComponent<csRotate>().ZRotateSpeed = 1.6f;
+        GameObject& sparks = o.scene().CreateObject("NebulaSparks", &o);
+        sparks.AddComponent<ParticleEffect>(ParticleEffectDef{.startColor = colour,
+                                                              .rate = 6.0f,
+                                                              .lifetime = 1.4f,
+                                                              .speed = 0.35f,
+                                                              .size = 0.4f * radius,
+                                                              .radius = 0.9f * radius});
         o.AddComponent<CircleCollider2D>(ColliderDef{.isTrigger = true, .radius = radius});
         o.AddComponent<NebulaLaucnher>();
     };

@@ -25,8 +25,10 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/VerticalLayout.h"
 #include "scene/UiKit.h"
+#include "ui/BoardMoment.h"
 #include "ui/CardColumn.h"
 #include "ui/DeathBeat.h"
+#include "ui/MoneyRoll.h"
 #include "ui/UiManager.h"
 
 namespace {
@@ -42,14 +44,14 @@ constexpr glm::vec4 kBarFill{0.40f, 0.72f, 1.0f, 1.0f};
 constexpr glm::vec4 kContinue = UiKit::kAccent;
 // The money card as the money lands in it: the card's own colour warmed toward green.
 constexpr glm::vec4 kMoneyFlush{0.08f, 0.24f, 0.17f, kCard.w};
-// The death's flash over the field: a cold white.
-constexpr glm::vec4 kFlash{0.88f, 0.93f, 1.0f, 0.0f};
 constexpr glm::vec4 kReward{1.0f, 0.76f, 0.22f, 1.0f};
 constexpr glm::vec4 kOnReward{0.14f, 0.09f, 0.02f, 1.0f};
+// The death's flash over the field: a hot red pulse, which tints the field without greying it.
+constexpr glm::vec4 kFlash{1.0f, 0.28f, 0.22f, 0.0f};
 
 constexpr float kCardWidth = 940.0f;
 // The column of cards: the first one's top, under the title, and the gap between two.
-constexpr float kColumnTop = 575.0f;
+constexpr float kColumnTop = 740.0f;
 constexpr float kCardSpacing = 36.0f;
 // A card arrives this far below its place and this much smaller, then settles.
 constexpr glm::vec2 kArrivalOffset{0.0f, -60.0f};
@@ -113,13 +115,25 @@ Button& ButtonObject(Scene& scene, GameObject& parent, std::string name, RectDef
 
 // [SECTION] Board
 
-void BuildLevelCard(Scene& scene, GameObject& board, UiManager& ui) {
-    // A new best hides the level line: the card closes up around the best alone.
-    GameObject& level = Holder(scene, board, "LevelHolder", "LevelMove", {kCardWidth, 240});
-    Lines(level, 20, 25);
-    ui.ScoreText = &UiKit::Label(scene, level, "ScoreText", At({860, 90}), "Level: 1", 72);
-    ui.HighScoreText = &UiKit::Label(scene, level, "HighScoreText", At({860, 80}), "", 54, kGold);
+void BuildLevelCard(Scene& scene, GameObject& board, UiManager& ui, BoardMoment& moment) {
+    // The level reached as a hero number over the two lines; a new best hides the level line
+    // and the card closes up around the number and the best.
+    GameObject& level = Holder(scene, board, "LevelHolder", "LevelMove", {kCardWidth, 390});
+    Lines(level, 10, 22);
+    GameObject& hero = UiKit::Element(scene, level, "LevelHeroRow", At({860, 170}));
+    UiKit::Label(scene, hero, "LevelHeroCaption", At({200, 50}, {-250, 20}), "LEVEL", 44,
+                 UiKit::kDimText, Alignment::MiddleRight);
+    moment.HeroLevel = &UiKit::Label(scene, hero, "LevelHero", At({300, 170}), "1", 168, kGold);
+    // The ribbon waits beside the number and pops when the card lands on a real new best.
+    GameObject& ribbon = UiKit::Element(scene, hero, "NewBestRibbon", At({260, 84}, {290, 30}));
+    Card(ribbon, kGold);
+    UiKit::Label(scene, ribbon, "NewBestLabel", RectDef::Stretch(), "NEW BEST!", 44, kOnReward);
+    ribbon.SetActive(false);
+    moment.NewBestRibbon = &ribbon;
+    ui.ScoreText = &UiKit::Label(scene, level, "ScoreText", At({860, 80}), "Level: 1", 60);
+    ui.HighScoreText = &UiKit::Label(scene, level, "HighScoreText", At({860, 70}), "", 52, kGold);
     ui.LevelHolder = &level;
+    moment.LevelCard = level.GetComponent<RectTransform>();
 }
 
 void BuildStatsCard(Scene& scene, GameObject& board, UiManager& ui) {
@@ -156,7 +170,7 @@ void BuildChallengeCard(Scene& scene, GameObject& board, UiManager& ui) {
     ui.ChallengeHolder = &challenge;
 }
 
-void BuildMoneyCard(Scene& scene, GameObject& board, UiManager& ui) {
+void BuildMoneyCard(Scene& scene, GameObject& board, UiManager& ui, BoardMoment& moment) {
     // No animation of its own: the board's "MoneyUp" and "MoneyMove" bring it in.
     GameObject& money = Holder(scene, board, "MoneyHolder", nullptr, {kCardWidth, 310});
     const auto row = [&](const char* caption, const char* name, float y, float size,
@@ -172,6 +186,28 @@ void BuildMoneyCard(Scene& scene, GameObject& board, UiManager& ui) {
         .AddComponent<Image>(ImageDef{.colour = kRule, .raycastTarget = false});
     ui.CurrentAmount = row("New balance", "CurrentAmount", -95, 64, kGold);
     ui.MoneyHolder = &money;
+    moment.EarnedRoll = &UiKit::Rolling(scene, *ui.MoneyEarnedAmount);
+    moment.TotalRoll = &UiKit::Rolling(scene, *ui.CurrentAmount);
+    moment.MoneyCard = money.GetComponent<Image>();
+}
+
+/// Small bright pieces that burst from the level card on a new best; the board's moment
+/// throws them.
+void BuildConfetti(Scene& scene, GameObject& board, BoardMoment& moment) {
+    constexpr glm::vec4 kColours[] = {kGold, UiKit::kAccent, kGreen, {1.0f, 0.45f, 0.62f, 1.0f}};
+    constexpr int kPieces = 28;
+    GameObject& confetti = UiKit::Element(scene, board, "Confetti", At({10, 10}));
+    for (int i = 0; i < kPieces; ++i) {
+        const glm::vec2 size = i % 3 == 0 ? glm::vec2(22, 22) : glm::vec2(14, 30);
+        GameObject& piece = UiKit::Element(scene, confetti, "ConfettiPiece", At(size));
+        moment.ConfettiPieces.emplace_back(&piece.AddComponent<Image>(
+            ImageDef{.colour = kColours[i % 4],
+                     .sprite = {i % 3 == 0 ? BuiltinShapes::kCircle : BuiltinShapes::kRoundedSquare,
+                                nullptr},
+                     .raycastTarget = false}));
+    }
+    confetti.SetActive(false);
+    moment.Confetti = &confetti;
 }
 
 void BuildButtons(Scene& scene, GameObject& board, UiManager& ui) {
@@ -235,11 +271,12 @@ void BuildBoard(Scene& scene, GameObject& canvas, UiManager& ui) {
              {.property = TweenProperty::Scale, .to = glm::vec4(0, 0, 1, 0), .ease = Ease::In},
              {.property = TweenProperty::Alpha, .to = glm::vec4(0.0f)}}});
 
-    UiKit::Label(scene, board, "GameoverTitle", At({1000, 150}, {0, 680}), "Game Over", 120);
-    BuildLevelCard(scene, board, ui);
+    auto& moment = board.AddComponent<BoardMoment>();
+    UiKit::Label(scene, board, "GameoverTitle", At({1000, 110}, {0, 815}), "Game Over", 92);
+    BuildLevelCard(scene, board, ui, moment);
     BuildStatsCard(scene, board, ui);
     BuildChallengeCard(scene, board, ui);
-    BuildMoneyCard(scene, board, ui);
+    BuildMoneyCard(scene, board, ui, moment);
     auto& column = board.AddComponent<CardColumn>();
     for (const Ref<GameObject>* card :
          {&ui.LevelHolder, &ui.Statsholder, &ui.ChallengeHolder, &ui.MoneyHolder})
@@ -248,6 +285,7 @@ void BuildBoard(Scene& scene, GameObject& canvas, UiManager& ui) {
     column.Spacing = kCardSpacing;
     column.ArrivalOffset = kArrivalOffset;
     BuildButtons(scene, board, ui);
+    BuildConfetti(scene, board, moment);
     board.SetActive(false);
     ui.GameoverPanel = &board;
 }

@@ -7,18 +7,24 @@
 // [SECTION] UI
 #include "scene/GameScene.h"
 
+#include <cmath>
+
+#include "art/GameShapes.h"
 #include "art/SpaceBackdrop.h"
 #include "ball/BallController.h"
 #include "ball/BallTrail.h"
+#include "common/SaveKeys.h"
 #include "content/Content.h"
 #include "economy/ChallengeManager.h"
 #include "economy/CurrencyManager.h"
 #include "economy/Rewards.h"
 #include "game/CameraShake.h"
+#include "game/DailyRun.h"
 #include "game/GameManager.h"
 #include "game/LevelTransition.h"
 #include "game/PlayerStats.h"
 #include "game/TimeManager.h"
+#include "hazards/DeathWall.h"
 #include "orbs/CreateCubeParticle.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioLowPassFilter.h"
@@ -34,6 +40,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/time/Time.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -58,13 +65,18 @@
 #include "ui/AudioManager.h"
 #include "ui/HitPopups.h"
 #include "ui/LevelUpBeat.h"
+#include "ui/MoneyRoll.h"
 #include "ui/SettingsManager.h"
+#include "ui/SideSpace.h"
 #include "ui/StartTitle.h"
 #include "ui/UiManager.h"
+#include "ui/WearItOffer.h"
 
 namespace {
 
 // The start screen's information panel: a dark sheet over the field (text colours: UiKit).
+// Under the start screen's words: the sky's own deep blue, most of the way to opaque.
+constexpr glm::vec4 kTextShade{0.01f, 0.015f, 0.05f, 0.75f};
 constexpr glm::vec4 kPanelColour{0.05f, 0.06f, 0.14f, 0.82f};
 // The icons beside the launch count and the balance, and the no-launch toast.
 constexpr glm::vec4 kStockColour{0.36f, 0.6f, 1.0f, 1.0f};
@@ -200,15 +212,69 @@ GameObject& BuildBall(Scene& scene, const Content& content) {
 }
 
 void BuildDeathBorders(Scene& scene, const Content& content) {
+    const glm::vec4 danger = content.palette.deathBorder;
     for (const DeathArea& area : content.hazards.deathBorders) {
         GameObject& border = scene.CreateObject("DeathBorder");
         border.SetTag("Death");
         border.transform().SetPosition({area.position, 0.0f});
         border.AddComponent<BoxCollider2D>(ColliderDef{.isTrigger = true, .size = area.size});
+        // The wall's own colour shows as its rim; a dark core, stripes and a live edge cover
+        // the rest.
         border.AddComponent<SpriteRenderer>(SpriteDef{.sprite = {BuiltinShapes::kSquare, nullptr},
-                                                      .color = content.palette.deathBorder,
+                                                      .color = danger,
                                                       .size = area.size,
                                                       .order = -5});
+        // Across and along the wall, and the side the field lies on (the start point's side).
+        const bool upright = area.size.x < area.size.y;
+        const glm::vec2 along = upright ? glm::vec2(0, 1) : glm::vec2(1, 0);
+        const glm::vec2 across(along.y, along.x);
+        const float thick = upright ? area.size.x : area.size.y;
+        const float length = upright ? area.size.y : area.size.x;
+        const float side = glm::dot(area.position, across) > 0.0f ? -1.0f : 1.0f;
+        const glm::vec2 toField = across * side;
+        const auto sized = [&](float acrossSize, float alongSize) {
+            return upright ? glm::vec2(acrossSize, alongSize) : glm::vec2(alongSize, acrossSize);
+        };
+        const auto part = [&](const char* name, GameObject& parent, glm::vec2 at, ShapeId shape,
+                              glm::vec4 colour, glm::vec2 size, int order) -> SpriteRenderer& {
+            GameObject& o = scene.CreateObject(name, &parent);
+            o.transform().SetLocalPosition({at, 0.0f});
+            return o.AddComponent<SpriteRenderer>(SpriteDef{
+                .sprite = {shape, nullptr}, .color = colour, .size = size, .order = order});
+        };
+        const float core = 0.84f * thick;
+        const glm::vec2 coreAt = -toField * (0.5f * (thick - core));
+        part("WallCore", border, coreAt, BuiltinShapes::kSquare, {glm::vec3(danger) * 0.14f, 0.94f},
+             sized(core, length), -4);
+
+        auto& wall = border.AddComponent<DeathWall>();
+        GameObject& stripes = scene.CreateObject("WallStripes", &border);
+        wall.Stripes = &stripes;
+        wall.Along = along;
+        wall.Spacing = 0.9f;
+        const int count = static_cast<int>(length / wall.Spacing);
+        const float angle = upright ? 45.0f : -45.0f;
+        for (int i = 0; i < count; ++i) {
+            const float at = -0.5f * length + wall.Spacing * (static_cast<float>(i) + 0.5f);
+            part("WallStripe", stripes, coreAt + along * at, BuiltinShapes::kSquare,
+                 {glm::vec3(danger), 0.45f}, sized(0.5f * core, 0.12f), -3)
+                .transform()
+                .SetAngleZ(angle);
+        }
+        const glm::vec2 edgeAt = toField * (0.5f * thick - 0.04f);
+        wall.Edge = &part("WallEdge", border, edgeAt, BuiltinShapes::kSquare,
+                          {glm::mix(glm::vec3(danger), glm::vec3(1.0f), 0.4f), 1.0f},
+                          sized(0.08f, length), -2);
+        // The glow in short overlapping pieces: one stretched along the whole wall would fade
+        // toward its ends.
+        constexpr float kGlowPiece = 3.0f;
+        const int pieces = static_cast<int>(std::ceil(length / kGlowPiece));
+        for (int i = 0; i < pieces; ++i) {
+            const float at = -0.5f * length + kGlowPiece * (static_cast<float>(i) + 0.5f);
+            wall.Glow.emplace_back(&part("WallGlow", border, edgeAt + along * at,
+                                         BuiltinShapes::kGlow, {glm::vec3(danger), 0.5f},
+                                         sized(1.1f, 2.2f * kGlowPiece), -6));
+        }
     }
 }
 
@@ -249,6 +315,16 @@ void BuildStartScreen(Scene& scene, GameObject& canvas, UiManager& ui) {
     GameObject& start = UiKit::Element(scene, canvas, "GameStartPanel", RectDef::Stretch());
     SlideAway(start, "GameStartClose", {0, 0}, {0, 240});
     auto& fade = start.AddComponent<StartTitle>();
+    // The title and the hint each keep a quiet zone: a soft shadow under them dims the orbs
+    // and their glow behind, so the words stay in front of the field.
+    const auto shade = [&](const char* name, glm::vec2 size, glm::vec2 at) {
+        UiKit::Element(scene, start, name, UiKit::At({0.5f, 0.5f}, size, at))
+            .AddComponent<Image>(ImageDef{.colour = kTextShade,
+                                          .sprite = {GameShapes::Get().Shade, nullptr},
+                                          .raycastTarget = false});
+    };
+    shade("TitleShade", {1250, 560}, {0, 370});
+    shade("HintShade", {1150, 200}, {0, -145});
     fade.Labels.push_back(&UiKit::Label(
         scene, start, "Title", UiKit::At({0.5f, 0.5f}, {1000, 220}, {0, 420}), "orbfling", 170));
     fade.Labels.push_back(&UiKit::Label(scene, start, "Tagline",
@@ -268,6 +344,30 @@ void BuildStartScreen(Scene& scene, GameObject& canvas, UiManager& ui) {
                      std::string(notice), 34, {1.0f, 0.72f, 0.45f, 1.0f});
 }
 
+/// Under the HUD, after a colour purchase: the colour, its name and "Wear it". On the start
+/// screen, clear of its menu row, and leaving with it when the run begins.
+void BuildWearOffer(Scene& scene, GameObject& start, UiManager& ui) {
+    GameObject& offer =
+        UiKit::Element(scene, start, "WearItOffer", UiKit::At({0.5f, 1}, {900, 150}, {0, -320}));
+    UiKit::Card(offer);
+    auto& wear = offer.AddComponent<WearItOffer>();
+    GameObject& swatch =
+        UiKit::Element(scene, offer, "WearItSwatch", UiKit::At({0, 0.5f}, {96, 96}, {80, 0}));
+    wear.Swatch = &swatch.AddComponent<Image>(
+        ImageDef{.sprite = {BuiltinShapes::kCircle, nullptr}, .raycastTarget = false});
+    wear.Caption = &UiKit::Label(scene, offer, "WearItCaption",
+                                 UiKit::At({0, 0.5f}, {420, 100}, {150, 0}, {0, 0.5f}), "", 46,
+                                 UiKit::kText, Alignment::MiddleLeft);
+    Button& button = UiKit::ButtonObject(
+        scene, offer, "WearItButton", UiKit::At({1, 0.5f}, {260, 110}, {-150, 0}), UiKit::kAccent);
+    button.AddListener([self = Ref<WearItOffer>(&wear)] {
+        if (self) self->WearIt();
+    });
+    UiKit::Label(scene, button.gameObject(), "WearItLabel", RectDef::Stretch(), "Wear it", 52);
+    offer.SetActive(false);
+    ui.WearOffer = &wear;
+}
+
 /// Information at the bottom of the start screen: the balance, a coin beside it, the two
 /// centred together.
 void BuildBalanceCard(Scene& scene, GameObject& canvas, UiManager& ui) {
@@ -285,7 +385,10 @@ void BuildBalanceCard(Scene& scene, GameObject& canvas, UiManager& ui) {
     UiKit::Label(scene, coin, "CoinMark", RectDef::Stretch(), "$", 54, kCoinMarkColour);
     ui.CurrencyText = &UiKit::Label(scene, info, "CurrencyText",
                                     UiKit::At({0.5f, 0.5f}, {400, 200}, {50, 0}), "$0.00", 72);
+    // A purchase counts the balance down to what is left.
+    ui.CurrencyRoll = &UiKit::Rolling(scene, *ui.CurrencyText);
     ui.Gameinfo = &info;
+    if (GameObject* start = ui.GameStartPanel.get()) BuildWearOffer(scene, *start, ui);
 }
 
 /// The toast shown when a press finds no launch left: a dark pill with a warm edge, the
@@ -340,6 +443,48 @@ void BuildAimStepBack(Scene& scene, GameObject& canvas, UiManager& ui) {
         if (panel) stepBack.Groups.push_back(&panel->AddComponent<CanvasGroup>());
 }
 
+/// Beside the play area on a wide window: the player's all-time figures and a few tips, on a
+/// canvas of the whole window; hidden wherever they would not fit.
+void BuildSideSpace(Scene& scene) {
+    GameObject& layer = scene.CreateObject("SideCanvas");
+    layer.AddComponent<RectTransform>(RectDef::Stretch());
+    auto& canvas = layer.AddComponent<Canvas>();
+    auto& side = layer.AddComponent<SideSpace>();
+    side.Layer = &canvas;
+    const auto card = [&](const char* name, float anchorX, float x,
+                          const char* title) -> GameObject& {
+        GameObject& o = UiKit::Element(
+            scene, layer, name, UiKit::At({anchorX, 0.5f}, {SideSpace::kCardWidth, 640}, {x, 0}));
+        UiKit::Card(o, {UiKit::kCard.r, UiKit::kCard.g, UiKit::kCard.b, 0.8f});
+        UiKit::Label(scene, o, std::string(name) + "Title",
+                     UiKit::At({0.5f, 1}, {560, 70}, {0, -70}), title, 44, UiKit::kDimText);
+        o.SetActive(false);
+        return o;
+    };
+    const float inset = SideSpace::kMargin + 0.5f * SideSpace::kCardWidth;
+    GameObject& left = card("SideFigures", 0, inset, "YOUR ALL-TIME");
+    const auto figure = [&](const char* caption, float y) {
+        UiKit::Label(scene, left, std::string(caption) + "Caption",
+                     UiKit::At({0.5f, 1}, {520, 60}, {0, y}), caption, 42, UiKit::kDimText);
+        return &UiKit::Label(scene, left, std::string(caption) + "Value",
+                             UiKit::At({0.5f, 1}, {520, 90}, {0, y - 70}), "0", 76, UiKit::kGold);
+    };
+    side.BestLevel = figure("best level", -170);
+    side.OrbsBurst = figure("orbs burst", -330);
+    side.Runs = figure("runs", -490);
+    GameObject& right = card("SideTips", 1, -inset, "TIPS");
+    const char* tips[] = {"every orb you hit\ngives a launch back",
+                          "the glowing walls\nend the run",
+                          "gadgets from the store\nchange the field"};
+    for (int i = 0; i < 3; ++i)
+        UiKit::Label(
+            scene, right, "SideTip",
+            UiKit::At({0.5f, 1}, {560, 120}, {0, -200.0f - 150.0f * static_cast<float>(i)}),
+            tips[i], 42, UiKit::kText);
+    side.Left = &left;
+    side.Right = &right;
+}
+
 void BuildUi(Scene& scene, const Content& content, UiManager& ui, const StorePages& stores,
              SettingsManager& settings, LeaderBoardScreen& games, CustomizeManager& custom,
              ChallengeManager& challenges) {
@@ -360,13 +505,25 @@ void BuildUi(Scene& scene, const Content& content, UiManager& ui, const StorePag
     BuildLevelUpBanner(scene, canvas);
     // The game-over board, the challenge display and the fader.
     GameOverBoardBuilder::Build(scene, canvas, ui, challenges);
+    BuildSideSpace(scene);
     // The leaderboard screen, the banner and the advertisement's card, over everything.
     ServicesBuilder::Screens(scene, canvas, content, games);
+}
+
+/// The saved keys of what the store sells that change a run: a daily run plays without them.
+std::vector<std::string> PurchaseKeys(const Content& content) {
+    std::vector<std::string> keys;
+    for (const Upgrade& u : content.upgrades) keys.push_back(u.UpgradeName);
+    for (const MoreFunitems& g : content.gadgets) keys.push_back(g.ItemName);
+    for (std::string_view key : SaveKeys::kPurchaseEffects) keys.emplace_back(key);
+    return keys;
 }
 
 }  // namespace
 
 void GameScene::Build(Scene& scene, const Content& content, ClipLibrary* clips) {
+    // First: the random source and the save as the whole build must find them.
+    DailyRun::BeginScene(PurchaseKeys(content));
     if (SceneManager::Current().loadCount() <= 1) ApplySessionTunables(content);
     GameObject& postVolume = BuildManagers(scene, content, clips);
     auto& settings = scene.CreateObject("SettingsManager").AddComponent<SettingsManager>();

@@ -9,6 +9,7 @@
 // [SECTION] Customisation menu
 // [SECTION] Statistics board and erase warning
 // [SECTION] Settings
+// [SECTION] Daily run
 #include "scene/MenuBuilder.h"
 
 #include <functional>
@@ -16,16 +17,21 @@
 #include <utility>
 
 #include "art/GameShapes.h"
+#include "game/DailyRun.h"
 #include "platform/animation/Animator.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextField.h"
 #include "scene/UiKit.h"
+#include "services/DailyStanding.h"
 #include "services/LeaderBoardManager.h"
 #include "services/LeaderBoardScreen.h"
+#include "services/PlayerNameField.h"
 #include "stores/CustomizeManager.h"
 #include "stores/MoreFunItemManager.h"
 #include "stores/Shop.h"
@@ -128,7 +134,9 @@ void SelectableCard(GameObject& o) {
     o.AddComponent<RectTransform>();
     o.AddComponent<Image>(
         ImageDef{.colour = kItem, .sprite = {BuiltinShapes::kRoundedSquare, nullptr}});
-    o.AddComponent<Button>().disabledTint = {0.6f, 0.6f, 0.6f, 0.45f};
+    Button& button = o.AddComponent<Button>();
+    button.disabledTint = {0.6f, 0.6f, 0.6f, 0.45f};
+    button.pressedTint = UiKit::kPressedTint;
     GameObject& selected = UiKit::Element(o.scene(), o, "Selected", RectDef::Stretch());
     selected.AddComponent<Image>(ImageDef{.colour = kSelected,
                                           .sprite = {BuiltinShapes::kRoundedSquare, nullptr},
@@ -259,13 +267,13 @@ constexpr glm::vec2 kCustomCell{150, 190};
 void CustomizeItem(GameObject& o) {
     Scene& scene = o.scene();
     SelectableCard(o);
-    UiKit::Label(scene, o, "Label", At({146, 40}, {0, -50}), "", 30, kText);
+    UiKit::Label(scene, o, "Label", At({150, 40}, {0, -50}), "", 32, kText);
     GameObject& icon = UiKit::Element(scene, o, "Icon", At({96, 96}, {0, 30}));
     icon.AddComponent<Test>();
     icon.AddComponent<Image>(ImageDef{
         .colour = kIcon, .sprite = {BuiltinShapes::kCircle, nullptr}, .raycastTarget = false});
     // A locked item says how it is won: its price in the store, or its challenge.
-    UiKit::Label(scene, o, "Name", At({146, 34}, {0, -80}), "", 26, kGold);
+    UiKit::Label(scene, o, "Name", At({150, 36}, {0, -82}), "", 32, kGold);
 }
 
 void BuildCustomize(Scene& scene, GameObject& canvas, UiManager& ui, CustomizeManager& custom) {
@@ -384,23 +392,37 @@ std::function<void()> Control(Ref<SettingsManager> settings, void (SettingsManag
     };
 }
 
+/// The name the boards show: a field to type in, what the service said under it.
+void BuildNameField(Scene& scene, GameObject& card) {
+    UiKit::Label(scene, card, "NameTitle", At({800, 60}, {0, -95}), "Your name on the boards", 44,
+                 kDim);
+    Button& b = UiKit::ButtonObject(scene, card, "NameField", At({800, 110}, {0, -185}), kItem);
+    auto& field = b.gameObject().AddComponent<TextField>();
+    field.Label = &UiKit::Label(scene, b.gameObject(), "NameFieldText", RectDef::Stretch(), "", 50);
+    field.maxCharacters = 16;
+    auto& name = b.gameObject().AddComponent<PlayerNameField>();
+    name.Field = &field;
+    name.Status = &UiKit::Label(scene, card, "NameStatus", At({840, 60}, {0, -272}),
+                                "tap to change it", 36, kDim);
+}
+
 void BuildSettings(Scene& scene, GameObject& canvas, UiManager& ui, SettingsManager& settings,
                    LeaderBoardScreen& games) {
     const Ref<SettingsManager> manager(&settings);
     GameObject* card = nullptr;
-    GameObject& panel = Sheet(scene, canvas, "SettingsPanel", {900, 1040}, {0, 60}, &card);
-    UiKit::Label(scene, *card, "SettingsTitle", At({800, 110}, {0, 440}), "Settings", 76);
+    GameObject& panel = Sheet(scene, canvas, "SettingsPanel", {900, 1300}, {0, 60}, &card);
+    UiKit::Label(scene, *card, "SettingsTitle", At({800, 110}, {0, 570}), "Settings", 76);
 
-    UiKit::Label(scene, *card, "VolumeTitle", At({800, 60}, {0, 335}), "Volume", 44, kDim);
-    LabelledButton(scene, *card, "VolumeDownButton", At({140, 120}, {-320, 240}), kArrow, "-", 72,
+    UiKit::Label(scene, *card, "VolumeTitle", At({800, 60}, {0, 465}), "Volume", 44, kDim);
+    LabelledButton(scene, *card, "VolumeDownButton", At({140, 120}, {-320, 370}), kArrow, "-", 72,
                    Control(manager, &SettingsManager::VolumeDown));
-    LabelledButton(scene, *card, "VolumeUpButton", At({140, 120}, {320, 240}), kArrow, "+", 72,
+    LabelledButton(scene, *card, "VolumeUpButton", At({140, 120}, {320, 370}), kArrow, "+", 72,
                    Control(manager, &SettingsManager::VolumeUp));
     // Three bars rising left to right, over dim slots that show the level's full range.
     Ref<GameObject>* rockers[] = {&settings.rocker1, &settings.rocker2, &settings.rocker3};
     for (int i = 0; i < 3; ++i) {
         const glm::vec2 size{110, 50.0f + 30.0f * static_cast<float>(i)};
-        const glm::vec2 at{-140.0f + 140.0f * static_cast<float>(i), 200.0f + size.y / 2.0f};
+        const glm::vec2 at{-140.0f + 140.0f * static_cast<float>(i), 330.0f + size.y / 2.0f};
         const std::string n = std::to_string(i + 1);
         UiKit::Element(scene, *card, "rockerSlot" + n, At(size, at))
             .AddComponent<Image>(ImageDef{.colour = kTick,
@@ -413,29 +435,31 @@ void BuildSettings(Scene& scene, GameObject& canvas, UiManager& ui, SettingsMana
         *rockers[i] = &bar;
     }
 
-    UiKit::Label(scene, *card, "GraphicsTitle", At({800, 60}, {0, 120}), "Graphics", 44, kDim);
+    UiKit::Label(scene, *card, "GraphicsTitle", At({800, 60}, {0, 250}), "Graphics", 44, kDim);
     settings.LowEndButton =
-        &LabelledButton(scene, *card, "LowEndButton", At({380, 120}, {-210, 30}), kItem, "Low end",
+        &LabelledButton(scene, *card, "LowEndButton", At({380, 120}, {-210, 160}), kItem, "Low end",
                         52, Control(manager, &SettingsManager::LowEnd));
     settings.HighEndButton =
-        &LabelledButton(scene, *card, "HighEndButton", At({380, 120}, {210, 30}), kItem, "High end",
-                        52, Control(manager, &SettingsManager::HighEnd));
+        &LabelledButton(scene, *card, "HighEndButton", At({380, 120}, {210, 160}), kItem,
+                        "High end", 52, Control(manager, &SettingsManager::HighEnd));
 
     // Its toggle is the one run-time handler the settings set; the press itself only counts.
     settings.CloseToolTip =
-        &LabelledButton(scene, *card, "CloseToolTip", At({800, 120}, {0, -110}), kItem,
+        &LabelledButton(scene, *card, "CloseToolTip", At({800, 120}, {0, 20}), kItem,
                         "Close The Tool Tips", 48, Control(manager, nullptr));
+
+    BuildNameField(scene, *card);
 
     // The games service's sign-in toggle; its label follows the service's state.
     Button& login = LabelledButton(
-        scene, *card, "LoginButton", At({800, 120}, {0, -250}), kItem, "Sign in", 48, [] {
+        scene, *card, "LoginButton", At({800, 120}, {0, -380}), kItem, "Sign in", 48, [] {
             if (UiManager* u = UiManager::instance.get()) u->PlayMenuSound();
             if (LeaderBoardManager* m = LeaderBoardManager::instance.get()) m->Login();
         });
     games.LoginLabel = login.GetComponentInChildren<Text>(true);
 
     settings.CloseButton =
-        &LabelledButton(scene, *card, "SettingsCloseButton", At({420, 120}, {0, -410}), kAccent,
+        &LabelledButton(scene, *card, "SettingsCloseButton", At({420, 120}, {0, -530}), kAccent,
                         "Done", 56, [manager] {
                             if (manager) manager->Apply();
                         });
@@ -463,9 +487,41 @@ void BuildToolTips(Scene& scene, GameObject& menu, UiManager& ui) {
     ui.ObjectList = &tips;
 }
 
+// [SECTION] Daily run
+
+/// Beside the menu row: today's standing and the button that starts today's run.
+void BuildDailyButton(Scene& scene, GameObject& startPanel) {
+    GameObject& row = UiKit::Element(scene, startPanel, "DailyRow", At({1000, 100}, {0, 650}));
+    auto& standing = row.AddComponent<DailyStanding>();
+    standing.Line = &UiKit::Label(scene, row, "DailyStandingText",
+                                  UiKit::At({0, 0.5f}, {640, 100}, {0, 0}, {0, 0.5f}), "", 40, kDim,
+                                  Alignment::MiddleLeft);
+    LabelledButton(scene, row, "DailyButton", UiKit::At({1, 0.5f}, {300, 100}, {0, 0}, {1, 0.5f}),
+                   kAccent, "Daily", 50, [] {
+                       if (UiManager* u = UiManager::instance.get()) u->PlayMenuSound();
+                       DailyRun::Request(DailyRun::Today());
+                       SceneManager::Current().LoadScene(0);
+                   });
+}
+
+/// A daily run's start screen has no menus (nothing may be bought or worn mid-run): it says
+/// which run this is in their place.
+void BuildDailyTitle(Scene& scene, GameObject& startPanel) {
+    GameObject& title = UiKit::Element(scene, startPanel, "DailyTitle", At({1000, 200}, {0, -560}));
+    UiKit::Label(scene, title, "DailyTitleText", At({1000, 90}, {0, 45}),
+                 "Daily run  ·  " + DailyRun::date(), 64, kGold);
+    UiKit::Label(scene, title, "DailyRulesText", At({1000, 70}, {0, -40}),
+                 "no upgrades, no gadgets: the same field for everyone today", 38, kDim);
+}
+
 }  // namespace
 
 void MenuBuilder::BuildStartMenu(Scene& scene, GameObject& startPanel, UiManager& ui) {
+    if (DailyRun::active()) {
+        BuildDailyTitle(scene, startPanel);
+        return;
+    }
+    BuildDailyButton(scene, startPanel);
     const Ref<UiManager> manager(&ui);
     const GameShapes& shapes = GameShapes::Get();
     GameObject& menu =
@@ -488,8 +544,8 @@ void MenuBuilder::BuildStartMenu(Scene& scene, GameObject& startPanel, UiManager
     ui.MainStartObject = &menu;
     BuildToolTips(scene, menu, ui);
 
-    GameObject& notice =
-        UiKit::Element(scene, startPanel, "RanksNotice", At({900, 110}, {0, -410}));
+    // Between the tagline and the ball: the challenge card, drawn later, covers the menu's side.
+    GameObject& notice = UiKit::Element(scene, startPanel, "RanksNotice", At({900, 110}, {0, 150}));
     notice.AddComponent<Image>(ImageDef{.colour = {0.10f, 0.12f, 0.26f, 0.96f},
                                         .sprite = {BuiltinShapes::kRoundedSquare, nullptr},
                                         .raycastTarget = false});

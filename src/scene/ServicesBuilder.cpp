@@ -9,6 +9,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scene/UiKit.h"
 #include "services/AdNetworkManager.h"
@@ -69,25 +70,73 @@ std::vector<AdPromotion> Promotions(const Content& content) {
 }
 
 void BuildLeaderBoardPanel(Scene& scene, GameObject& canvas, LeaderBoardScreen& screen) {
+    using Tab = LeaderBoardScreen::Tab;
     GameObject& sheet = UiKit::Element(scene, canvas, "LeaderBoardPanel", RectDef::Stretch());
     sheet.AddComponent<Image>(ImageDef{.colour = UiKit::kBackdrop});
+    // Its height and every place in it follow the rows shown (LeaderBoardScreen::Layout).
     GameObject& card =
-        UiKit::Element(scene, sheet, "LeaderBoardPanelCard", At({920, 1200}, {0, 80}));
+        UiKit::Element(scene, sheet, "LeaderBoardPanelCard", At({920, 600}, {0, 80}));
     UiKit::Card(card);
-    UiKit::Label(scene, card, "LeaderBoardTitle", At({840, 110}, {0, 520}), "Best levels", 72);
-    for (int i = 0; i < LeaderBoardScreen::kRows; ++i)
-        screen.Rows[static_cast<size_t>(i)] =
-            &UiKit::Label(scene, card, "LeaderBoardRow" + std::to_string(i + 1),
-                          At({800, 76}, {0, 400.0f - 80.0f * static_cast<float>(i)}), "", 44,
-                          i == 0 ? UiKit::kGold : UiKit::kText, Alignment::MiddleLeft);
-    screen.EmptyText = &UiKit::Label(scene, card, "LeaderBoardEmpty", At({800, 160}, {0, 100}), "",
-                                     44, UiKit::kDimText);
+    screen.Card = card.GetComponent<RectTransform>();
+    screen.Title =
+        &UiKit::Label(scene, card, "LeaderBoardTitle", At({840, 100}, {0, 0}), "Ranks", 72);
     const Ref<LeaderBoardScreen> self(&screen);
-    Labelled(scene, card, "LeaderBoardCloseButton", At({420, 120}, {0, -500}), UiKit::kAccent,
-             "Close", [self] {
-                 if (UiManager* ui = UiManager::instance.get()) ui->PlayMenuSound();
-                 if (self) self->Close();
-             });
+    const auto tab = [&](const char* name, float x, const char* caption, Tab which) {
+        Button& b = Labelled(scene, card, name, At({400, 80}, {x, 0}), UiKit::kCard, caption,
+                             [self, which] {
+                                 if (UiManager* ui = UiManager::instance.get()) ui->PlayMenuSound();
+                                 if (self) self->ShowTab(which);
+                             });
+        screen.Tabs[which == Tab::AllTime ? 0 : 1] = &b;
+    };
+    tab("LeaderBoardAllTimeTab", -210, "All time", Tab::AllTime);
+    tab("LeaderBoardTodayTab", 210, "Today", Tab::Today);
+    screen.Status = &UiKit::Label(scene, card, "LeaderBoardStatus", At({840, 100}, {0, 0}), "", 38,
+                                  UiKit::kDimText);
+    for (int i = 0; i < LeaderBoardScreen::kRows; ++i) {
+        const std::string n = std::to_string(i + 1);
+        GameObject& row = UiKit::Element(scene, card, "LeaderBoardRow" + n, At({860, 70}, {0, 0}));
+        LeaderBoardScreen::RowView& view = screen.Rows[static_cast<size_t>(i)];
+        view.object = &row;
+        GameObject& lit = UiKit::Element(scene, row, "LeaderBoardRowLit" + n, RectDef::Stretch());
+        view.highlight =
+            &lit.AddComponent<Image>(ImageDef{.colour = {1.0f, 0.82f, 0.36f, 0.16f},
+                                              .sprite = {BuiltinShapes::kRoundedSquare, nullptr},
+                                              .raycastTarget = false});
+        const auto cell = [&](const char* part, float x, float width, Alignment alignment) {
+            return &UiKit::Label(scene, row, std::string("LeaderBoardRow") + part + n,
+                                 UiKit::At({0, 0.5f}, {width, 70}, {x, 0}, {0, 0.5f}), "", 42,
+                                 UiKit::kText, alignment);
+        };
+        view.rank = cell("Rank", 0, 100, Alignment::MiddleRight);
+        view.name = cell("Name", 125, 360, Alignment::MiddleLeft);
+        view.level = cell("Level", 485, 170, Alignment::MiddleRight);
+        view.verified = &cell("Verified", 660, 45, Alignment::MiddleCenter)->gameObject();
+        view.verified->GetComponent<Text>()->SetText("\u2713");
+        view.verified->GetComponent<Text>()->SetColour({0.45f, 0.92f, 0.55f, 1.0f});
+        Button& watch = UiKit::ButtonObject(scene, row, "LeaderBoardWatch" + n,
+                                            UiKit::At({0, 0.5f}, {140, 56}, {715, 0}, {0, 0.5f}),
+                                            UiKit::kAccent);
+        watch.AddListener([self, i] {
+            if (UiManager* ui = UiManager::instance.get()) ui->PlayMenuSound();
+            if (self) self->Watch(i);
+        });
+        UiKit::Label(scene, watch.gameObject(), "LeaderBoardWatchLabel" + n, RectDef::Stretch(),
+                     "Watch", 32);
+        view.watch = &watch;
+        row.SetActive(false);
+    }
+    GameObject& gap = UiKit::Element(scene, card, "LeaderBoardGap", At({840, 50}, {0, 0}));
+    UiKit::Label(scene, gap, "LeaderBoardGapText", RectDef::Stretch(), "\u00B7 \u00B7 \u00B7", 42,
+                 UiKit::kDimText);
+    gap.SetActive(false);
+    screen.Gap = &gap;
+    Button& close = Labelled(scene, card, "LeaderBoardCloseButton", At({420, 120}, {0, 0}),
+                             UiKit::kAccent, "Close", [self] {
+                                 if (UiManager* ui = UiManager::instance.get()) ui->PlayMenuSound();
+                                 if (self) self->Close();
+                             });
+    screen.CloseButton = close.GetComponent<RectTransform>();
     sheet.SetActive(false);
     screen.Panel = &sheet;
 }

@@ -4,6 +4,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "ui/MoneyRoll.h"
 
 RectDef UiKit::At(glm::vec2 anchor, glm::vec2 size, glm::vec2 position, glm::vec2 pivot) {
     return {.anchorMin = anchor,
@@ -37,5 +38,20 @@ Button& UiKit::ButtonObject(Scene& scene, GameObject& parent, std::string name, 
     GameObject& o = Element(scene, parent, std::move(name), rect);
     o.AddComponent<Image>(
         ImageDef{.colour = colour, .sprite = {BuiltinShapes::kRoundedSquare, nullptr}});
-    return o.AddComponent<Button>();
+    Button& button = o.AddComponent<Button>();
+    // Held, the button lights up rather than darkens: on the game's dark cards a darker shade
+    // would not show.
+    button.pressedTint = kPressedTint;
+    return button;
+}
+
+MoneyRoll& UiKit::Rolling(Scene& scene, Text& line) {
+    GameObject& owner = line.gameObject();
+    Text& twin = Label(scene, owner, owner.name() + "Roll", RectDef::Stretch(), "", line.fontSize(),
+                       line.colour(), line.alignment());
+    twin.gameObject().SetActive(false);
+    auto& roll = owner.AddComponent<MoneyRoll>();
+    roll.Line = &line;
+    roll.Twin = &twin;
+    return roll;
 }

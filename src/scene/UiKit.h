@@ -11,6 +11,7 @@
 class Button;
 class GameObject;
 class Image;
+class MoneyRoll;
 class Scene;
 class Text;
 
@@ -27,6 +28,8 @@ class UiKit {
     static constexpr glm::vec4 kBackdrop{0.02f, 0.03f, 0.08f, 0.88f};
     static constexpr glm::vec4 kAccent{0.25f, 0.55f, 1.0f, 1.0f};
     static constexpr glm::vec4 kGold{1.0f, 0.80f, 0.32f, 1.0f};
+    /// A held button's colour, as a multiple of its own.
+    static constexpr glm::vec4 kPressedTint{1.6f, 1.6f, 1.45f, 1.0f};
 
     /// A rectangle of `size` whose pivot sits `position` away from one anchor point of its parent.
     static RectDef At(glm::vec2 anchor, glm::vec2 size, glm::vec2 position = {0, 0},
@@ -43,4 +46,7 @@ class UiKit {
     /// calls.
     static Button& ButtonObject(Scene& scene, GameObject& parent, std::string name, RectDef rect,
                                 glm::vec4 colour);
+    /// A money label that can count to its amount: a hidden twin over it and the roll that
+    /// drives the two.
+    static MoneyRoll& Rolling(Scene& scene, Text& line);
 };

@@ -55,7 +55,11 @@ void Ads::OnRewardedAdClosed(ShowResult result) {
     GameManager* gm = GameManager::instance.get();
     // With no run to pay into, the reward stays saved and is offered again on the next board.
     if (!gm) return;
-    gm->MoneyMutiplyer += SaveManager::GetFloat(SaveKeys::Reward);
-    if (UiManager* ui = UiManager::instance.get()) ui->MoneyUpdate();
+    const float reward = SaveManager::GetFloat(SaveKeys::Reward);
+    gm->MoneyMutiplyer += reward;
+    if (UiManager* ui = UiManager::instance.get()) {
+        ui->MoneyUpdate();
+        ui->RewardLanded(reward);
+    }
     KeyValueStore::Current().DeleteKey(SaveKeys::Reward);
 }

@@ -7,6 +7,7 @@
 #include "platform/scene/SurvivorSingleton.h"
 #include "platform/services/GamesClient.h"
 #include "services/LeaderBoard.h"
+#include "services/LeaderBoardScreen.h"
 
 Ref<LeaderBoardManager> LeaderBoardManager::instance;
 
@@ -66,5 +67,8 @@ void LeaderBoardManager::SubmitRun(int level, std::string_view leaderboardId) {
 
 void LeaderBoardManager::ShowLeaderBoard() {
     GamesClient& client = GamesClient::Current();
-    if (client.IsAuthenticated()) client.ShowLeaderboardUI();
+    if (!client.IsAuthenticated()) return;
+    client.ShowLeaderboardUI();
+    // The game draws the service's board itself, whatever the client.
+    if (LeaderBoardScreen* screen = LeaderBoardScreen::live.get()) screen->Open();
 }

@@ -45,7 +45,8 @@ struct ReplayFrame {
 };
 
 struct Replay {
-    /// 2: the loadout holds the whole save a run starts from (Loadout), not only its own keys.
+    /// 2: the loadout holds the whole save a run starts from (Loadout), not only its own keys;
+    /// and a daily run carries its day.
     static constexpr uint32_t kFormat = 2;
     static constexpr size_t kMaxPayload = 4u << 20;
     static constexpr size_t kMaxEvents = 1u << 20;
@@ -78,6 +79,9 @@ struct Replay {
     int32_t screenWidth = 540;
     int32_t screenHeight = 960;
     bool touchPath = false;
+    /// The UTC day ("YYYY-MM-DD") of a daily run, empty for any other: the build seeds the
+    /// random source from it and shows the daily run's start screen.
+    std::string daily;
     std::vector<ReplayFrame> frames;
     std::vector<InputEvent> events;
 

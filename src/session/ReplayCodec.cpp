@@ -56,6 +56,13 @@ void Text(std::string& out, std::string_view text) {
 
 bool ScreenSide(int64_t v) { return v > 0 && v <= Replay::kMaxScreenSide; }
 
+bool DailyDay(std::string_view day) {
+    if (day.size() != 10) return false;
+    for (size_t i = 0; i < day.size(); ++i)
+        if (i == 4 || i == 7 ? day[i] != '-' : day[i] < '0' || day[i] > '9') return false;
+    return true;
+}
+
 // Most pointers report whole pixels: those are written as the step from the last position,
 // a byte or two; any other value as its bits. The low bit says which.
 constexpr float kWholeLimit = 16777216.0f;  // 2^24: every whole float up to it is exact
@@ -213,6 +220,7 @@ void ReplayCodec::WriteHeader(std::string& out, const Replay& r) {
     Signed(out, r.screenWidth);
     Signed(out, r.screenHeight);
     Varint(out, r.touchPath ? 1u : 0u);
+    if (r.format >= 2) Text(out, r.daily);
 }
 
 void ReplayCodec::WriteFrame(std::string& out, const ReplayFrame& f, Cursor& cursor,
@@ -296,7 +304,7 @@ Expected<Replay> ReplayCodec::Parse(std::string_view payload) {
                         r.format, Replay::kFormat)};
     if (r.format != Replay::kFormat)
         return Failure{
-            fmt::format("unknown format {} (this build reads {})", r.format, Replay::kFormat)};
+            fmt::format("unknown format {} (this build reads 1 to {})", r.format, Replay::kFormat)};
     if (!in.Text(r.build, Replay::kMaxText)) return cut();
     int64_t burstStart = 0, burstAdding = 0, loads = 0;
     uint64_t loadout = 0;
@@ -359,6 +367,11 @@ Expected<Replay> ReplayCodec::Parse(std::string_view payload) {
     r.screenWidth = static_cast<int32_t>(w);
     r.screenHeight = static_cast<int32_t>(h);
     r.touchPath = touch == 1;
+    if (r.format >= 2) {
+        if (!in.Text(r.daily, Replay::kMaxText)) return cut();
+        if (!r.daily.empty() && !DailyDay(r.daily))
+            return Failure{"malformed: the daily run's day is not a YYYY-MM-DD"};
+    }
 
     Cursor cursor = Start(r);
     const ReplayFrame& previous = cursor.frame;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "content/Content.h"
+#include "game/DailyRun.h"
 #include "game/GameManager.h"
 #include "orbs/CreateCubeParticle.h"
 #include "orbs/XpBar.h"
@@ -35,6 +36,7 @@ ReplayPlayer::ReplayPlayer(const Replay& replay, const Content& content, ClipLib
     engine_->time().Restore(replay.clock);
     engine_->scenes().Register(
         0, [&content, clips](Scene& scene) { GameScene::Build(scene, content, clips); });
+    if (!replay.daily.empty()) DailyRun::Request(replay.daily);
     engine_->LoadFirstScene(0);
     // A session's first build sets these from the content; the run had them as recorded.
     engine_->time().Restore(replay.clock);

@@ -3,11 +3,13 @@
 #include <limits>
 
 #include "content/Content.h"
+#include "game/DailyRun.h"
 #include "game/GameManager.h"
 #include "orbs/CreateCubeParticle.h"
 #include "orbs/XpBar.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputTap.h"
+#include "platform/storage/KeyValueStore.h"
 #include "session/Loadout.h"
 #include "session/ReplayCodec.h"
 
@@ -57,7 +59,9 @@ void ReplayRecorder::Begin(uint64_t frame) {
     start_.burstAdding = CreateCubeParticle::AddingAmount;
     start_.startFrame = frame;
     start_.startLoads = loads_;
-    start_.loadout = Loadout::Read(engine_.store(), content_);
+    // The save as the run reads it: a daily run's hides what the player bought.
+    start_.loadout = Loadout::Read(KeyValueStore::Current(), content_);
+    start_.daily = DailyRun::date();
     start_.screenWidth = engine_.screen().width();
     start_.screenHeight = engine_.screen().height();
     start_.touchPath = engine_.input().isTouchPath();

@@ -51,12 +51,17 @@ void Shop::OnButtonClicked(float cost, const std::string& Itemname) {
 }
 
 void Shop::BuyItem(float cost, const std::string& Itemname) {
-    StorePattern::BuyOnce(
+    const bool bought = StorePattern::BuyOnce(
         *this, BuyButton.get(), Owned(Itemname), cost, Itemname,
         [self = Ref<Shop>(this)] {
             if (self) self->ButtonIdel();
         },
         [this] { BalenceLow(); });
+    if (!bought) return;
+    // The store has closed on the purchase: the colour is offered to wear at once.
+    UiManager* ui = UiManager::instance.get();
+    for (const ShopItems& s : shopItems)
+        if (ui && s.ItemName == Itemname) ui->OfferToWear(s.ItemName, s.SpriteColour);
 }
 
 void Shop::ButtonIdel() { StorePattern::ShowIdle(); }

@@ -141,6 +141,7 @@ bool StorePattern::BuyOnce(Component& store, Button* buy, bool owned, float cost
                            const std::string& name, const Button::Handler& idle,
                            const Button::Handler& balenceLow) {
     if (!MayBuy(store, buy, owned, cost, idle, balenceLow)) return false;
+    const float before = SaveManager::GetFloat(SaveKeys::Currency);
     Pay(cost);
     SaveManager::SaveString(name, name);
     // The store action would still buy this item: a press before the store is built again
@@ -149,6 +150,7 @@ bool StorePattern::BuyOnce(Component& store, Button* buy, bool owned, float cost
     if (UiManager* ui = UiManager::instance.get()) {
         ui->OpenCloseShop(false);
         ui->UpdateCurrency();
+        ui->CountBalance(before);
     }
     return true;
 }

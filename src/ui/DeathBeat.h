@@ -18,7 +18,7 @@ class DeathBeat : public Component {
     static constexpr float kHold = 0.35f;
     static constexpr float kFade = 0.35f;
     /// The flash's alpha at its brightest, the moment of death.
-    static constexpr float kFlashPeak = 0.32f;
+    static constexpr float kFlashPeak = 0.22f;
 
     /// The flash over the field, under the board, and the board's fade; set with the scene.
     /// The component sits on the board, so the beat begins when the board opens.

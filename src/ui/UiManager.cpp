@@ -27,8 +27,11 @@
 #include "stores/Shop.h"
 #include "stores/UpgradeManager.h"
 #include "ui/AudioManager.h"
+#include "ui/BoardMoment.h"
 #include "ui/MenuPager.h"
+#include "ui/MoneyRoll.h"
 #include "ui/SettingsManager.h"
+#include "ui/WearItOffer.h"
 
 Ref<UiManager> UiManager::instance;
 
@@ -124,6 +127,15 @@ void UiManager::PlayMenuSound() {
 void UiManager::UpdateCurrency() {
     if (Text* text = CurrencyText.get())
         text->SetText(fmt::format("${:.2f}", SaveManager::GetFloat(SaveKeys::Currency)));
+}
+
+void UiManager::CountBalance(float from) {
+    if (MoneyRoll* roll = CurrencyRoll.get())
+        roll->Roll(from, SaveManager::GetFloat(SaveKeys::Currency));
+}
+
+void UiManager::OfferToWear(std::string_view name, glm::vec4 colour) {
+    if (WearItOffer* offer = WearOffer.get()) offer->Show(name, colour);
 }
 
 void UiManager::LaunchTextUpdate(int Amount) {
@@ -246,6 +258,8 @@ void UiManager::ScoreUpdate() {
     if (!gm) return;
     const int level = gm->LevelCount;
     const int best = SaveManager::GetInt(SaveKeys::Level);
+    if (BoardMoment* moment = Moment())
+        moment->Open(level, BoardMoment::IsRealNewBest(best, level));
     if (best < level) {
         if (Text* score = ScoreText.get()) score->gameObject().SetActive(false);
         SetText(HighScoreText.get(), fmt::format("New Highest Level: {}", level));
@@ -274,6 +288,7 @@ Routine UiManager::GameOverBoard(float Duration) {
     SetActive(LevelHolder.get(), true);
     co_await WaitSeconds{Duration};
     Play(LevelHolder.get(), "LevelMove");
+    if (BoardMoment* moment = Moment()) moment->LevelLanded();
     co_await WaitSeconds{Duration};
     SetActive(ChallengeHolder.get(), true);
     co_await WaitSeconds{Duration};
@@ -281,6 +296,9 @@ Routine UiManager::GameOverBoard(float Duration) {
     co_await WaitSeconds{Duration};
     SetActive(MoneyHolder.get(), true);
     if (Animator* panel = a.get()) panel->Play("MoneyUp");
+    if (BoardMoment* moment = Moment(); moment && GameManager::instance)
+        moment->MoneyLanded(GameManager::instance->MoneyMutiplyer,
+                            SaveManager::GetFloat(SaveKeys::Currency));
     co_await WaitSeconds{Duration};
     if (Animator* panel = a.get()) panel->Play("MoneyMove");
     co_await WaitSeconds{Duration};
@@ -292,6 +310,18 @@ Routine UiManager::GameOverBoard(float Duration) {
         // Deleted rather than kept, so the next run's scene draws a fresh reward.
         KeyValueStore::Current().DeleteKey(SaveKeys::Reward);
     }
+}
+
+void UiManager::RewardLanded(float reward) {
+    const GameManager* gm = GameManager::instance.get();
+    BoardMoment* moment = Moment();
+    if (!gm || !moment) return;
+    moment->RewardLanded(gm->MoneyMutiplyer - reward, gm->MoneyMutiplyer,
+                         SaveManager::GetFloat(SaveKeys::Currency));
+}
+
+BoardMoment* UiManager::Moment() {
+    return GameoverPanel ? GameoverPanel->GetComponent<BoardMoment>() : nullptr;
 }
 
 void UiManager::RewardButton(Button& b) {

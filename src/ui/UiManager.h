@@ -11,9 +11,12 @@
 
 #include "platform/scene/Component.h"
 
+class BoardMoment;
 class Button;
 class Image;
 class MenuPager;
+class MoneyRoll;
+class WearItOffer;
 class Text;
 
 class UiManager : public Component {
@@ -52,6 +55,10 @@ class UiManager : public Component {
     Ref<Text> CurrencyText;
     Ref<GameObject> MainStartObject;
     Ref<GameObject> Gameinfo;
+    /// Counts the shown balance down after a purchase.
+    Ref<MoneyRoll> CurrencyRoll;
+    /// "Wear it" for a colour just bought.
+    Ref<WearItOffer> WearOffer;
     Ref<GameObject> CustomizePanel;
     /// The customisation menu's pages: 0 colours, 1 shapes.
     std::array<Ref<GameObject>, 2> customizeContainers;
@@ -101,6 +108,10 @@ class UiManager : public Component {
     void PlayMenuSound();
     /// The saved balance, as "$12.50".
     void UpdateCurrency();
+    /// After a purchase: the balance shown counts down from `from` to the saved balance.
+    void CountBalance(float from);
+    /// Offers to dress the ball in the colour `name` just bought.
+    void OfferToWear(std::string_view name, glm::vec4 colour);
     /// "X" and the launches left; called every frame.
     void LaunchTextUpdate(int Amount);
     /// "Level: " and the level, without decimals for a whole value.
@@ -141,6 +152,9 @@ class UiManager : public Component {
     /// The board's timed reveal: a group every `Duration` seconds, then the reward offer when
     /// "Reward" is not 0 (a zero "Reward" is deleted, so the next run draws again).
     Routine GameOverBoard(float Duration);
+    /// The rewarded video's `reward` has been added to the run's money: the board's money
+    /// counts on to it, with a fanfare.
+    void RewardLanded(float reward);
     /// The reward offer's button, passing itself: asks for the rewarded video and disables
     /// the button, so the offer is taken once per board.
     void RewardButton(Button& b);
@@ -211,6 +225,8 @@ class UiManager : public Component {
     /// The camera rig, whose animation player pans the view: the object of the CameraShake.
     GameObject* CameraRig();
     Routine HideRanksNotice();
+    /// The board's looks and sounds for its big moments, on the board.
+    BoardMoment* Moment();
     /// The store's pages (0 colours, 1 upgrades, 2 gadgets) and the customisation menu's
     /// (0 colours, 1 shapes), over their containers.
     MenuPager ShopPager() const;

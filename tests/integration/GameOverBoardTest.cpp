@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,10 @@
 #include "platform/ui/UiSystem.h"
 #include "services/Ads.h"
 #include "support/GameSession.h"
+#include "support/ToneLibrary.h"
+#include "ui/AudioManager.h"
+#include "ui/BoardMoment.h"
+#include "ui/MoneyRoll.h"
 #include "ui/UiManager.h"
 
 namespace {
@@ -27,8 +33,9 @@ namespace {
 /// The whole scene with no orb in the field, so a run hits only what a test puts there.
 // No placement is ever ready: the boards here are about the board, not the videos.
 struct BoardSession : GameSession {
-    explicit BoardSession(std::unique_ptr<KeyValueStore> store = nullptr)
-        : GameSession(std::move(store), 1, GameSession::EmptyField(), nullptr,
+    explicit BoardSession(std::unique_ptr<KeyValueStore> store = nullptr,
+                          ClipLibrary* clips = nullptr)
+        : GameSession(std::move(store), 1, GameSession::EmptyField(), clips,
                       {.ads = std::make_unique<LocalAdClient>(LocalAdClientDef{.neverReady = true}),
                        .games = nullptr}) {}
 };
@@ -93,6 +100,19 @@ float StepUntilReload(GameSession& g) {
     const double from = g.t.time().time();
     EXPECT_TRUE(g.StepUntil([&] { return g.t.engine().scenes().loadCount() > loads; }, 120));
     return static_cast<float>(g.t.time().time() - from);
+}
+
+/// Every sound a steady tone, so what plays can be heard.
+ToneLibrary& Tones() {
+    static ToneLibrary tones;
+    return tones;
+}
+
+bool Playing(std::string_view sound) {
+    for (Sounds& s : AudioManager::instance->sounds)
+        if (s.name == sound) return s.sorce->isPlaying();
+    ADD_FAILURE() << "no sound " << sound;
+    return false;
 }
 
 }  // namespace
@@ -384,12 +404,13 @@ TEST(GameOverBoard, TheLevelCardClosesUpAroundTheLinesItShows) {
             EXPECT_GT(RectOf(Ui().ScoreText->gameObject()).min.y, high.max.y) << "level over best";
         } else {
             EXPECT_FALSE(Ui().ScoreText->gameObject().activeSelf());
-            EXPECT_NEAR(high.center().y, card.center().y, 0.5f) << "the one line, centred";
+            const UiRect hero = RectOf(*g.t.scene().Find("LevelHeroRow"));
+            EXPECT_LE(high.max.y, hero.min.y) << "the one line under the hero number";
         }
         EXPECT_GE(high.min.y, card.min.y);
         EXPECT_LE(high.max.y, card.max.y);
     }
-    EXPECT_LT(heights[0], heights[1] * 0.7f) << "one line needs a smaller card than two";
+    EXPECT_LT(heights[0], heights[1] * 0.85f) << "one line needs a smaller card than two";
 }
 
 TEST(GameOverBoard, TheDeathFlashesOnTheFieldBeforeTheBoardFadesIn) {
@@ -461,4 +482,80 @@ TEST(GameOverBoard, NothingThatCoversTheScreenChangesColourDuringTheReveal) {
     }
     EXPECT_GE(first.size(), 2u) << "the flash and the sheet were seen";
     EXPECT_TRUE(moneyFlushed) << "the money's arrival still shows, on its own card";
+}
+
+TEST(GameOverBoard, ARealNewBestIsCelebratedWhenTheLevelCardLands) {
+    struct Case {
+        bool stored;
+        int best;
+        int reached;
+        bool celebrates;
+    };
+    const Case cases[] = {
+        {false, 0, 1, false},  // every first run reaches level 1: nothing beaten
+        {false, 0, 3, true},  {true, 3, 3, false},  // a tie is not new
+        {true, 2, 3, true},   {true, 6, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "best " << c.best << ", reached " << c.reached);
+        BoardSession g(StoreWith([&](MemoryStore& s) {
+                           s.SetFloat("Reward", 0.0f);
+                           if (c.stored) s.SetInt("Level", c.best);
+                       }),
+                       &Tones());
+        g.Step();
+        GameManager::instance->LevelCount = c.reached;
+        FlingIntoTheWall(g);
+        BoardMoment& moment = *Ui().GameoverPanel->GetComponent<BoardMoment>();
+        EXPECT_EQ(moment.HeroLevel->text(), std::to_string(c.reached));
+        ASSERT_TRUE(g.StepUntil([&] { return AnimState(Ui().LevelHolder) == "LevelMove"; }, 90));
+        g.Step();
+        EXPECT_EQ(moment.celebrated(), c.celebrates);
+        EXPECT_EQ(moment.NewBestRibbon->activeInHierarchy(), c.celebrates);
+        EXPECT_EQ(Playing("NewBest"), c.celebrates);
+    }
+}
+
+TEST(GameOverBoard, TheMoneyCountsUpOnItsCardWhileItsLinesHoldTheAmounts) {
+    BoardSession g(StoreWith([](MemoryStore& s) {
+                       s.SetFloat("Reward", 40.0f);
+                       s.SetFloat("Currency", 10.0f);
+                   }),
+                   &Tones());
+    g.Step();
+    GameManager::instance->MoneyMutiplyer = 6.0f;
+    FlingIntoTheWall(g);
+    UiManager& ui = Ui();
+    BoardMoment& moment = *ui.GameoverPanel->GetComponent<BoardMoment>();
+    ASSERT_TRUE(g.StepUntil([&] { return ShownOnBoard(ui.MoneyHolder); }, 150));
+    g.Step(3);
+    // The lines say the amounts the whole time; the twins drawn over them count.
+    EXPECT_EQ(ui.MoneyEarnedAmount->text(), "$6.00");
+    EXPECT_EQ(ui.CurrentAmount->text(), "$16.00");
+    ASSERT_TRUE(moment.EarnedRoll->rolling());
+    EXPECT_GT(moment.EarnedRoll->shown(), 0.0f);
+    EXPECT_LT(moment.EarnedRoll->shown(), 6.0f);
+    EXPECT_GT(moment.TotalRoll->shown(), 10.0f);
+    EXPECT_LT(moment.TotalRoll->shown(), 16.0f);
+    EXPECT_EQ(DrawnAlpha(g, ui.MoneyEarnedAmount->gameObject()), 0.0f) << "the twin stands in";
+
+    ASSERT_TRUE(g.StepUntil([&] { return !moment.TotalRoll->rolling(); }, 60));
+    g.Step();
+    EXPECT_FALSE(moment.EarnedRoll->Twin->gameObject().activeSelf());
+    EXPECT_GT(DrawnAlpha(g, ui.MoneyEarnedAmount->gameObject()), 0.9f) << "the line is back";
+
+    // The video's money lands: the lines change at once, the count goes on from $16 with a
+    // fanfare.
+    ASSERT_TRUE(g.StepUntil([&] { return ShownOnBoard(ui.RewardObject); }, 60));
+    EXPECT_FALSE(Playing("RewardFanfare"));
+    Tap(g, "RewardButton");
+    g.t.scene().FindObjectOfType<Ads>()->OnRewardedAdClosed(ShowResult::Finished);
+    EXPECT_EQ(ui.CurrentAmount->text(), "$56.00");
+    g.Step();
+    EXPECT_TRUE(Playing("RewardFanfare"));
+    ASSERT_TRUE(moment.TotalRoll->rolling());
+    EXPECT_GT(moment.TotalRoll->shown(), 16.0f);
+    EXPECT_LT(moment.TotalRoll->shown(), 56.0f);
+    ASSERT_TRUE(g.StepUntil([&] { return !moment.TotalRoll->rolling(); }, 60));
+    EXPECT_FLOAT_EQ(moment.TotalRoll->shown(), 56.0f);
 }

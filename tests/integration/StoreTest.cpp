@@ -10,6 +10,7 @@
 
 #include "ball/BallController.h"
 #include "orbs/CreateCubeParticle.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/storage/MemoryStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -21,7 +22,9 @@
 #include "support/GameSession.h"
 #include "support/ToneLibrary.h"
 #include "ui/AudioManager.h"
+#include "ui/MoneyRoll.h"
 #include "ui/UiManager.h"
+#include "ui/WearItOffer.h"
 
 namespace {
 
@@ -309,6 +312,55 @@ TEST(Store, AnOwnedColourIsNeverChargedForAgain) {
     // Even a purchase asked for straight away refuses an owned colour.
     g.t.scene().FindObjectOfType<Shop>()->BuyItem(3.0f, "Lime");
     EXPECT_EQ(g.store().GetFloat("Currency"), 17.0f);
+}
+
+TEST(Store, AColourPurchaseCountsTheBalanceDownAndOffersToWearIt) {
+    StoreSession g([](MemoryStore& s) { s.SetFloat("Currency", 5.0f); });
+    glm::vec4 crimson{};
+    for (const ShopItems& c : GameSession::SharedContent().colours)
+        if (c.ItemName == "Crimson") crimson = c.SpriteColour;
+    SpriteRenderer& ball = *g.t.scene().Find("Ball")->GetComponent<SpriteRenderer>();
+    const glm::vec4 worn = ball.color();
+    g.OpenOn(0);
+    ASSERT_TRUE(g.Tap("Colour Crimson"));
+    ASSERT_TRUE(g.Tap("BuyButton"));
+
+    // The line says what is left at once; what shows counts down to it.
+    EXPECT_EQ(g.ui().CurrencyText->text(), "$3.00");
+    MoneyRoll& roll = *g.ui().CurrencyRoll;
+    ASSERT_TRUE(roll.rolling());
+    EXPECT_GT(roll.shown(), 3.0f);
+    EXPECT_LT(roll.shown(), 5.0f);
+    ASSERT_TRUE(g.StepUntil([&] { return !roll.rolling(); }, 60));
+    EXPECT_FLOAT_EQ(roll.shown(), 3.0f);
+
+    // Bought is not worn: the offer waits for the press.
+    GameObject& offer = g.ui().WearOffer->gameObject();
+    ASSERT_TRUE(offer.activeInHierarchy());
+    EXPECT_EQ(g.ui().WearOffer->Caption->text(), "Crimson is yours!");
+    EXPECT_EQ(ball.color(), worn);
+    ASSERT_TRUE(g.Tap("WearItButton"));
+    EXPECT_FALSE(offer.activeSelf());
+    EXPECT_EQ(ball.color(), glm::vec4(glm::vec3(crimson), 1.0f));
+    EXPECT_FLOAT_EQ(g.store().GetFloat("SavedPlayerColour_R"), crimson.r);
+    EXPECT_EQ(g.store().GetFloat("Currency"), 3.0f) << "wearing it costs nothing";
+    EXPECT_TRUE(g.ui().GameStartPanel->activeSelf()) << "the press starts no run";
+}
+
+TEST(Store, TheWearOfferGoesByItselfAndNeverFollowsAnUpgrade) {
+    StoreSession g([](MemoryStore& s) { s.SetFloat("Currency", 100.0f); });
+    g.OpenOn(0);
+    ASSERT_TRUE(g.Tap("Colour Crimson"));
+    ASSERT_TRUE(g.Tap("BuyButton"));
+    GameObject& offer = g.ui().WearOffer->gameObject();
+    ASSERT_TRUE(offer.activeSelf());
+    g.Step(static_cast<int>(WearItOffer::kShowTime * 60.0f) + 2);
+    EXPECT_FALSE(offer.activeSelf());
+
+    g.OpenOn(1);
+    ASSERT_TRUE(g.Tap("Upgrade Speed"));
+    ASSERT_TRUE(g.Tap("BuyButton"));
+    EXPECT_FALSE(g.ui().WearOffer->gameObject().activeSelf());
 }
 
 TEST(Store, TheHighlightShowsWhatBuyWillBuyThroughPageChangesAndReopening) {

@@ -2,8 +2,11 @@
 
 #include "platform/camera/Camera.h"
 #include "platform/physics/BoxCollider2D.h"
+#include "platform/storage/MemoryStore.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "support/GameSession.h"
+#include "ui/SideSpace.h"
 
 namespace {
 
@@ -51,5 +54,37 @@ TEST(GameScene, ThePlayColumnWithItsSideBordersFitsEveryPortraitScreen) {
         EXPECT_NEAR(onScreen.y, bar.center().y, 1.0f);
         const float boxWidth = tunables.xpBar.size.x / camera.pixelSize();
         EXPECT_NEAR(boxWidth, bar.size().x, 0.02f * bar.size().x);
+    }
+}
+
+TEST(GameScene, TheSideCardsShowOnlyWhereTheyFitBesideThePlayColumnAndTellTheSavedFigures) {
+    struct Case {
+        ScreenSize size;
+        bool shown;
+    };
+    const Case cases[] = {{{390, 844}, false}, {{768, 1024}, false}, {{960, 768}, false},
+                          {{1024, 768}, true}, {{1280, 720}, true},  {{1920, 1080}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.width << " x " << c.size.height);
+        GameSession g(GameSession::StoreWith([](MemoryStore& s) {
+            s.SetInt("Level", 7);
+            s.SetInt("OrbsHit", 120);
+        }));
+        g.t.engine().screen().SetSize(c.size.width, c.size.height);
+        g.Step(2);
+        const SideSpace& side = *g.t.scene().FindObjectOfType<SideSpace>();
+        ASSERT_EQ(side.Left->activeSelf(), c.shown);
+        ASSERT_EQ(side.Right->activeSelf(), c.shown);
+        if (!c.shown) continue;
+        EXPECT_EQ(side.BestLevel->text(), "7");
+        EXPECT_EQ(side.OrbsBurst->text(), "120");
+        // Clear of the play column, whose edges the HUD's canvas keeps.
+        const UiRect play = g.t.scene().Find("Canvas")->GetComponent<RectTransform>()->screenRect();
+        for (const GameObject* card : {side.Left.get(), side.Right.get()}) {
+            const UiRect r = card->GetComponent<RectTransform>()->screenRect();
+            EXPECT_TRUE(r.max.x <= play.min.x || r.min.x >= play.max.x) << card->name();
+            EXPECT_GE(r.min.x, 0.0f) << card->name();
+            EXPECT_LE(r.max.x, static_cast<float>(c.size.width)) << card->name();
+        }
     }
 }

@@ -37,7 +37,12 @@ struct BoardSession : GameSession {
     LocalGamesClient& client() { return static_cast<LocalGamesClient&>(t.engine().games()); }
     LeaderBoardScreen& screen() { return *t.scene().FindObjectOfType<LeaderBoardScreen>(); }
     bool ScreenShown() { return screen().Panel->activeSelf(); }
-    std::string Row(int i) { return screen().Rows[static_cast<size_t>(i)]->text(); }
+    /// A row as it reads on screen ("" when it does not show).
+    std::string Row(int i) {
+        const LeaderBoardScreen::RowView& row = screen().Rows[static_cast<size_t>(i)];
+        if (!row.object->activeSelf()) return "";
+        return row.rank->text() + " " + row.name->text() + " " + row.level->text();
+    }
     /// The game over's best-level step for a run that reached `level`.
     void EndRun(int level) {
         GameManager::instance->LevelCount = level;
@@ -76,7 +81,7 @@ TEST(LeaderBoardManager, SignedOutTheLeaderboardButtonOpensNothingAndAsksForNoSi
     EXPECT_EQ(g.client().interactiveSignIns(), 0);
 }
 
-TEST(LeaderBoardManager, TheFirstBestIsKeptUnsubmittedAndEachBetterOneIsListedWithItsDate) {
+TEST(LeaderBoardManager, TheFirstBestIsKeptUnsubmittedAndEachBetterOneIsListedUnderThePlayersName) {
     BoardSession g;
     g.EndRun(3);
     EXPECT_EQ(g.t.store().GetInt("Level"), 3);
@@ -90,8 +95,9 @@ TEST(LeaderBoardManager, TheFirstBestIsKeptUnsubmittedAndEachBetterOneIsListedWi
     ASSERT_TRUE(g.Tap("LeaderBoardButton"));
     g.Step();
     ASSERT_TRUE(g.ScreenShown());
-    EXPECT_EQ(g.Row(0), "1.   Level 8   23 Dec 2026");
-    EXPECT_EQ(g.Row(1), "2.   Level 5   23 Dec 2026");
+    g.Step();  // the device's board arrives at the next frame
+    EXPECT_EQ(g.Row(0), "1. Ada Level 8");
+    EXPECT_EQ(g.Row(1), "2. Ada Level 5");
     EXPECT_EQ(g.Row(2), "");
     ASSERT_TRUE(g.Tap("LeaderBoardCloseButton"));
     g.Step();

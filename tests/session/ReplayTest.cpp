@@ -12,6 +12,7 @@
 #include <string>
 
 #include "content/Content.h"
+#include "game/DailyRun.h"
 #include "game/GameManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputTap.h"
@@ -80,9 +81,10 @@ class RecordedSession {
 
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
+            // A new best seals its run inside the frame, any other game over after it.
+            const int before = recorder_.runs();
             engine_.RunFrame(kFrame);
             ++frame_;
-            const int before = recorder_.runs();
             recorder_.AfterFrame(frame_);
             if (recorder_.runs() != before) {
                 dump_ = StateDump::ToJson(frame_, engine_.scenes().loadCount(), engine_.store(),
@@ -301,6 +303,32 @@ TEST(Replay, TheRecordingCarriesTheLoadoutAndWhereTheRunStarted) {
     EXPECT_EQ(r.loadout.size(), 6u);
     for (const LoadoutEntry& e : r.loadout) EXPECT_NE(e.key, "GamesToken");
     EXPECT_GT(r.events.size(), 8u);
+}
+
+// The same field for everyone: a daily run is recorded as one, with nothing bought whatever
+// the save holds, and plays again to the same end from what its file says.
+TEST(Replay, ADailyRunIsMarkedWithItsDayAndPlaysAgainWithoutThePurchases) {
+    std::string bytes;
+    uint64_t recorded = 0;
+    {
+        DailyRun::Request("2027-01-02");
+        RecordedSession s(Upgraded(), 4, false);
+        bytes = RecordOneRun(s, false);
+        recorded = s.fingerprintAtGameOver();
+    }
+    Replay r = Decoded(bytes);
+    EXPECT_EQ(r.daily, "2027-01-02");
+    for (const std::string& key : Loadout::Keys(GameSession::SharedContent()))
+        for (const LoadoutEntry& e : r.loadout)
+            EXPECT_NE(e.key, key) << "the upgrades the save holds are not the run's";
+    EXPECT_TRUE(Loadout::Check(r.loadout, GameSession::SharedContent(), true));
+    uint64_t replayed = 0;
+    ReplayDump(bytes, &replayed);
+    EXPECT_EQ(replayed, recorded);
+    DailyRun::Reset();
+
+    r.daily = "2027-1-02";
+    EXPECT_FALSE(Replay::Decode(r.Encode()));
 }
 
 TEST(Replay, EveryFieldOfAFrameAndAnEventSurvivesTheFile) {

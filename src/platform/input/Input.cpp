@@ -7,6 +7,12 @@
 namespace {
 ServiceSlot<Input> g_current;
 
+/// Keys whose press is a character of text while a text field takes them.
+bool TypesText(Key k) {
+    return (k >= Key::A && k <= Key::Z) || (k >= Key::Alpha0 && k <= Key::Alpha9) ||
+           k == Key::Space;
+}
+
 bool IsTouch(InputEventType t) {
     return t == InputEventType::TouchDown || t == InputEventType::TouchMove ||
            t == InputEventType::TouchUp || t == InputEventType::TouchCancel;
@@ -57,6 +63,12 @@ void Input::BeginFrame() {
     events_.clear();
     events_.swap(deferred_);
     if (backend_) backend_->Poll(events_);
+    text_.clear();
+    if (backend_) {
+        // Text typed after the field let go (in the same poll) is dropped, not kept for later.
+        backend_->TakeText(text_);
+        if (!textInput_) text_.clear();
+    }
 
     // Once one event of a source waits, every later event of that source waits with it, so
     // the source's events keep their order.
@@ -181,8 +193,15 @@ bool Input::ApplyMouse(const InputEvent& e) {
     }
 }
 
+void Input::SetTextInput(bool on) {
+    if (on == textInput_) return;
+    textInput_ = on;
+    if (backend_) backend_->SetTextInput(on);
+}
+
 bool Input::ApplyKey(const InputEvent& e) {
     if (e.key == Key::None || e.key >= Key::Count) return true;
+    if (textInput_ && e.type == InputEventType::KeyDown && TypesText(e.key)) return true;
     const auto k = static_cast<size_t>(e.key);
     if (e.type == InputEventType::KeyDown) {
         if (keysDown_.test(k) || keysUp_.test(k)) return false;

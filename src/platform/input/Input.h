@@ -8,6 +8,7 @@
 #include <functional>
 #include <glm/glm.hpp>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/input/InputBackend.h"
@@ -72,6 +73,15 @@ class Input {
     /// release is seen.
     void BeginFrame();
 
+    /// Text entry for a text field: on, the system's text input runs, text() holds what was
+    /// typed this frame, and the keys that type text count as pressed for nothing else (a
+    /// name with an R in it must not be a key press of R). Return, Backspace, Escape, Tab and
+    /// the arrows still count.
+    void SetTextInput(bool on);
+    bool textInput() const { return textInput_; }
+    /// This frame's typed text, UTF-8; empty while text entry is off.
+    const std::string& text() const { return text_; }
+
     int touchCount() const { return touchCount_; }
     /// Touches in the order they began. An index out of range gives a touch with fingerId -1.
     const Touch& GetTouch(int index) const;
@@ -111,6 +121,8 @@ class Input {
     std::unique_ptr<InputBackend> backend_;
     std::function<bool(glm::vec2)> overUi_;
     bool touchPathForced_ = false;
+    bool textInput_ = false;
+    std::string text_;
 
     std::array<Touch, kMaxTouches> touches_{};
     std::array<int64_t, kMaxTouches> fingers_{};  // backend finger of each touch

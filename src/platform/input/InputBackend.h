@@ -1,6 +1,7 @@
 // Where input events come from: the SDL event pump, or a script in tests and headless runs.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/input/InputEvent.h"
@@ -12,4 +13,8 @@ class InputBackend {
     virtual void Poll(std::vector<InputEvent>& out) = 0;
     /// True on devices whose pointer is a finger (phones, tablets).
     virtual bool touchDevice() const { return false; }
+    /// Text entry on or off: the system's text input (an on-screen keyboard on a phone).
+    virtual void SetTextInput(bool on) { (void)on; }
+    /// Appends the text typed (UTF-8) since the last call.
+    virtual void TakeText(std::string& out) { (void)out; }
 };

@@ -13,6 +13,9 @@ class InputTap : public InputBackend {
 
     void Poll(std::vector<InputEvent>& out) override;
     bool touchDevice() const override { return inner_->touchDevice(); }
+    // Typed text changes no run (the keys under it are tapped as any others): it passes.
+    void SetTextInput(bool on) override { inner_->SetTextInput(on); }
+    void TakeText(std::string& out) override { inner_->TakeText(out); }
 
     InputBackend& inner() { return *inner_; }
     /// The events handed over since the last Clear, oldest first.

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/input/InputBackend.h"
@@ -43,7 +45,18 @@ class ScriptedInput : public InputBackend {
     void Poll(std::vector<InputEvent>& out) override;
     bool touchDevice() const override { return touchDevice_; }
 
+    /// Text typed, handed over at the next poll, as a keyboard's text input would.
+    void Type(std::string_view text) { typed_ += text; }
+    bool textInputOn() const { return textInput_; }
+    void SetTextInput(bool on) override { textInput_ = on; }
+    void TakeText(std::string& out) override {
+        out += typed_;
+        typed_.clear();
+    }
+
   private:
     std::vector<InputEvent> queued_;
+    std::string typed_;
+    bool textInput_ = false;
     bool touchDevice_ = false;
 };

@@ -34,9 +34,9 @@ float Reach(const ColliderGeometry& g) {
     return reach;
 }
 
-bool Outside(const ParticleState& s, float minX, float minY, float maxX, float maxY) {
-    return s.position.x + s.bound < minX || s.position.x - s.bound > maxX ||
-           s.position.y + s.bound < minY || s.position.y - s.bound > maxY;
+bool Outside(glm::vec2 p, float bound, const b2AABB& box) {
+    return p.x + bound < box.lowerBound.x || p.x - bound > box.upperBound.x ||
+           p.y + bound < box.lowerBound.y || p.y - bound > box.upperBound.y;
 }
 }  // namespace
 
@@ -73,10 +73,9 @@ void ParticlePipeline::Add(Rigidbody2D& rb) {
 
 void ParticlePipeline::Remove(Rigidbody2D& rb) {
     // Kept, so a body that comes back carries on as it was.
-    const ParticleState& s = bodies_[rb.particle_];
     if (!rb.isKinematic()) {
-        rb.def_.velocity = s.velocity;
-        rb.def_.angularVelocity = glm::degrees(s.angularVelocity);
+        rb.def_.velocity = bodies_.velocity(rb.particle_);
+        rb.def_.angularVelocity = glm::degrees(bodies_.angularVelocity(rb.particle_));
     }
     world_.Unwatch(rb.link_);
     world_.moving_.assign(rb.colliders_.begin(), rb.colliders_.end());
@@ -102,29 +101,27 @@ void ParticlePipeline::ForgetAll() {
 }
 
 void ParticlePipeline::ApplyMotion(Rigidbody2D& rb) {
-    ParticleState& s = bodies_[rb.particle_];
     const bool kinematic = rb.isKinematic();
-    s.gravityScale = kinematic ? 0.0f : rb.def_.gravityScale;
-    s.linearDamping = kinematic ? 0.0f : rb.def_.linearDrag;
-    s.angularDamping = kinematic ? 0.0f : rb.def_.angularDrag;
-    bodies_.DampingChanged(rb.particle_);
+    bodies_.SetMotion(rb.particle_, kinematic ? 0.0f : rb.def_.gravityScale,
+                      kinematic ? 0.0f : rb.def_.linearDrag,
+                      kinematic ? 0.0f : rb.def_.angularDrag);
 }
 
 void ParticlePipeline::ApplyMass(Rigidbody2D& rb) {
-    bodies_[rb.particle_].inverseMass = 1.0f / rb.def_.mass;
+    bodies_.SetInverseMass(rb.particle_, 1.0f / rb.def_.mass);
 }
 
 void ParticlePipeline::RefreshShape(Rigidbody2D& rb) {
-    ParticleState& s = bodies_[rb.particle_];
-    s.bound = 0.0f;
-    s.layers = 0;
+    float bound = 0.0f;
+    uint32_t layers = 0;
     for (const Collider2D* c : rb.colliders_) {
         if (!c->particleShape_) continue;
-        s.bound = std::max(s.bound, Reach(c->geometry_));
-        s.layers |= PhysicsWorld::LayerBit(c->gameObject().layer());
+        bound = std::max(bound, Reach(c->geometry_));
+        layers |= PhysicsWorld::LayerBit(c->gameObject().layer());
     }
-    if ((s.layers & ~layers_) != 0) {
-        layers_ |= s.layers;
+    bodies_.SetShape(rb.particle_, bound, layers);
+    if ((layers & ~layers_) != 0) {
+        layers_ |= layers;
         targetsDirty_ = true;
     }
 }
@@ -135,9 +132,10 @@ void ParticlePipeline::Sync(Rigidbody2D& rb) {
     PhysicsBody& link = rb.link_;
     const std::optional<PhysicsWorld::Pose> pose = world_.TakeMovedTransform(link);
     if (!pose) return;
-    ParticleState& s = bodies_[rb.particle_];
-    s.position = link.position = pose->position;
-    s.angle = link.angle = pose->angle;
+    link.position = pose->position;
+    link.angle = pose->angle;
+    bodies_.SetPosition(rb.particle_, pose->position);
+    bodies_.SetAngle(rb.particle_, pose->angle);
     const glm::vec2 scale(link.object->transform().lossyScale());
     if (scale != link.scale) {
         link.scale = scale;
@@ -150,7 +148,6 @@ void ParticlePipeline::WriteBackAll() {
 }
 
 void ParticlePipeline::WriteBack(int slot) {
-    const ParticleState& s = bodies_[slot];
     PhysicsBody& link = bodies_.owner(slot).link_;
     Transform& t = link.object->transform();
     const bool root = link.object->parent() == nullptr;
@@ -159,20 +156,20 @@ void ParticlePipeline::WriteBack(int slot) {
         (!root && PhysicsWorld::AncestorVersions(*link.object) != link.ancestorVersions))
         return;
     link.writing = true;
-    if (s.position != link.position) {
+    if (const glm::vec2 position = bodies_.position(slot); position != link.position) {
         if (root)
-            t.SetLocalPosition({s.position, t.localPosition().z});
+            t.SetLocalPosition({position, t.localPosition().z});
         else
-            t.SetPosition({s.position, t.position().z});
-        link.position = s.position;
+            t.SetPosition({position, t.position().z});
+        link.position = position;
     }
-    if (s.angle != link.angle) {
-        const glm::quat q = glm::angleAxis(s.angle, glm::vec3(0.0f, 0.0f, 1.0f));
+    if (const float angle = bodies_.angle(slot); angle != link.angle) {
+        const glm::quat q = glm::angleAxis(angle, glm::vec3(0.0f, 0.0f, 1.0f));
         if (root)
             t.SetLocalRotation(q);
         else
             t.SetRotation(q);
-        link.angle = s.angle;
+        link.angle = angle;
     }
     link.writing = false;
     link.version = t.version();
@@ -216,9 +213,8 @@ void ParticlePipeline::Step(float step, glm::vec2 gravity, std::vector<Contact>&
     bodies_.Integrate(step, gravity, boxes_, near_);
     touchingNext_.clear();
     for (const ParticleNear& n : near_) {
-        const ParticleState& s = bodies_[n.slot];
         const Target& t = targets_[static_cast<size_t>(n.box)];
-        const b2Transform xf(ToB2(s.position), b2Rot(s.angle));
+        const b2Transform xf(ToB2(bodies_.position(n.slot)), b2Rot(bodies_.angle(n.slot)));
         b2Fixture& f = *t.collider->fixture_;
         b2DistanceProxy target;
         target.Set(f.GetShape(), 0);
@@ -246,11 +242,10 @@ void ParticlePipeline::Query(const b2AABB& box, const b2DistanceProxy& shape, ui
                              std::vector<Collider2D*>& results) const {
     // Particles are not in the library's tree: a scan of the packed array, bound first.
     for (int slot = 0; slot < bodies_.size(); ++slot) {
-        const ParticleState& s = bodies_[slot];
-        if (!(s.layers & layerMask)) continue;
-        if (Outside(s, box.lowerBound.x, box.lowerBound.y, box.upperBound.x, box.upperBound.y))
-            continue;
-        const b2Transform xf(ToB2(s.position), b2Rot(s.angle));
+        if (!(bodies_.layers(slot) & layerMask)) continue;
+        const glm::vec2 position = bodies_.position(slot);
+        if (Outside(position, bodies_.bound(slot), box)) continue;
+        const b2Transform xf(ToB2(position), b2Rot(bodies_.angle(slot)));
         b2Transform identity;
         identity.SetIdentity();
         for (Collider2D* c : bodies_.owner(slot).colliders_) {

@@ -28,8 +28,9 @@ class ParticlePipeline {
     ParticlePipeline& operator=(const ParticlePipeline&) = delete;
 
     int size() const { return bodies_.size(); }
-    ParticleState& operator[](int slot) { return bodies_[slot]; }
-    const ParticleState& operator[](int slot) const { return bodies_[slot]; }
+    /// The packed bodies, by slot (a rigid body's `particle_`).
+    ParticleBodies& bodies() { return bodies_; }
+    const ParticleBodies& bodies() const { return bodies_; }
     Rigidbody2D& owner(int slot) const { return bodies_.owner(slot); }
 
     /// Puts the body in the world as a particle, where its transform is, with its colliders.

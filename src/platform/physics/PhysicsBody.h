@@ -36,8 +36,6 @@ struct PhysicsBody final : Transform::Watch {
     bool noted = false;
     // While the world writes the body's place to the transform: not a move to push back.
     bool writing = false;
-    // On an object with a parent, whose moves do not tell the body: looked at every sync.
-    bool polled = false;
 
     void TransformChanged() override {
         if (writing || noted || !moved) return;

@@ -209,29 +209,10 @@ void PhysicsWorld::Step(float step) {
 void PhysicsWorld::StepsDone() { particles_.WriteBackAll(); }
 
 void PhysicsWorld::SyncTransforms() {
-    syncing_.clear();
-    for (PhysicsBody* link : moved_) {
-        link->noted = false;
-        if (!link->polled && link->object->parent()) {
-            link->polled = true;
-            polled_.push_back(link);
-        }
-        syncing_.push_back(link);
-    }
+    // Only what its transform's setters (or an ancestor's) said moved.
+    syncing_.swap(moved_);
     moved_.clear();
-    for (size_t i = 0; i < polled_.size();) {
-        PhysicsBody* link = polled_[i];
-        if (!link->object->parent()) {
-            // A root again: its own moves tell it.
-            link->polled = false;
-            polled_[i] = polled_.back();
-            polled_.pop_back();
-            continue;
-        }
-        if (std::find(syncing_.begin(), syncing_.end(), link) == syncing_.end())
-            syncing_.push_back(link);
-        ++i;
-    }
+    for (PhysicsBody* link : syncing_) link->noted = false;
     // The order bodies meet the library in decides the order their contacts begin.
     if (syncing_.size() > 1)
         std::sort(syncing_.begin(), syncing_.end(),
@@ -272,19 +253,14 @@ void PhysicsWorld::Watch(PhysicsBody& link) {
     link.moved = &moved_;
     link.order = nextOrder_++;
     link.object->transform().AddWatch(link);
-    if (link.object->parent()) {
-        link.polled = true;
-        polled_.push_back(&link);
-    }
 }
 
 void PhysicsWorld::Unwatch(PhysicsBody& link) {
     if (!link.moved) return;
     link.object->transform().RemoveWatch(link);
     if (link.noted) std::erase(moved_, &link);
-    if (link.polled) std::erase(polled_, &link);
     link.moved = nullptr;
-    link.noted = link.polled = false;
+    link.noted = false;
 }
 
 void PhysicsWorld::SyncBody(PhysicsBody& link) {
@@ -435,9 +411,9 @@ void PhysicsWorld::BodyTypeChanged(Rigidbody2D& rb) {
     if (rb.particle_ >= 0) {
         // It glides on at the velocity it had, and keeps it.
         if (rb.isKinematic()) {
-            const ParticleState& s = particles_[rb.particle_];
-            rb.def_.velocity = s.velocity;
-            rb.def_.angularVelocity = glm::degrees(s.angularVelocity);
+            const ParticleBodies& bodies = particles_.bodies();
+            rb.def_.velocity = bodies.velocity(rb.particle_);
+            rb.def_.angularVelocity = glm::degrees(bodies.angularVelocity(rb.particle_));
         }
         ApplyMotion(rb);
         return;
@@ -865,25 +841,25 @@ bool PhysicsWorld::Touch(const b2DistanceProxy& a, const b2Transform& placeA,
 // [SECTION] Body motion
 
 glm::vec2 PhysicsWorld::PositionOf(const Rigidbody2D& rb) const {
-    if (rb.particle_ >= 0) return particles_[rb.particle_].position;
+    if (rb.particle_ >= 0) return particles_.bodies().position(rb.particle_);
     const b2Vec2 p = rb.link_.body->GetPosition();
     return {p.x, p.y};
 }
 
 glm::vec2 PhysicsWorld::VelocityOf(const Rigidbody2D& rb) const {
-    if (rb.particle_ >= 0) return particles_[rb.particle_].velocity;
+    if (rb.particle_ >= 0) return particles_.bodies().velocity(rb.particle_);
     const b2Vec2 v = rb.link_.body->GetLinearVelocity();
     return {v.x, v.y};
 }
 
 float PhysicsWorld::AngularVelocityOf(const Rigidbody2D& rb) const {
-    if (rb.particle_ >= 0) return particles_[rb.particle_].angularVelocity;
+    if (rb.particle_ >= 0) return particles_.bodies().angularVelocity(rb.particle_);
     return rb.link_.body->GetAngularVelocity();
 }
 
 void PhysicsWorld::PushVelocity(Rigidbody2D& rb) {
     if (rb.particle_ >= 0)
-        particles_[rb.particle_].velocity = rb.def_.velocity;
+        particles_.bodies().SetVelocity(rb.particle_, rb.def_.velocity);
     else
         rb.link_.body->SetLinearVelocity(ToB2(rb.def_.velocity));
 }
@@ -893,13 +869,14 @@ void PhysicsWorld::PushAngularVelocity(Rigidbody2D& rb) {
     if (rb.particle_ < 0)
         rb.link_.body->SetAngularVelocity(turn);
     else if (!rb.def_.freezeRotation)
-        particles_[rb.particle_].angularVelocity = turn;
+        particles_.bodies().SetAngularVelocity(rb.particle_, turn);
 }
 
 void PhysicsWorld::AddImpulse(Rigidbody2D& rb, glm::vec2 impulse) {
     if (rb.particle_ >= 0) {
-        ParticleState& s = particles_[rb.particle_];
-        s.velocity += impulse * s.inverseMass;
+        ParticleBodies& bodies = particles_.bodies();
+        bodies.SetVelocity(rb.particle_, bodies.velocity(rb.particle_) +
+                                             impulse * bodies.inverseMass(rb.particle_));
     } else {
         rb.link_.body->ApplyLinearImpulseToCenter(ToB2(impulse), true);
     }
@@ -908,9 +885,8 @@ void PhysicsWorld::AddImpulse(Rigidbody2D& rb, glm::vec2 impulse) {
 void PhysicsWorld::FreezeRotationChanged(Rigidbody2D& rb) {
     const bool freeze = rb.def_.freezeRotation;
     if (rb.particle_ >= 0) {
-        ParticleState& s = particles_[rb.particle_];
-        s.fixedRotation = freeze;
-        if (freeze) s.angularVelocity = rb.def_.angularVelocity = 0.0f;
+        particles_.bodies().SetFixedRotation(rb.particle_, freeze);
+        if (freeze) rb.def_.angularVelocity = 0.0f;
         return;
     }
     // The library stops the turning of a body whose rotation it freezes; a kinematic body's

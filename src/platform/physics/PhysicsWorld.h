@@ -184,10 +184,9 @@ class PhysicsWorld : public FixedStepper {
     std::vector<b2Fixture*> queryHits_;
     std::vector<Collider2D*> moving_;
     uint64_t steps_ = 0;
-    // Bodies whose transform changed since the last sync, and those below a parent, which
-    // are looked at every sync; synced in the order they joined.
+    // Bodies whose transform (or an ancestor's) changed since the last sync; synced in the
+    // order they joined.
     std::vector<PhysicsBody*> moved_;
-    std::vector<PhysicsBody*> polled_;
     std::vector<PhysicsBody*> syncing_;
     uint64_t nextOrder_ = 0;
 

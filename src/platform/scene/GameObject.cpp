@@ -55,6 +55,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
+    transform_.MoveWatchCounts(parent_, parent);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
@@ -65,7 +66,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         transform_.SetLocalScale(
             {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
     }
-    // A new parent moves the object in the world without a change of its own.
+    // A new parent moves the object, and all below it, without a change of their own.
     transform_.TellWatches();
     const bool wasActive = activeInHierarchy_;
     UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);

@@ -63,6 +63,7 @@ void Transform::SetAngleZ(float degrees) {
 void Transform::AddWatch(Watch& watch) {
     watch.next_ = watches_;
     watches_ = &watch;
+    CountWatchesAbove(owner_.parent(), 1);
 }
 
 void Transform::RemoveWatch(Watch& watch) {
@@ -70,10 +71,29 @@ void Transform::RemoveWatch(Watch& watch) {
         if (*w != &watch) continue;
         *w = watch.next_;
         watch.next_ = nullptr;
+        CountWatchesAbove(owner_.parent(), -1);
         return;
     }
 }
 
 void Transform::TellWatches() const {
     for (Watch* w = watches_; w; w = w->next_) w->TransformChanged();
+    // Only down the branches that hold a watch.
+    if (watchedBelow_ > 0)
+        for (const GameObject* child : owner_.children()) {
+            const Transform& t = child->transform();
+            if (t.watches_ || t.watchedBelow_) t.TellWatches();
+        }
+}
+
+void Transform::MoveWatchCounts(GameObject* from, GameObject* to) {
+    int count = watchedBelow_;
+    for (const Watch* w = watches_; w; w = w->next_) ++count;
+    if (count == 0) return;
+    CountWatchesAbove(from, -count);
+    CountWatchesAbove(to, count);
+}
+
+void Transform::CountWatchesAbove(GameObject* parent, int delta) {
+    for (GameObject* p = parent; p; p = p->parent()) p->transform().watchedBelow_ += delta;
 }

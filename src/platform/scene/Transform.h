@@ -10,8 +10,9 @@ class GameObject;
 
 class Transform {
   public:
-    /// Told of every change of this transform's own values, and of a new parent; not of a
-    /// parent's move. A physics body listens so that it need not look at what did not move.
+    /// Told of every change of this transform's own values or of an ancestor's, and of a new
+    /// parent here or above. A physics body listens so that it need not look at what did not
+    /// move.
     class Watch {
       public:
         Watch() = default;
@@ -70,17 +71,23 @@ class Transform {
     uint32_t version() const { return version_; }
     GameObject& gameObject() const { return owner_; }
 
-    /// A watch stays until removed; it must be removed before it dies.
+    /// A watch stays until removed; it must be removed before it dies, while its object is
+    /// still in its hierarchy.
     void AddWatch(Watch& watch);
     void RemoveWatch(Watch& watch);
-    /// Tells the watches of a change that did not go through a setter.
+    /// Tells the watches here and below of a change that did not go through a setter.
     void TellWatches() const;
 
   private:
+    friend class GameObject;
+
     void Changed() {
         ++version_;
-        if (watches_) TellWatches();
+        if (watches_ || watchedBelow_) TellWatches();
     }
+    // Watches here and below leave the ancestors of `from` for those of `to` (a new parent).
+    void MoveWatchCounts(GameObject* from, GameObject* to);
+    static void CountWatchesAbove(GameObject* parent, int delta);
 
     GameObject& owner_;
     glm::vec3 localPosition_{0.0f};
@@ -88,4 +95,6 @@ class Transform {
     glm::vec3 localScale_{1.0f};
     uint32_t version_ = 0;
     Watch* watches_ = nullptr;
+    // Watches on the objects below this one: a change here must reach them too.
+    int watchedBelow_ = 0;
 };

@@ -137,6 +137,12 @@ bool SdlInput::HandleEvent(const SDL_Event& event) {
             if (e.key == Key::None) return true;
             e.type = event.type == SDL_KEYDOWN ? InputEventType::KeyDown : InputEventType::KeyUp;
             break;
+        case SDL_TEXTINPUT:
+            typed_ += event.text.text;
+            return true;
+        case SDL_TEXTEDITING:
+            // A composition still being made (an input method's) is not text yet.
+            return true;
         case SDL_WINDOWEVENT:
             if (event.window.event != SDL_WINDOWEVENT_FOCUS_LOST) return false;
             e.type = InputEventType::FocusLost;
@@ -159,6 +165,19 @@ void SdlInput::PostEscape() {
         event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
         SDL_PushEvent(&event);
     }
+}
+
+void SdlInput::SetTextInput(bool on) {
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+    typed_.clear();
+}
+
+void SdlInput::TakeText(std::string& out) {
+    out += typed_;
+    typed_.clear();
 }
 
 void SdlInput::Poll(std::vector<InputEvent>& out) {

@@ -4,6 +4,7 @@
 // dropped, so one tap is never also a click.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/input/InputBackend.h"
@@ -27,9 +28,12 @@ class SdlInput : public InputBackend {
     void Poll(std::vector<InputEvent>& out) override;
     /// Phones and tablets; in the browser, any device that reports a touch screen.
     bool touchDevice() const override;
+    void SetTextInput(bool on) override;
+    void TakeText(std::string& out) override;
 
   private:
     std::vector<InputEvent> pending_;
+    std::string typed_;
     bool mouseEmulatesTouch_ = false;
     bool emulatedTouchDown_ = false;
 };

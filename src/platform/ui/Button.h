@@ -54,6 +54,8 @@ class Button : public Component {
     glm::vec4 normalTint{1.0f};
     glm::vec4 pressedTint{0.78f, 0.78f, 0.78f, 1.0f};
     glm::vec4 disabledTint{0.78f, 0.78f, 0.78f, 0.5f};
+    /// How much smaller what the button holds (its label, its icon) is drawn while it is held.
+    float pressedScale = 0.92f;
 
     void Awake() override;
     void OnDisable() override { pressed_ = false; }

@@ -171,6 +171,14 @@ void UiSystem::Visit(GameObject& object, RectTransform* rect, const UiRect& loca
     }
     const GridLayout* grid = ActiveGrid(rect);
     const GridPlan plan = grid ? grid->Plan(local, CountLaidOut(object)) : GridPlan{};
+    // A held button's face sinks into it: what it holds is drawn smaller about its centre,
+    // while the button's own rectangle, the one the release is tested against, stays.
+    Frame inner = frame;
+    if (const Button* button = rect ? rect->button() : nullptr; button && button->pressed()) {
+        const glm::vec2 centre = rect->screenRect_.center();
+        const float k = button->pressedScale;
+        inner = {frame.scale * k, centre + k * (frame.offset - centre)};
+    }
     int index = 0;
     for (GameObject* childObject : object.children()) {
         GameObject& child = *childObject;
@@ -179,7 +187,7 @@ void UiSystem::Visit(GameObject& object, RectTransform* rect, const UiRect& loca
         // A stack's height follows its lines, so it is fitted before it is placed.
         if (VerticalLayout* stack = ActiveStack(childRect)) stack->Arrange();
         const Placement p =
-            Place(*childRect, local, frame.scale, frame.offset, grid ? &plan : nullptr, index++);
+            Place(*childRect, local, inner.scale, inner.offset, grid ? &plan : nullptr, index++);
         if (grid) WriteCell(*childRect, local, p.local);
         childRect->screenRect_ = p.screen;
         childRect->screenScale_ = p.scale;

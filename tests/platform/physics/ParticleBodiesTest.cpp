@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -244,4 +246,181 @@ TEST(ParticleBodies, TheirTransformsShowTheStepInCallbacksAndAtTheFrameEndAndAMo
     w.t.Step(1, 0.01f);
     EXPECT_EQ(rb.position(), glm::vec2(p.transform().position()));
     EXPECT_LT(rb.position().x, -5.0f);
+}
+
+namespace {
+uint32_t Bits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+// The steps of the packed bodies, on the plain loop and, where the processor has it, the wide.
+std::vector<bool> Loops() {
+    std::vector<bool> loops{false};
+    if (ParticleBodies::WideAvailable()) loops.push_back(true);
+    return loops;
+}
+}  // namespace
+
+TEST(ParticleBodies, StepToTheBitsTheyAlwaysHadOnEveryLoop) {
+    // Replays are checked by playing them again, on other machines and in the browser: the
+    // bits after 300 steps of each case are the ones recorded when the step was first written.
+    struct Case {
+        const char* what;
+        ParticleState s;
+        uint32_t expected[6];  // x, y, vx, vy, angle, angular velocity
+    };
+    const Case cases[] = {
+        {"gravity",
+         {.velocity = {3, -1}},
+         {0x3f66668d, 0xbf3e3004, 0x40400000, 0xc07c59f8, 0x00000000, 0x00000000}},
+        {"drag, half gravity",
+         {.position = {1, 2},
+          .velocity = {40, 25},
+          .angle = 0.3f,
+          .linearDamping = 1.5f,
+          .gravityScale = 0.5f},
+         {0x412a853d, 0x40fb0584, 0x41cc1c3c, 0x416c3009, 0x3e99999a, 0x00000000}},
+        {"past the speed limit",
+         {.position = {-3, 4}, .velocity = {5000, -300}, .gravityScale = 0},
+         {0x4414faf6, 0xc1ff7bcd, 0x44f98d1b, 0xc2ef91b3, 0x00000000, 0x00000000}},
+        {"turning, angular drag",
+         {.position = {0, 50},
+          .angle = 1,
+          .angularVelocity = 400,
+          .angularDamping = 0.5f,
+          .gravityScale = 0},
+         {0x00000000, 0x42480000, 0x00000000, 0x00000000, 0x42e0d107, 0x43ac263c}},
+        {"past the turn limit",
+         {.position = {2, -2},
+          .velocity = {-7, 9},
+          .angularVelocity = 3000,
+          .linearDamping = 0.2f,
+          .gravityScale = 2},
+         {0xbd1bd035, 0xbe7de297, 0xc0d2f4a8, 0x4030de76, 0x43eb9eb0, 0x44c4597a}},
+        {"frozen rotation",
+         {.position = {5, 5}, .velocity = {1, 1}, .angle = 0.7f, .fixedRotation = true},
+         {0x40a9996c, 0x409b6d32, 0x3f800000, 0xbff8b40a, 0x3f333333, 0x00000000}},
+        {"negative zeros become positive",
+         {.position = {-0.0f, 0}, .velocity = {-0.0f, 0}, .angle = -0.0f, .gravityScale = 0},
+         {0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000}},
+        {"through the box",
+         {.position = {10, 60.7f}, .velocity = {-2, -1}, .linearDamping = 0.05f, .gravityScale = 0},
+         {0x411678c8, 0x42719be5, 0xbffc3144, 0xbf7c3144, 0x00000000, 0x00000000}},
+        {"into the box from the side, and the other",
+         {.position = {-1.2f, 60}, .velocity = {3, 0}, .gravityScale = 0},
+         {0xbe99990b, 0x42700000, 0x40400000, 0x00000000, 0x00000000, 0x00000000}},
+    };
+    // Per case, the steps it was near each box: the third is on layers it does not meet.
+    const int nearSteps[][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0},   {0, 0, 0},    {0, 0, 0},
+                                {0, 0, 0}, {0, 0, 0}, {170, 0, 0}, {257, 247, 0}};
+    const std::vector<ParticleBox> boxes{
+        {-1, 59.5f, 11, 60.5f, 1}, {-1.1f, 59, -0.5f, 61, 3}, {-2, 59, 0, 61, 2}};
+    for (const bool wide : Loops()) {
+        Rigidbody2D owner;
+        ParticleBodies bodies;
+        bodies.UseWide(wide);
+        for (Case c : cases) {
+            c.s.bound = 0.07f;
+            c.s.layers = 1;
+            bodies.Add(owner, c.s);
+        }
+        int steps[std::size(cases)][3] = {};
+        std::vector<ParticleNear> near;
+        for (int i = 0; i < 300; ++i) {
+            near.clear();
+            bodies.Integrate(0.001f, {0, -9.81f}, boxes, near);
+            for (const ParticleNear& n : near) ++steps[n.slot][n.box];
+        }
+        for (int i = 0; i < bodies.size(); ++i) {
+            const Case& c = cases[i];
+            const uint32_t got[6] = {Bits(bodies.position(i).x), Bits(bodies.position(i).y),
+                                     Bits(bodies.velocity(i).x), Bits(bodies.velocity(i).y),
+                                     Bits(bodies.angle(i)),      Bits(bodies.angularVelocity(i))};
+            for (int k = 0; k < 6; ++k)
+                EXPECT_EQ(got[k], c.expected[k]) << c.what << " field " << k << " wide " << wide;
+            for (int b = 0; b < 3; ++b)
+                EXPECT_EQ(steps[i][b], nearSteps[i][b]) << c.what << " box " << b;
+        }
+    }
+}
+
+TEST(ParticleBodies, TheWideLoopGivesThePlainLoopsBitsAndNearOrder) {
+    if (!ParticleBodies::WideAvailable()) GTEST_SKIP() << "no AVX2 on this processor";
+    // Two sets of the same bodies, one stepped by each loop; a count that is no multiple of
+    // eight, so the last few take the plain loop inside the wide one.
+    Rigidbody2D owner;
+    ParticleBodies plain, wide;
+    plain.UseWide(false);
+    uint32_t seed = 7;
+    auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    for (int i = 0; i < 1003; ++i) {
+        const ParticleState s{.position = {next(-3, 3), next(-3, 3)},
+                              // Every seventh over the speed limit at the first step.
+                              .velocity = i % 7 == 0 ? glm::vec2(next(2000, 4000), next(-10, 10))
+                                                     : glm::vec2(next(-30, 30), next(-30, 30)),
+                              .angularVelocity = i % 5 == 0 ? next(-50, 50) : 0.0f,
+                              .linearDamping = i % 3 == 0 ? next(0, 4) : 0.0f,
+                              .gravityScale = next(0, 2),
+                              .bound = next(0.01f, 0.2f),
+                              .layers = 1u << (i % 3)};
+        plain.Add(owner, s);
+        wide.Add(owner, s);
+    }
+    const std::vector<ParticleBox> boxes{
+        {-1, -1, 1, 1, 1}, {0, -2, 2, 0, 2 | 4}, {-0.5f, -0.5f, 0.5f, 0.5f, 4}};
+    std::vector<ParticleNear> nearPlain, nearWide;
+    for (int step = 0; step < 40; ++step) {
+        nearPlain.clear();
+        nearWide.clear();
+        plain.Integrate(0.001f, {0.5f, -9.81f}, boxes, nearPlain);
+        wide.Integrate(0.001f, {0.5f, -9.81f}, boxes, nearWide);
+        ASSERT_EQ(nearWide.size(), nearPlain.size()) << "step " << step;
+        for (size_t k = 0; k < nearPlain.size(); ++k) {
+            ASSERT_EQ(nearWide[k].slot, nearPlain[k].slot) << "step " << step;
+            ASSERT_EQ(nearWide[k].box, nearPlain[k].box) << "step " << step;
+        }
+    }
+    EXPECT_GT(nearPlain.size(), 100u);  // the boxes are met at all
+    for (int i = 0; i < plain.size(); ++i) {
+        ASSERT_EQ(Bits(wide.position(i).x), Bits(plain.position(i).x)) << i;
+        ASSERT_EQ(Bits(wide.position(i).y), Bits(plain.position(i).y)) << i;
+        ASSERT_EQ(Bits(wide.velocity(i).x), Bits(plain.velocity(i).x)) << i;
+        ASSERT_EQ(Bits(wide.velocity(i).y), Bits(plain.velocity(i).y)) << i;
+    }
+}
+
+TEST(ParticleBodies, TurnWhileTheyHaveATurnRateWhicheverSlotTheyMoveTo) {
+    Rigidbody2D owner;
+    ParticleBodies bodies;
+    auto body = [&](float turn) {
+        return bodies.Add(owner, ParticleState{.angularVelocity = turn, .gravityScale = 0});
+    };
+    body(0);    // still: slot 0
+    body(10);   // turning: slot 1
+    body(0);    // still: slot 2
+    body(-20);  // turning: slot 3, moves to 0 below
+    std::vector<ParticleNear> near;
+    auto step = [&] { bodies.Integrate(0.01f, {0, 0}, {}, near); };
+    step();
+    bodies.Remove(0);
+    step();
+    EXPECT_FLOAT_EQ(bodies.angle(0), -0.4f);
+    EXPECT_FLOAT_EQ(bodies.angle(1), 0.2f);
+    EXPECT_EQ(bodies.angle(2), 0.0f);
+    // A rate given later turns it; freezing stops it; the last slot leaving keeps the rest.
+    bodies.SetAngularVelocity(2, 5);
+    bodies.SetFixedRotation(1, true);
+    step();
+    EXPECT_FLOAT_EQ(bodies.angle(2), 0.05f);
+    EXPECT_FLOAT_EQ(bodies.angle(1), 0.2f);
+    EXPECT_EQ(bodies.angularVelocity(1), 0.0f);
+    bodies.Remove(2);
+    step();
+    EXPECT_FLOAT_EQ(bodies.angle(0), -0.8f);
+    EXPECT_FLOAT_EQ(bodies.angle(1), 0.2f);
 }

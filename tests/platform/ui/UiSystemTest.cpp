@@ -318,3 +318,33 @@ TEST(UiSystem, GroupsFadeTheirWholeSubtreeAndFadedOutGraphicsAreNotDrawn) {
     t.Step();
     EXPECT_FLOAT_EQ(alphaOf("Card"), 0.5f) << "alpha is at most 1";
 }
+
+TEST(UiSystem, AHeldButtonsFaceSinksWhileItsOwnRectangleStillTakesTheRelease) {
+    TestEngine t;
+    t.engine().screen().SetSize(1080, 1920);
+    t.Load([](Scene&) {});
+    GameObject& canvas = AddCanvas(t.scene());
+    int clicks = 0;
+    Button& button =
+        AddButton(t.scene(), canvas, "Held", Box({100, 100}, {200, 100}), [&] { ++clicks; });
+    GameObject& label = AddImage(t.scene(), button.gameObject(), "Label", RectDef::Stretch());
+    t.Step();
+    const UiRect face = label.GetComponent<RectTransform>()->screenRect();
+
+    // Pressed near a corner, released at the other: both inside the button as it was drawn.
+    t.engine().ui().PointerDown({102, 102});
+    t.Step();
+    ASSERT_TRUE(button.pressed());
+    const UiRect own = button.GetComponent<RectTransform>()->screenRect();
+    const UiRect held = label.GetComponent<RectTransform>()->screenRect();
+    ExpectRect(own, {100, 100}, {300, 200}, "the button itself");
+    const float k = button.pressedScale;
+    ExpectRect(held, face.center() - 0.5f * k * face.size(), face.center() + 0.5f * k * face.size(),
+               "the face, smaller about the same centre");
+
+    t.engine().ui().PointerUp({298, 198});
+    t.Step();
+    EXPECT_EQ(clicks, 1);
+    ExpectRect(label.GetComponent<RectTransform>()->screenRect(), face.min, face.max,
+               "back at its size");
+}
