@@ -134,6 +134,7 @@ PhysicsWorld::PhysicsWorld()
     queryHits_.reserve(256);
     moved_.reserve(256);
     syncing_.reserve(256);
+    kinematic_.reserve(256);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -395,7 +396,7 @@ void PhysicsWorld::RemoveRigidbody(Rigidbody2D& rb) {
         rb.def_.velocity = {v.x, v.y};
         rb.def_.angularVelocity = glm::degrees(rb.link_.body->GetAngularVelocity());
     }
-    moving_ = rb.colliders_;
+    moving_.assign(rb.colliders_.begin(), rb.colliders_.end());
     for (Collider2D* c : moving_) Detach(*c, false);
     Unregister(rb.link_);
     world_->DestroyBody(rb.link_.body);

@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 #include <vector>
 
+#include "platform/core/BlockPool.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/scene/Component.h"
 
@@ -101,7 +102,9 @@ class Rigidbody2D : public Component {
     /// True while the body is in the world as a particle.
     bool isParticle() const { return particle_ >= 0; }
     /// The colliders that are part of this body now.
-    const std::vector<Collider2D*>& attachedColliders() const { return colliders_; }
+    /// In the pool of the frame that attached them: a burst's bodies reuse the last ones' lists.
+    using ColliderList = std::vector<Collider2D*, PoolAllocator<Collider2D*>>;
+    const ColliderList& attachedColliders() const { return colliders_; }
 
   private:
     friend class PhysicsWorld;
@@ -118,6 +121,6 @@ class Rigidbody2D : public Component {
     BodyDef def_;
     PhysicsBody link_;
     PhysicsWorld* world_ = nullptr;  // set while registered
-    std::vector<Collider2D*> colliders_;
+    ColliderList colliders_;
     int particle_ = -1;  // the slot in the world's particles, while simulated as one
 };
