@@ -20,9 +20,9 @@ TEST(BlockPool, AFreedBlockIsHandedOutAgainForItsSizeOnlyAndBigOnesGoToTheHeap) 
         EXPECT_EQ(reinterpret_cast<uintptr_t>(first) % BlockPool::kAlign, 0u) << c.bytes;
         std::memset(first, 0xab, c.bytes);
         BlockPool::Free(first);
-        // Another size class does not take it...
+        // Another size class does not take it (the heap may, for a block it was given)...
         void* other = pool->Allocate(c.bytes + BlockPool::kAlign);
-        EXPECT_NE(other, first) << c.bytes;
+        if (c.pooled) EXPECT_NE(other, first) << c.bytes;
         // ...its own does, when the pool keeps that size.
         void* again = pool->Allocate(c.bytes);
         EXPECT_EQ(again == first, c.pooled) << c.bytes;
