@@ -51,10 +51,7 @@ class ParticleBodies {
     /// Removes the body in `slot`. Returns the body that moved into the slot, or nullptr.
     Rigidbody2D* Remove(int slot);
     /// Makes room for `bodies` without growing.
-    void Reserve(int bodies) {
-        states_.reserve(static_cast<size_t>(bodies));
-        owners_.reserve(static_cast<size_t>(bodies));
-    }
+    void Reserve(int bodies);
 
     /// One step of `step` seconds: gravity, damping and velocity, with the library's limits on
     /// how far one step may move or turn a body, so a particle moves as a library body would.
