@@ -144,6 +144,18 @@ bool ParticleBodies::WideAvailable() {
 
 ParticleBodies::ParticleBodies() : wide_(WideAvailable()) {}
 
+void ParticleBodies::Reserve(int bodies) {
+    const auto n = static_cast<size_t>(bodies);
+    for (auto* a : {&x_, &y_, &vx_, &vy_, &gravityScale_, &linearKeep_, &bound_, &angle_,
+                    &turnRate_, &angularKeep_})
+        a->reserve(n);
+    layers_.reserve(n);
+    cold_.reserve(n);
+    owners_.reserve(n);
+    turning_.reserve(n);
+    turningAt_.reserve(n);
+}
+
 int ParticleBodies::Add(Rigidbody2D& owner, const ParticleState& s) {
     x_.push_back(s.position.x);
     y_.push_back(s.position.y);
