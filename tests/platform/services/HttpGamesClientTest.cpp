@@ -556,7 +556,7 @@ TEST(HttpGamesClient, ABoardIsTheBestRowsAndThePlayersNeighboursAndOfflineTheLas
     EXPECT_TRUE(absent.page.around.empty());
     EXPECT_EQ(absent.page.top.size(), 3u);
     fake.onBoard = true;
-    Board(client);
+    const BoardOutcome last = Board(client);
 
     loopback.reset();
     BoardOutcome offline = Board(client);
@@ -571,7 +571,8 @@ TEST(HttpGamesClient, ABoardIsTheBestRowsAndThePlayersNeighboursAndOfflineTheLas
     ASSERT_EQ(SignIn(restarted).ok, true);
     BoardOutcome fromSave = Board(restarted);
     EXPECT_TRUE(fromSave.page.stale);
-    EXPECT_EQ(fromSave.page.fetchedAt, fresh.page.fetchedAt);
+    // The page kept is the last one fetched, with the second it came.
+    EXPECT_EQ(fromSave.page.fetchedAt, last.page.fetchedAt);
     EXPECT_EQ(Rows(fromSave.page.around), Rows(fresh.page.around));
 }
 
