@@ -304,7 +304,7 @@ Expected<Replay> ReplayCodec::Parse(std::string_view payload) {
                         r.format, Replay::kFormat)};
     if (r.format != Replay::kFormat)
         return Failure{
-            fmt::format("unknown format {} (this build reads 1 to {})", r.format, Replay::kFormat)};
+            fmt::format("unknown format {} (this build reads {})", r.format, Replay::kFormat)};
     if (!in.Text(r.build, Replay::kMaxText)) return cut();
     int64_t burstStart = 0, burstAdding = 0, loads = 0;
     uint64_t loadout = 0;
