@@ -163,6 +163,7 @@ TEST_P(VerifyTest, ARunNoHonestClientSendsIsRefusedWithItsReason) {
                     r.loadout.push_back({"EzSpeed", ValueKind::Real, 0, 2.0f, {}});
                 }),
          "a daily run has no upgrade"},
+        {"a free run on a daily board", today, 0, ShortRun(), "a free run"},
         {"an upgrade over its maximum", "alltime", 0,
          Edited(ShortRun(),
                 [](Replay& r) {

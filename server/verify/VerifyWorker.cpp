@@ -50,7 +50,10 @@ VerifyWorker::Step VerifyWorker::RunOnce() {
     const std::optional<Board> board = Board::Parse(job.board);
 
     const auto started = std::chrono::steady_clock::now();
-    VerifyRequest request{job.replay, job.claimedLevel, board && board->daily()};
+    const bool daily = board && board->daily();
+    // "daily-" and the day.
+    const std::string_view day = daily ? std::string_view(job.board).substr(6) : std::string_view();
+    VerifyRequest request{job.replay, job.claimedLevel, daily, day};
     const VerifyResult result = verifier_.Verify(request);
     JobVerdict verdict{
         result.verified, result.level, result.reason,

@@ -30,6 +30,11 @@ VerifyResult ReplayVerifier::Verify(const VerifyRequest& request) const {
         return Refused(fmt::format("unknown content {:016x}", replay.contentHash));
     if (const Status possible = Loadout::Check(replay.loadout, *content_, request.daily); !possible)
         return Refused("impossible loadout: " + possible.error());
+    if (request.daily && replay.daily != request.day)
+        return Refused(replay.daily.empty()
+                           ? fmt::format("not the daily run of {}: a free run", request.day)
+                           : fmt::format("not the daily run of {}: the run of {}", request.day,
+                                         replay.daily));
     if (replay.frames.empty()) return Refused("malformed: no frame");
 
     ReplayPlayer player(replay, *content_);

@@ -17,6 +17,9 @@ struct VerifyRequest {
     int claimedLevel = 0;
     /// A daily board's run: no upgrade and no gadget.
     bool daily = false;
+    /// With `daily`: the board's day ("YYYY-MM-DD"), which must be the day the run was played
+    /// for, since the day's seed is what makes the board the same for everyone.
+    std::string_view day{};
 };
 
 struct VerifyResult {

@@ -490,8 +490,10 @@ TEST(ReplayVerifier, AnHonestRunIsVerifiedAtTheLevelItReached) {
     EXPECT_EQ(r.level, HonestRun().level);
     EXPECT_EQ(r.frames, Decoded(HonestRun().bytes).frames.size());
     EXPECT_GT(r.seconds, 1.0);
-    // A fresh save is the daily loadout too.
-    EXPECT_TRUE(verifier.Verify({HonestRun().bytes, 1, true}).verified);
+    // A free run is no day's run, whatever its loadout.
+    const VerifyResult free = verifier.Verify({HonestRun().bytes, 1, true, "2027-01-02"});
+    EXPECT_NE(free.reason.find("not the daily run of 2027-01-02: a free run"), std::string::npos)
+        << free.reason;
 }
 
 TEST(ReplayVerifier, WhatNoHonestClientSendsIsRefusedWithItsReason) {
@@ -570,6 +572,8 @@ TEST(ReplayVerifier, WhatNoHonestClientSendsIsRefusedWithItsReason) {
              r.loadout.push_back({"EzSpeed", ValueKind::Real, 0, 2.0f, {}});
          }),
          1, true, "a daily run has no upgrade"},
+        {"another day's daily run", edited([](Replay& r) { r.daily = "2027-01-01"; }), 1, true,
+         "not the daily run of : the run of 2027-01-01"},
         {"a forged level", good, HonestRun().level + 1, false, "claimed level"},
     };
     const ReplayVerifier verifier(SharedContentPtr());
