@@ -441,6 +441,7 @@ int RunScreenshot(Engine& engine, FrameLoop& loop, Drivers& drivers, const Optio
         return 1;
     }
     SdlRenderer renderer(surface.renderer());
+    renderer.SetFrameSurface(surface.surface());
     if (!renderer.status()) {
         std::fprintf(stderr, "orbfling: %s\n", renderer.status().error().c_str());
         return 1;

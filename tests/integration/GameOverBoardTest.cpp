@@ -22,8 +22,7 @@
 #include "platform/ui/UiSystem.h"
 #include "services/Ads.h"
 #include "support/GameSession.h"
-#include "support/ToneLibrary.h"
-#include "ui/AudioManager.h"
+#include "support/SoundProbe.h"
 #include "ui/BoardMoment.h"
 #include "ui/MoneyRoll.h"
 #include "ui/UiManager.h"
@@ -102,18 +101,8 @@ float StepUntilReload(GameSession& g) {
     return static_cast<float>(g.t.time().time() - from);
 }
 
-/// Every sound a steady tone, so what plays can be heard.
-ToneLibrary& Tones() {
-    static ToneLibrary tones;
-    return tones;
-}
-
-bool Playing(std::string_view sound) {
-    for (Sounds& s : AudioManager::instance->sounds)
-        if (s.name == sound) return s.sorce->isPlaying();
-    ADD_FAILURE() << "no sound " << sound;
-    return false;
-}
+using sound_probe::Playing;
+using sound_probe::Tones;
 
 }  // namespace
 

@@ -20,7 +20,7 @@
 #include "stores/UpgradeHandler.h"
 #include "stores/UpgradeManager.h"
 #include "support/GameSession.h"
-#include "support/ToneLibrary.h"
+#include "support/SoundProbe.h"
 #include "ui/AudioManager.h"
 #include "ui/MoneyRoll.h"
 #include "ui/UiManager.h"
@@ -36,16 +36,8 @@ struct StoreSession : GameSession {
     }
 
     /// Every sound a steady tone, so what plays can be heard.
-    static ToneLibrary& Tones() {
-        static ToneLibrary tones;
-        return tones;
-    }
-    bool Playing(std::string_view sound) {
-        for (Sounds& s : AudioManager::instance->sounds)
-            if (s.name == sound) return s.sorce->isPlaying();
-        ADD_FAILURE() << "no sound " << sound;
-        return false;
-    }
+    static ToneLibrary& Tones() { return sound_probe::Tones(); }
+    bool Playing(std::string_view sound) { return sound_probe::Playing(sound); }
 
     UiManager& ui() { return *UiManager::instance; }
     KeyValueStore& store() { return t.store(); }

@@ -54,7 +54,7 @@ TEST(SqliteRunQueue, RunsGoWithTheFramesCommitAndLeaveOnlyWhenRemoved) {
 }
 
 TEST(SqliteRunQueue, FiftyRunsWaitAtMostTheOldestGoingWithALine) {
-    SKIP_IN_BROWSER_BUILD("cannot capture stderr");
+    SKIP_IN_BROWSER_BUILD("cannot capture its own stderr");
     TempDir dir;
     SqliteStore store(dir / "save.db");
     {
