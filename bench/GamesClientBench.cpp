@@ -2,11 +2,7 @@
 // the device's client (0), with the server's client while its request hangs on a server that
 // never answers (1), and while runs wait out their backoff on a server that is down (2). Heap
 // allocations per frame, frames per second and the worst frame, as GameFrameBench counts them.
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,34 +13,11 @@
 #include "platform/services/HttpGamesClient.h"
 #include "support/AllocationCounter.h"
 #include "support/GameSession.h"
+#include "support/SilentServer.h"
 
 namespace {
 
-/// A loopback socket that listens and never accepts: a request to it waits for its timeout.
-class Silent {
-  public:
-    Silent() {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(fd_, 8);
-        socklen_t size = sizeof address;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
-    }
-    ~Silent() { close(fd_); }
-    Silent(const Silent&) = delete;
-    Silent& operator=(const Silent&) = delete;
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
-  private:
-    int fd_ = -1;
-    int port_ = 0;
-};
-
-std::unique_ptr<GamesClient> Client(int kind, const Silent& silent) {
+std::unique_ptr<GamesClient> Client(int kind, const SilentServer& silent) {
     if (kind == 0) return nullptr;
     auto runs = std::make_unique<RunQueue>();
     auto client = std::make_unique<HttpGamesClient>(HttpGamesClientDef{
@@ -62,7 +35,7 @@ std::unique_ptr<GamesClient> Client(int kind, const Silent& silent) {
 }
 
 void BM_GameFrameWithGamesClient(benchmark::State& state) {
-    const Silent silent;
+    const SilentServer silent;
     TestEngine::Clients clients;
     clients.games = Client(static_cast<int>(state.range(0)), silent);
     GameSession g(nullptr, 7, GameSession::SharedContent(), nullptr, std::move(clients));

@@ -22,6 +22,7 @@
 #include "platform/storage/SqliteRunQueue.h"
 #include "platform/storage/SqliteStore.h"
 #include "support/BrowserBuild.h"
+#include "support/SilentServer.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -46,28 +47,6 @@ class Loopback {
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;
-};
-
-/// A socket that listens and never accepts: the kernel takes the connection, nobody answers.
-class Silent {
-  public:
-    Silent() {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(fd_, 8);
-        socklen_t size = sizeof address;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
-    }
-    ~Silent() { close(fd_); }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
-  private:
-    int fd_ = -1;
-    int port_ = 0;
 };
 
 /// Ticks as a frame would until nothing is outstanding (bounded), returning the frames ticked.
@@ -262,7 +241,7 @@ TEST(HttpGamesClient, SignInFailsInWordsWhenTheServerIsDownOrAnswersNonsense) {
 }
 
 TEST(HttpGamesClient, FramesRunOnWhileTheServerNeverAnswersAndTheWaitEndsAsATimeout) {
-    Silent silent;
+    SilentServer silent;
     HttpGamesClient client({.server = silent.url(), .token = "t", .timeoutSeconds = 1});
     ASSERT_EQ(SignIn(client).ok, true);
     Outcome reported;
@@ -279,7 +258,7 @@ TEST(HttpGamesClient, FramesRunOnWhileTheServerNeverAnswersAndTheWaitEndsAsATime
 }
 
 TEST(HttpGamesClient, GoingAwayWithARequestOutstandingEndsAtOnce) {
-    Silent silent;
+    SilentServer silent;
     auto client = std::make_unique<HttpGamesClient>(
         HttpGamesClientDef{.server = silent.url(), .token = "t", .timeoutSeconds = 600});
     SignIn(*client);
@@ -296,18 +275,9 @@ namespace {
 class HangsUp {
   public:
     HangsUp() {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(fd_, 8);
-        socklen_t size = sizeof address;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
         thread_ = std::thread([this] {
             for (int connection = 0; connection < 16; ++connection) {
-                const int client = accept(fd_, nullptr, nullptr);
+                const int client = accept(listener_.fd(), nullptr, nullptr);
                 if (client < 0) return;
                 char request[4096];
                 (void)!read(client, request, sizeof request);
@@ -318,15 +288,13 @@ class HangsUp {
         });
     }
     ~HangsUp() {
-        shutdown(fd_, SHUT_RDWR);
-        close(fd_);
+        shutdown(listener_.fd(), SHUT_RDWR);
         thread_.join();
     }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string url() const { return listener_.url(); }
 
   private:
-    int fd_ = -1;
-    int port_ = 0;
+    SilentServer listener_;
     std::thread thread_;
 };
 
@@ -791,7 +759,7 @@ TEST(HttpGamesClient, ARunKilledBeforeTheServerAnsweredIsSentAtTheNextStart) {
     if (child == 0) {
         // The game over's frame: the best level and its run go in one commit, and the server
         // never answers before the process dies.
-        Silent silent;
+        SilentServer silent;
         SqliteStore store(save);
         HttpGamesClient client({.server = silent.url(),
                                 .token = "tk",
