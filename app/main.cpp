@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "art/GameShapes.h"
@@ -371,6 +372,20 @@ int Finish(Engine& engine, const FrameLoop& loop, const Drivers& drivers, const 
 
 // [SECTION] Loops
 
+/// A headless session's last run may still be on its way to the games server: its answers are
+/// waited for a few seconds, so that a scripted session ends with the server's word. The run
+/// stays in the save until the server has it, so a session that stops sooner loses nothing.
+void AwaitGamesServer(Engine& engine) {
+    auto* client = dynamic_cast<HttpGamesClient*>(&engine.games());
+    if (!client) return;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (client->busy() && std::chrono::steady_clock::now() < giveUp && !g_stop) {
+        client->Tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    engine.store().Commit();
+}
+
 int RunHeadless(Engine& engine, FrameLoop& loop, Drivers& drivers, const Options& options) {
     // frames 0 runs until a signal asks to stop.
     while ((options.frames == 0 || loop.frame() < static_cast<uint64_t>(options.frames)) &&
@@ -379,6 +394,7 @@ int RunHeadless(Engine& engine, FrameLoop& loop, Drivers& drivers, const Options
         loop.Tick(kFixedFrame);
         drivers.AfterFrame(engine, loop, options);
     }
+    AwaitGamesServer(engine);
     return Finish(engine, loop, drivers, options, drivers.FinishRecording() ? 0 : 1);
 }
 
@@ -413,6 +429,7 @@ int RunAutoplaySummary(Engine& engine, FrameLoop& loop, Drivers& drivers, const 
                 store.GetInt("Level"), store.GetInt("OrbsHit") - orbsBefore,
                 static_cast<double>(store.GetFloat("Currency") - moneyBefore),
                 static_cast<double>(store.GetFloat("Currency")));
+    AwaitGamesServer(engine);
     return Finish(engine, loop, drivers, options, 0);
 }
 
@@ -424,6 +441,7 @@ int RunScreenshot(Engine& engine, FrameLoop& loop, Drivers& drivers, const Optio
         return 1;
     }
     SdlRenderer renderer(surface.renderer());
+    renderer.SetFrameSurface(surface.surface());
     if (!renderer.status()) {
         std::fprintf(stderr, "orbfling: %s\n", renderer.status().error().c_str());
         return 1;

@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "common/SaveKeys.h"
 #include "content/Content.h"
+#include "content/ServicesReader.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FrameGovernor.h"
 #include "platform/engine/FrameLoop.h"
@@ -16,7 +18,11 @@
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/services/HttpGamesClient.h"
+#include "platform/services/LocalGamesClient.h"
 #include "platform/storage/SaveMirror.h"
+#include "platform/storage/SqliteRunQueue.h"
+#include "platform/storage/SqliteScoreTable.h"
 #include "platform/storage/SqliteStore.h"
 #include "platform/web/IdbfsSync.h"
 #include "platform/web/WebHaptics.h"
@@ -101,9 +107,70 @@ EM_JS(void, orbfling_page_save_released, (), {
 // The screen's own pixels per point: the governor's ceiling. SDL reads the page's choice.
 EM_JS(float, orbfling_device_density, (), { return window.devicePixelRatio || 1; });
 
+// The page's own "server" parameter (?server=http://host:port), copied into `out` (of `size`
+// bytes) when it fits; its length in bytes, 0 when there is none.
+EM_JS(int, orbfling_page_server, (char* out, int size), {
+    var value = new URLSearchParams(location.search).get("server") || "";
+    var length = lengthBytesUTF8(value);
+    if (out && length < size) stringToUTF8(value, out, size);
+    return length;
+});
+
 void Fail(const std::string& message) {
     std::fprintf(stderr, "orbfling: %s\n", message.c_str());
     orbfling_page_failed(message.c_str());
+}
+
+/// The games server the page names, or empty. An address no server could have is left out
+/// with a line saying why: the scores then go where services.json says.
+std::string PageServer() {
+    const int length = orbfling_page_server(nullptr, 0);
+    if (length <= 0) return {};
+    std::string server(static_cast<size_t>(length) + 1, '\0');
+    orbfling_page_server(server.data(), length + 1);
+    server.resize(static_cast<size_t>(length));
+    if (const std::string problem = ServicesReader::ServerProblem(server); !problem.empty()) {
+        std::fprintf(stderr, "orbfling: the page's server parameter is left out: %s\n",
+                     problem.c_str());
+        return {};
+    }
+    return server;
+}
+
+/// The games service: the server the page or services.json names, else the device's own
+/// leaderboard in the save (as the desktop keeps it).
+std::unique_ptr<GamesClient> MakeGamesClient(const ServiceSettings& services, SqliteStore& save) {
+    const std::string named = PageServer();
+    const std::string& server = named.empty() ? services.server : named;
+    if (server.empty()) {
+        return std::make_unique<LocalGamesClient>(
+            LocalGamesClientDef{.scores = std::make_unique<SqliteScoreTable>(save)});
+    }
+    HttpGamesClientDef def;
+    def.server = server;
+    def.boards = {{services.leaderboard_highest_level, "alltime"}};
+    // Any page can be opened with any server named, so a kept token goes only to the server
+    // that gave it. A player kept for another server stays kept, with its name, its waiting
+    // runs and its boards: this server gets a player for the visit only (all in memory), and
+    // following a link never costs the player their place on the boards.
+    const std::string token(save.GetString(SaveKeys::GamesToken));
+    if (!token.empty() && save.GetString(SaveKeys::GamesServer) != server)
+        return std::make_unique<HttpGamesClient>(std::move(def));
+    def.token = token;
+    // All committed with the frame's other writes: the next visit is the same player.
+    def.keepToken = [&save, server](const std::string& kept) {
+        save.SetString(SaveKeys::GamesToken, kept);
+        save.SetString(SaveKeys::GamesServer, server);
+    };
+    def.name = save.GetString(SaveKeys::GamesName);
+    def.keepName = [&save](const std::string& name) { save.SetString(SaveKeys::GamesName, name); };
+    // A run reported at a game over waits in the save, committed with that frame.
+    def.runs = std::make_unique<SqliteRunQueue>(save);
+    def.pages = save.GetString(SaveKeys::GamesBoards);
+    def.keepPages = [&save](const std::string& pages) {
+        save.SetString(SaveKeys::GamesBoards, pages);
+    };
+    return std::make_unique<HttpGamesClient>(std::move(def));
 }
 
 void UpdatePause(Session& s) {
@@ -202,6 +269,8 @@ void Start(std::shared_ptr<const Content> content, bool savesLoaded, const std::
     EngineConfig config;
     auto store = std::make_unique<SqliteStore>(kSavePath);
     s.store = store.get();
+    // The engine owns both; the store outlives the games client, whose scores it commits.
+    config.games = MakeGamesClient(s.content->services, *store);
     config.store = std::move(store);
     if (WebHaptics::Available()) config.haptics = std::make_unique<WebHaptics>();
     auto input = std::make_unique<SdlInput>();

@@ -66,6 +66,7 @@ struct Session {
         } else {
             surface = std::make_unique<SdlOffscreen>(g_width, g_height);
             renderer = std::make_unique<SdlRenderer>(surface->renderer());
+            renderer->SetFrameSurface(surface->surface());
         }
         if ((surface && !surface->status()) || !renderer->status()) {
             std::fprintf(stderr, "RenderBench: %s%s\n",

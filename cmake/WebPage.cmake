@@ -65,4 +65,13 @@ if(ORBFLING_TESTS)
     RUNTIME_OUTPUT_DIRECTORY ${ORBFLING_PAGE_DIR})
   target_link_options(heavy_field_page PRIVATE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
     -sMINIFY_HTML=0 "SHELL:--preload-file ${ORBFLING_FONT}@${ORBFLING_FONT}")
+
+  # The games client over fetch against servers the smoke test starts: checks/games.html,
+  # beside the page (not in it: nothing of it is deployed).
+  add_executable(games_server_page tests/web/GamesServerPage.cpp)
+  target_link_libraries(games_server_page PRIVATE orbfling_platform nlohmann_json::nlohmann_json
+    orbfling_warnings)
+  set_target_properties(games_server_page PROPERTIES OUTPUT_NAME games SUFFIX ".html"
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/checks)
+  target_link_options(games_server_page PRIVATE -sENVIRONMENT=web -sMINIFY_HTML=0)
 endif()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Tests the browser build: the engine's test suite under Node on the WebAssembly build (ctest),
-# then the page's smoke test in headless Chromium as a phone with touch. Builds first (an
-# up-to-date build costs seconds); ends with the two runners' summary lines.
+# then the page's smoke test in headless Chromium as a phone with touch, against a local
+# orbfling-server (the native build's, or $ORBFLING_SERVER). Builds first (an up-to-date build
+# costs seconds); ends with the two runners' summary lines.
 #
 # Usage: scripts/web-test.sh [SCREENSHOT_DIR]   (screenshots of the page, default build/web/shots)
 set -euo pipefail
@@ -33,6 +34,12 @@ ctest --test-dir "$build" -j "$jobs" --output-on-failure 2>&1 | tee "$unit_log"
 unit=${PIPESTATUS[0]}
 echo "web-test: the page in headless Chromium"
 smoke_log="$build/smoke.log"
+# The games server the page plays against: the native build's (scripts/test.sh makes it).
+if [ -z "${ORBFLING_SERVER:-}" ]; then
+  for candidate in "$root/build/debug/server/orbfling-server" "$root/build/release/server/orbfling-server"; do
+    if [ -x "$candidate" ]; then export ORBFLING_SERVER="$candidate"; break; fi
+  done
+fi
 NODE_PATH="$node_dir/node_modules" node "$root/web/smoke-test.cjs" "$build/page" "$shots" 2>&1 |
   tee "$smoke_log"
 smoke=${PIPESTATUS[0]}

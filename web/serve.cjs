@@ -6,7 +6,10 @@
 // with Content-Encoding, as it is.
 // As a command: node web/serve.cjs DIR [PORT]; as a module: serve(dir, port, {onSent}) ->
 // {server, url}, where onSent(path, status, bytes) hears of each response and the bytes it put
-// on the wire (headers and body), for the page's tests.
+// on the wire (headers and body), for the page's tests, and `api` ("http://127.0.0.1:PORT", a
+// games server on this machine) is where /v1/ requests go: the page and the server's API then
+// share one origin, as behind the reverse proxy that serves both. With `cors`, the API answers
+// pages of any origin too (as a games server on an origin of its own would have to).
 'use strict';
 const http = require('http');
 const fs = require('fs');
@@ -40,8 +43,37 @@ function statFile(file) {
   }
 }
 
+// The request passed on to the games server as it came; its answer back as it comes. A server
+// that does not answer in 15 s gets the request cut off (a 504 to the page).
+function forward(api, req, res, cors) {
+  const origin = req.headers.origin;
+  const allowed = cors && origin ? { 'Access-Control-Allow-Origin': origin, Vary: 'Origin' } : {};
+  if (cors && req.method === 'OPTIONS') {
+    res.writeHead(204, { ...allowed, 'Access-Control-Allow-Methods': 'GET, POST, PUT',
+      'Access-Control-Allow-Headers': 'Authorization, Content-Type', 'Access-Control-Max-Age': '600' })
+      .end();
+    return;
+  }
+  const out = http.request({
+    host: api.hostname, port: api.port, method: req.method, path: req.url,
+    headers: { ...req.headers, host: api.host }, timeout: 15000,
+  }, (answer) => {
+    res.writeHead(answer.statusCode, { ...answer.headers, ...allowed });
+    answer.pipe(res);
+  });
+  out.on('timeout', () => out.destroy(new Error('timeout')));
+  out.on('error', () => {
+    if (!res.headersSent) res.writeHead(504).end();
+    else res.destroy();
+  });
+  req.pipe(out);
+}
+
 function serve(dir, port, options = {}) {
   const root = path.resolve(dir);
+  const api = options.api ? new URL(options.api) : null;
+  if (api && !['127.0.0.1', '[::1]', 'localhost'].includes(api.hostname))
+    throw new Error(`serve: the games server must be on this machine, not ${api.hostname}`);
   const server = http.createServer((req, res) => {
     if (options.onSent) {
       res.on('finish', () => {
@@ -49,6 +81,10 @@ function serve(dir, port, options = {}) {
         // The status line and headers as Node wrote them.
         options.onSent(req.url, res.statusCode, Buffer.byteLength(res._header || '') + body);
       });
+    }
+    if (api && req.url.startsWith('/v1/')) {
+      forward(api, req, res, options.cors);
+      return;
     }
     if (req.method !== 'GET' && req.method !== 'HEAD') {
       res.writeHead(405, { Allow: 'GET, HEAD' }).end();

@@ -15,9 +15,11 @@
 // (PAGE_DIR/../page-stage) packed again for the deploy; PYTHON names Debian's python3.)
 'use strict';
 const fs = require('fs');
+const http = require('http');
+const net = require('net');
 const os = require('os');
 const path = require('path');
-const { execFileSync } = require('child_process');
+const { execFileSync, spawn } = require('child_process');
 const { chromium } = require('playwright-core');
 const { serve } = require('./serve.cjs');
 
@@ -418,16 +420,189 @@ async function frameFigures(browser, url, scale) {
     await load(page, cdp, url);
     // Each step down takes a second or two on a slow machine; the first waits for the sounds.
     const rate = await settled(cdp, 8000, 45000);
-    const ms = rate.answers.map((a) => a.ms).sort((a, b) => a - b);
     const frames = Math.max(...rate.answers.map((a) => a.frames));
+    const each = rate.answers.map((a) => `${a.ms.toFixed(1)} (${a.handedMs.toFixed(1)})`);
     console.log(`figure: scale ${scale}: ${rate.fps.toFixed(1)} frames a second at density ` +
-      `${rate.density}; touches answered ${ms.map((m) => m.toFixed(1)).join(', ')} ms after ` +
-      `their events, at most ${frames} frame(s) later`);
+      `${rate.density}; touches answered ${each.join(', ')} ms after their events (in brackets: ` +
+      `before the browser handed them to the page), at most ${frames} frame(s) later`);
     check(rate.answers.length === 5 && frames === 1,
       `at scale ${scale}, every touch is answered in the next frame`,
       JSON.stringify(rate.answers));
   } finally {
     await context.close();
+  }
+}
+
+// [SECTION] The games server
+
+// orbfling-server on this machine, on a SQLite file of its own; resolves { url, stop } once it
+// listens (at most 20 s). stop() ends it (SIGTERM, then SIGKILL after 3 s) and removes its files.
+function startServer(binary) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'orbfling-server-'));
+  const child = spawn(binary, ['--listen', '127.0.0.1:0', '--db', path.join(dir, 'games.db')],
+    { stdio: ['ignore', 'ignore', 'pipe'] });
+  let exited = false;
+  const gone = new Promise((done) => child.once('exit', () => { exited = true; done(); }));
+  const stop = async () => {
+    if (!exited) {
+      child.kill('SIGTERM');
+      const late = setTimeout(() => child.kill('SIGKILL'), 3000);
+      await gone;
+      clearTimeout(late);
+    }
+    fs.rmSync(dir, { recursive: true, force: true });
+  };
+  return new Promise((resolve, reject) => {
+    let said = '';
+    const fail = (why) => { stop().then(() => reject(new Error(`orbfling-server: ${why}`))); };
+    const late = setTimeout(() => fail(`not listening after 20 s: ${said}`), 20000);
+    const early = (code) => { clearTimeout(late); fail(`stopped (${code}): ${said}`); };
+    child.on('error', (e) => { clearTimeout(late); fail(e.message); });
+    child.once('exit', early);
+    child.stderr.on('data', (chunk) => {
+      said += chunk;
+      const m = /listening on 127\.0\.0\.1:(\d+)/.exec(said);
+      if (!m) return;
+      clearTimeout(late);
+      child.off('exit', early);
+      resolve({ url: `http://127.0.0.1:${m[1]}`, stop });
+    });
+  });
+}
+
+// A request to the games server from the test itself (bounded at 5 s); { status, body }.
+function ask(url) {
+  return new Promise((resolve, reject) => {
+    const req = http.get(url, { timeout: 5000 }, (res) => {
+      let body = '';
+      res.on('data', (c) => { body += c; });
+      res.on('end', () => resolve({ status: res.statusCode, body }));
+    });
+    req.on('timeout', () => req.destroy(new Error(`${url}: no answer in 5 s`)));
+    req.on('error', reject);
+  });
+}
+
+// The page names a games server (the one behind its own origin, as a reverse proxy serves them):
+// the game signs a new player in through the browser's fetch, keeps the token in its save,
+// and on the next visit is the same player. A page naming no server's address plays as before.
+async function onlineSession(browser, pageDir) {
+  const binary = process.env.ORBFLING_SERVER;
+  if (!check(binary && fs.existsSync(binary), 'an orbfling-server to play against',
+    `ORBFLING_SERVER=${binary || ''}: build the native game first`)) return;
+  const games = await startServer(binary);
+  const calls = [];
+  let site = null;
+  let other = null;
+  const context = await browser.newContext({
+    viewport: phone, deviceScaleFactor: 1, isMobile: true, hasTouch: true,
+  });
+  try {
+    site = await serve(pageDir, 0, {
+      api: games.url,
+      onSent: (url, status) => { if (url.startsWith('/v1/')) calls.push(`${url} ${status}`); },
+    });
+    const origin = site.url.replace(/\/$/, '');
+    const address = `${site.url}?server=${encodeURIComponent(origin)}`;
+    const { page, cdp, problems } = await phonePage(context);
+    await load(page, cdp, address);
+    const registered = () => calls.filter((c) => c.startsWith('/v1/players ')).length;
+    await poll(async () => registered(), (n) => n > 0, 10000);
+    let s = await until(cdp, (x) => x.store && x.store.GamesServer, 5000);
+    check(registered() === 1 && calls.includes('/v1/players 201'),
+      'named by the page, the games server signs a new player in through fetch', calls.join(', '));
+    check(s.store && s.store.GamesServer && s.store.GamesServer.value === origin &&
+      !('GamesToken' in s.store), 'the token is kept in the save (and out of the state dump)',
+      JSON.stringify(s.store && s.store.GamesServer));
+    await page.waitForTimeout(600);  // the copy to IndexedDB
+    await load(page, cdp, address);
+    await page.waitForTimeout(1500);
+    check(registered() === 1, 'the next visit is the same player: no second sign-up',
+      calls.join(', '));
+    const health = await ask(`${games.url}/v1/health`);
+    check(health.status === 200, 'the server is up throughout', `${health.status} ${health.body}`);
+
+    // Another server named (any link can name one): the kept token is not sent there; that
+    // server gets a player for the visit, and the save keeps its own.
+    other = await serve(pageDir, 0, {
+      api: games.url, cors: true,
+      onSent: (url, status) => { if (url.startsWith('/v1/')) calls.push(`other ${url} ${status}`); },
+    });
+    const elsewhere = other.url.replace(/\/$/, '');
+    await load(page, cdp, `${site.url}?server=${encodeURIComponent(elsewhere)}`);
+    await poll(async () => calls.filter((c) => c.startsWith('other /v1/players ')).length,
+      (n) => n > 0, 10000);
+    await page.waitForTimeout(600);
+    s = await state(cdp);
+    check(calls.includes('other /v1/players 201') &&
+      s.store.GamesServer && s.store.GamesServer.value === origin,
+      'a page naming another server signs up there anew and keeps the first server\'s player',
+      `${calls.join(', ')}; ${JSON.stringify(s.store.GamesServer)}`);
+
+    // A page that names no server's address keeps the scores on the device, saying why.
+    const before = calls.length;
+    const said = [];
+    page.on('console', (m) => said.push(m.text()));
+    await load(page, cdp, `${site.url}?server=${encodeURIComponent('file:///etc/passwd')}`);
+    await page.waitForTimeout(1000);
+    check(calls.length === before && said.some((t) => t.includes('server parameter is left out')),
+      'a server parameter that is no address is left out, with a line saying why',
+      said.join(' | '));
+    check(problems.length === 0, 'no errors on the page', problems.join(' | '));
+
+    await clientChecks(context, path.join(pageDir, '..', 'checks'), games.url);
+  } finally {
+    await context.close();
+    if (site) site.server.close();
+    if (other) other.server.close();
+    await games.stop();
+  }
+}
+
+// The games client's own page (checks/games.html) against the server and three faults: no
+// server at the address, one that takes the connection and never answers, one answering 500
+// with garbage. Each fault's server lives only for this check.
+async function clientChecks(context, checksDir, gamesUrl) {
+  const held = [];
+  const silent = net.createServer((socket) => { held.push(socket); });
+  const broken = http.createServer((req, res) => {
+    req.resume();
+    res.writeHead(500, { 'Content-Type': 'text/plain' }).end('<html>oops');
+  });
+  const listen = (server) => new Promise((done) => server.listen(0, '127.0.0.1', done));
+  await Promise.all([listen(silent), listen(broken)]);
+  const closed = net.createServer();
+  await listen(closed);
+  const deadPort = closed.address().port;
+  await new Promise((done) => closed.close(done));
+  const sites = [];
+  try {
+    // The live server behind the page's own origin, the broken one behind another that lets
+    // the page read its answers; the others as they are.
+    sites.push(await serve(checksDir, 0, { api: gamesUrl }));
+    sites.push(await serve(checksDir, 0, { api: `http://127.0.0.1:${broken.address().port}`,
+      cors: true }));
+    const origin = (site) => site.url.replace(/\/$/, '');
+    const query = new URLSearchParams({
+      server: origin(sites[0]), broken: origin(sites[1]),
+      dead: `http://127.0.0.1:${deadPort}`, silent: `http://127.0.0.1:${silent.address().port}`,
+    });
+    const page = await context.newPage();
+    await page.goto(`${sites[0].url}games.html?${query}`);
+    const found = await page.waitForFunction(() => window.gamesChecks, null, { timeout: 60000 })
+      .then((h) => h.jsonValue(), () => null);
+    check(found && found.length === 7, 'the games client\'s page runs all its checks',
+      JSON.stringify(found));
+    for (const c of found || []) {
+      check(c.ok, `in the browser, ${c.name}`, c.detail);
+      if (c.detail) console.log(`figure: ${c.name}: ${c.detail}`);
+    }
+    await page.close();
+  } finally {
+    for (const site of sites) site.server.close();
+    for (const socket of held) socket.destroy();
+    silent.close();
+    broken.close();
   }
 }
 
@@ -466,6 +641,7 @@ async function main() {
   });
   try {
     await phoneSession(browser, url, stage, served);
+    await onlineSession(browser, pageDir);
     await frameFigures(browser, url, 3);
     await frameFigures(browser, url, 1);
     await slowLine(browser, url);

@@ -77,16 +77,23 @@ class Session : public std::enable_shared_from_this<Session> {
             [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnHeader(ec); });
     }
 
-    void OnHeader(beast::error_code ec) {
-        if (ec) return Failed(ec, true);
-        // A run's score comes with its replay: that one route takes a larger body.
+    // A run's score comes with its replay: that one route takes a larger body.
+    std::size_t RouteBodyLimit() const {
         const auto& header = parser_->get();
-        bodyLimit_ =
-            Api::TakesReplay(
-                std::string_view(header.method_string().data(), header.method_string().size()),
-                std::string_view(header.target().data(), header.target().size()))
-                ? server_.options.replayBodyLimit
-                : server_.options.bodyLimit;
+        return Api::TakesReplay(
+                   std::string_view(header.method_string().data(), header.method_string().size()),
+                   std::string_view(header.target().data(), header.target().size()))
+                   ? server_.options.replayBodyLimit
+                   : server_.options.bodyLimit;
+    }
+
+    void OnHeader(beast::error_code ec) {
+        if (ec) {
+            // A declared length over even the larger limit stops the headers: name the route's.
+            if (ec == http::error::body_limit) bodyLimit_ = RouteBodyLimit();
+            return Failed(ec, true);
+        }
+        bodyLimit_ = RouteBodyLimit();
         // A declared length is checked against the limit with the headers; the route's own
         // limit is known only now.
         if (auto length = parser_->content_length(); length && *length > bodyLimit_)

@@ -546,32 +546,32 @@ constexpr size_t kMaxBatch = 256;
 
 }  // namespace
 
-struct SqliteStorage::PendingScore {
-    const ScoreSubmission& score;
-    std::optional<Stored<SubmitOutcome>> result;
+// One write waiting for the next group commit: `apply` runs inside the batch's transaction and
+// keeps its own outcome; `failure` is set when the batch did not commit.
+struct SqliteStorage::PendingWrite {
+    std::function<void(Connection&)> apply;
+    std::optional<StorageFailure> failure;
+    bool done = false;
 };
 
-void SqliteStorage::CommitBatch(const std::vector<PendingScore*>& batch) {
-    std::vector<SubmitOutcome> outcomes;
-    Stored<Done> done = Run<Done>("submit scores", [&](Connection& c) -> Stored<Done> {
+void SqliteStorage::CommitBatch(const std::vector<PendingWrite*>& batch) {
+    Stored<Done> done = Run<Done>("commit a batch of writes", [&](Connection& c) -> Stored<Done> {
         Transaction transaction(c, true);
-        for (PendingScore* pending : batch) outcomes.push_back(ApplyScore(c, pending->score));
+        for (PendingWrite* pending : batch) pending->apply(c);
         transaction.Commit();
         return Done{};
     });
-    for (size_t i = 0; i < batch.size(); ++i) {
-        if (done.ok())
-            batch[i]->result = Stored<SubmitOutcome>(outcomes[i]);
-        else
-            batch[i]->result = Stored<SubmitOutcome>(done.failure());
+    for (PendingWrite* pending : batch) {
+        if (!done.ok()) pending->failure = done.failure();
+        pending->done = true;
     }
 }
 
-Stored<SubmitOutcome> SqliteStorage::SubmitScore(const ScoreSubmission& score) {
-    PendingScore mine{score, std::nullopt};
+Stored<Done> SqliteStorage::Batched(std::function<void(Connection&)> apply) {
+    PendingWrite mine{std::move(apply), std::nullopt, false};
     std::unique_lock lock(batchMutex_);
     queued_.push_back(&mine);
-    while (!mine.result) {
+    while (!mine.done) {
         if (committing_) {
             batchDone_.wait(lock);
             continue;
@@ -579,7 +579,7 @@ Stored<SubmitOutcome> SqliteStorage::SubmitScore(const ScoreSubmission& score) {
         // No commit under way: this thread commits everything queued, its own included.
         committing_ = true;
         size_t take = std::min(queued_.size(), kMaxBatch);
-        std::vector<PendingScore*> batch(queued_.begin(),
+        std::vector<PendingWrite*> batch(queued_.begin(),
                                          queued_.begin() + static_cast<std::ptrdiff_t>(take));
         queued_.erase(queued_.begin(), queued_.begin() + static_cast<std::ptrdiff_t>(take));
         lock.unlock();
@@ -588,7 +588,15 @@ Stored<SubmitOutcome> SqliteStorage::SubmitScore(const ScoreSubmission& score) {
         committing_ = false;
         batchDone_.notify_all();
     }
-    return std::move(*mine.result);
+    if (mine.failure) return *mine.failure;
+    return Done{};
+}
+
+Stored<SubmitOutcome> SqliteStorage::SubmitScore(const ScoreSubmission& score) {
+    SubmitOutcome outcome;
+    Stored<Done> done = Batched([&](Connection& c) { outcome = ApplyScore(c, score); });
+    if (!done.ok()) return done.failure();
+    return outcome;
 }
 
 namespace {
@@ -699,8 +707,9 @@ const std::string kGaveUp =
 }  // namespace
 
 Stored<EnqueueOutcome> SqliteStorage::Enqueue(const RunSubmission& run) {
-    return Run<EnqueueOutcome>("queue a run", [&](Connection& c) -> Stored<EnqueueOutcome> {
-        Transaction transaction(c, true);
+    EnqueueOutcome outcome;
+    // Runs arriving together share one commit, as scores do.
+    Stored<Done> done = Batched([&](Connection& c) {
         {
             Query owner(c, kReplayOwner);
             owner.Bind(run.replayHash);
@@ -711,14 +720,13 @@ Stored<EnqueueOutcome> SqliteStorage::Enqueue(const RunSubmission& run) {
                     .BindBlob(run.replay)
                     .Run();
             } else if (owner.Int(0) != run.playerId) {
-                return EnqueueOutcome{EnqueueOutcome::Kind::TakenByAnother, {}};
+                outcome.kind = EnqueueOutcome::Kind::TakenByAnother;
+                return;
             }
         }
-        EnqueueOutcome outcome;
         outcome.submission.board = run.board;
         outcome.submission.playerId = run.playerId;
         outcome.submission.claimedLevel = run.claimedLevel;
-        bool inserted = false;
         {
             Query insert(c, kInsertSubmission);
             insert.Bind(run.board)
@@ -727,21 +735,19 @@ Stored<EnqueueOutcome> SqliteStorage::Enqueue(const RunSubmission& run) {
                 .Bind(run.replayHash)
                 .Bind(run.atMs);
             if (insert.Step()) {
-                inserted = true;
                 outcome.submission.id = insert.Int(0);
+                return;
             }
         }
-        if (!inserted) {
-            Query existing(c, kSubmissionByReplay);
-            existing.Bind(run.board).Bind(run.replayHash);
-            if (!existing.Step())
-                throw SqliteError{SQLITE_INTERNAL, "a submission vanished while it was read"};
-            outcome.kind = EnqueueOutcome::Kind::Resubmitted;
-            outcome.submission = ReadSubmission(existing);
-        }
-        transaction.Commit();
-        return outcome;
+        Query existing(c, kSubmissionByReplay);
+        existing.Bind(run.board).Bind(run.replayHash);
+        if (!existing.Step())
+            throw SqliteError{SQLITE_INTERNAL, "a submission vanished while it was read"};
+        outcome.kind = EnqueueOutcome::Kind::Resubmitted;
+        outcome.submission = ReadSubmission(existing);
     });
+    if (!done.ok()) return done.failure();
+    return outcome;
 }
 
 Stored<std::optional<SubmissionRecord>> SqliteStorage::FindSubmission(int64_t id) {

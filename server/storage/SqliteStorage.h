@@ -3,6 +3,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -42,10 +43,12 @@ class SqliteStorage final : public Storage {
     struct Connection;
 
   private:
-    struct PendingScore;
+    struct PendingWrite;
     SqliteStorage(std::string path, int connections);
+    /// Runs `apply` in the next group commit; the failure when that commit failed.
+    Stored<Done> Batched(std::function<void(Connection&)> apply);
     /// Applies the batch in one transaction; each gets its outcome, or all the failure.
-    void CommitBatch(const std::vector<PendingScore*>& batch);
+    void CommitBatch(const std::vector<PendingWrite*>& batch);
     class Lease;
     template <class T, class Body>
     Stored<T> Run(const char* what, Body&& body);
@@ -56,7 +59,7 @@ class SqliteStorage final : public Storage {
     // together in the next, so one fsync answers many.
     std::mutex batchMutex_;
     std::condition_variable batchDone_;
-    std::vector<PendingScore*> queued_;
+    std::vector<PendingWrite*> queued_;
     bool committing_ = false;
 };
 

@@ -10,6 +10,7 @@
 
 #include "platform/services/HttpGamesClient.h"
 #include "support/RawClient.h"
+#include "support/RecordedRun.h"
 #include "support/ServerProcess.h"
 #include "support/TestDatabases.h"
 
@@ -100,4 +101,42 @@ TEST(GameClient, AfterTheServersDatabaseIsResetTheKeptTokenIsReplacedAndTheScore
     const std::string outcome = Report(client, 4);
     EXPECT_TRUE(RefusedForWantOfAReplay(outcome)) << outcome;
     EXPECT_NE(token, old);
+}
+
+// The whole path of a run: the game records it, the client reports it, the server's verifier
+// plays it again, the client hears it was verified, and anyone can watch it back.
+TEST(GameClient, ARecordedRunIsVerifiedByTheServerAndWatchedBack) {
+    const std::string run = server::test::RecordRun(30);
+    ASSERT_FALSE(run.empty());
+    TestDatabase database(Backend::Sqlite);
+    ServerProcess server({"--db", database.db(), "--verifiers", "1"});
+    ASSERT_NE(server.port(), 0) << server.log();
+    HttpGamesClient client({.server = "http://127.0.0.1:" + std::to_string(server.port()),
+                            .boards = {{"CgkIorbflingEAIQAQ", "alltime"}},
+                            .pollFirstMs = 50,
+                            .pollMaxMs = 200});
+    ASSERT_EQ(SignIn(client), true) << server.log();
+
+    std::string outcome = "no answer";
+    client.ReportRun(1, "CgkIorbflingEAIQAQ", run,
+                     [&](bool ok, const std::string& reason) { outcome = ok ? "ok" : reason; });
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (outcome == "no answer" && std::chrono::steady_clock::now() < giveUp) {
+        client.Tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(outcome, "ok") << server.log();
+
+    const json top = Top(server.port());
+    ASSERT_EQ(top["entries"].size(), 1u) << top;
+    EXPECT_EQ(top["entries"][0]["level"], 1);
+    EXPECT_EQ(top["entries"][0]["verified"], true);
+    std::string watched;
+    client.LoadReplay("CgkIorbflingEAIQAQ",
+                      std::to_string(top["entries"][0]["player_id"].get<int64_t>()),
+                      [&](bool ok, const std::string& replay, const std::string& reason) {
+                          watched = ok ? replay : "failed: " + reason;
+                      });
+    Settle(client);
+    EXPECT_EQ(watched, run);
 }

@@ -6,10 +6,8 @@
 #include <sys/wait.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
@@ -18,6 +16,7 @@
 #include "platform/core/Base64.h"
 #include "session/Replay.h"
 #include "support/RawClient.h"
+#include "support/RecordedRun.h"
 #include "support/ServerProcess.h"
 #include "support/TestDatabases.h"
 
@@ -26,26 +25,6 @@ namespace {
 
 using nlohmann::json;
 using namespace std::chrono_literals;
-
-// A run the game records from an input script: the start screen for `idle` frames, then one
-// fling into the right-hand wall, which ends it.
-std::string RecordRun(int idle) {
-    const std::filesystem::path folder = ScratchFolder("orbfling-verify-run");
-    const std::filesystem::path script = folder / "input.txt", replay = folder / "run.ofr";
-    std::ofstream(script) << fmt::format("{} press 270 480\n{} move 530 480\n{} release 530 480\n",
-                                         idle, idle + 1, idle + 5);
-    const std::string command = fmt::format(
-        "'{}' --headless --input '{}' --record '{}' --save '{}' --frames {} >/dev/null 2>&1",
-        ORBFLING_GAME_BINARY, script.string(), replay.string(), (folder / "save.db").string(),
-        idle + 200);
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    std::ifstream in(replay, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    EXPECT_FALSE(bytes.empty()) << "the game recorded no run";
-    return bytes;
-}
 
 const std::string& ShortRun() {
     static const std::string run = RecordRun(30);

@@ -37,6 +37,9 @@ inline constexpr std::string_view SavedPlayerColour_B = "SavedPlayerColour_B";
 inline constexpr std::string_view PlayerShape = "PlayerShape";
 // The games server's token of this player: a secret, left out of state dumps.
 inline constexpr std::string_view GamesToken = "GamesToken";
+// The games server that gave that token (in the browser, where the page may name any server):
+// the token goes to no other.
+inline constexpr std::string_view GamesServer = "GamesServer";
 // The player's name on the games server's boards, and the last page fetched of each board (to
 // show offline): the service's, not the run's, so left out of state dumps too.
 inline constexpr std::string_view GamesName = "GamesName";
@@ -81,6 +84,7 @@ inline constexpr std::string_view kAll[] = {Level,
                                             SavedPlayerColour_B,
                                             PlayerShape,
                                             GamesToken,
+                                            GamesServer,
                                             GamesName,
                                             GamesBoards,
                                             DailyDate,

@@ -63,8 +63,11 @@ std::vector<std::string> Loadout::StateKeys(const Content& content) {
     std::vector<std::string> keys;
     const std::vector<std::string> run = Keys(content);
     for (std::string_view key : SaveKeys::kAll) {
-        // A secret of the player's: a replay is shared, and shown to anyone who watches it.
-        if (key == SaveKeys::GamesToken) continue;
+        // The games service's own keys are no part of a run: the token is a secret (a replay
+        // is shown to anyone who watches it), the name and the boards fetched are its cache.
+        if (key == SaveKeys::GamesToken || key == SaveKeys::GamesName ||
+            key == SaveKeys::GamesBoards)
+            continue;
         if (std::find(run.begin(), run.end(), key) == run.end()) keys.emplace_back(key);
     }
     const auto add = [&keys](const std::string& key) {

@@ -5,7 +5,7 @@
 // of the field. Then the rest of the player's state the game keeps, which a run reads on its
 // start screen or writes at its game over: money and the pending reward (a purchase before the
 // first press, the reward draw), owned colours and shapes and the ball's look, upgrade prices,
-// the challenge ladder, statistics and settings. Never the games service's token.
+// the challenge ladder, statistics and settings. Never the games service's keys (its token).
 #pragma once
 
 #include <string>

@@ -45,7 +45,8 @@ void UiManager::Start() {
 }
 
 void UiManager::Update() {
-    if (Input::Current().GetKeyDown(Key::Escape)) CloseTopmostPanel();
+    // Escape while typing a name drops the draft, not the panel under it.
+    if (Input::Current().GetKeyDown(Key::Escape) && !Input::Current().typing()) CloseTopmostPanel();
     if (!Input::Current().GetKeyDown(Key::R)) return;
     // The whole save in the frame's one commit. The games service's scores are not part of it
     // and stay, as an online leaderboard's would.

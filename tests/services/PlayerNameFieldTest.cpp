@@ -7,6 +7,7 @@
 #include "platform/ui/TextField.h"
 #include "services/PlayerNameField.h"
 #include "support/GameSession.h"
+#include "ui/UiManager.h"
 
 namespace {
 
@@ -34,11 +35,10 @@ struct NameSession : GameSession {
         Step(2);
         EXPECT_TRUE(Tap("SettingsButton"));
     }
-    std::string shown() { return Find("NameFieldText"); }
-    std::string status() { return Find("NameStatus"); }
-    std::string Find(const char* label) {
-        return t.scene().Find(label)->GetComponent<Text>()->text();
-    }
+    // Found with the panel closed too.
+    PlayerNameField& field() { return *t.scene().FindObjectOfType<PlayerNameField>(true); }
+    std::string shown() { return field().Field->Label->text(); }
+    std::string status() { return field().Status->text(); }
     /// A tap on the field, the name typed over what it holds, Return.
     void Rename(const std::string& name) {
         ASSERT_TRUE(Tap("NameField"));
@@ -73,6 +73,20 @@ TEST(PlayerNameField, TheServicesNameIsShownAndANewOneIsSavedOrItsRefusalSaid) {
         EXPECT_EQ(g.t.engine().games().PlayerName(), c.name);
         EXPECT_EQ(g.shown(), c.name) << "the field shows the name the service keeps";
     }
+}
+
+TEST(PlayerNameField, EscapeWhileTypingDropsTheDraftAndLeavesTheSettingsOpen) {
+    NameSession g;
+    ASSERT_TRUE(g.Tap("NameField"));
+    g.t.input().Type("Zed");
+    g.Step();
+    g.t.input().KeyPress(Key::Escape);
+    g.Step(2);
+    EXPECT_EQ(g.shown(), "Player0042");
+    EXPECT_TRUE(UiManager::instance->SettingsPanel->activeSelf());
+    g.t.input().KeyPress(Key::Escape);
+    g.Step(2);
+    EXPECT_FALSE(UiManager::instance->SettingsPanel->activeSelf()) << "a second Escape closes it";
 }
 
 // The developer keys are letters: a name typed with them in it is only a name.

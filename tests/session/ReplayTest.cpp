@@ -286,6 +286,7 @@ TEST(Replay, TheRecordingCarriesTheLoadoutAndWhereTheRunStarted) {
     std::string bytes;
     std::unique_ptr<MemoryStore> save = Upgraded();
     save->SetString("GamesToken", "the player's secret");
+    save->SetString("GamesName", "Player 1234");
     {
         RecordedSession s(std::move(save), 2, false);
         s.Step(10);
@@ -301,7 +302,10 @@ TEST(Replay, TheRecordingCarriesTheLoadoutAndWhereTheRunStarted) {
     for (const LoadoutEntry& e : Loadout::Read(*Upgraded(), GameSession::SharedContent()))
         EXPECT_NE(std::find(r.loadout.begin(), r.loadout.end(), e), r.loadout.end()) << e.key;
     EXPECT_EQ(r.loadout.size(), 6u);
-    for (const LoadoutEntry& e : r.loadout) EXPECT_NE(e.key, "GamesToken");
+    for (const LoadoutEntry& e : r.loadout) {
+        EXPECT_NE(e.key, "GamesToken");
+        EXPECT_NE(e.key, "GamesName");
+    }
     EXPECT_GT(r.events.size(), 8u);
 }
 

@@ -137,6 +137,10 @@ TEST_F(HttpServerTest, OnlyAScoreWithItsReplayTakesAMegabyte) {
             << c.what << ": " << BodyOf(response).substr(0, 200);
     }
     EXPECT_EQ(storage_->Stats(0).value().queued, 1);
+    // Over both limits, the refusal names the route's own.
+    const std::string huge = R"({"name": ")" + std::string(2 << 20, 'x') + R"("})";
+    EXPECT_NE(BodyOf(Request(port_, "PUT", "/v1/players/me/name", huge, token)).find("65536 bytes"),
+              std::string::npos);
 }
 
 TEST_F(HttpServerTest, SlowClientsDoNotHoldTheServer) {

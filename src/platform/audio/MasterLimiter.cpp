@@ -34,6 +34,15 @@ MasterLimiter::MasterLimiter(int sampleRate, MasterLimiterDef def)
         }
         for (float& tap : taps) tap = static_cast<float>(static_cast<double>(tap) / sum);
     }
+    // The most a point between samples can reach, in units of the largest sample it reads
+    // (with a margin for the rounding of the sums).
+    float reach = 1.0f;
+    for (const auto& taps : taps_) {
+        float sum = 0.0f;
+        for (float tap : taps) sum += std::abs(tap);
+        reach = std::max(reach, sum);
+    }
+    quiet_ = kneeStart_ / (reach * 1.001f);
     held_.fill(1.0f);
     heldSum_ = window_;
 }
@@ -55,17 +64,32 @@ void MasterLimiter::Process(float* samples, int count) {
         const float x = std::isfinite(samples[i]) ? samples[i] : 0.0f;
         const int64_t k = written_++;
         input_[static_cast<size_t>(k & mask)] = x;
+        if (std::abs(x) >= quiet_) lastLoud_ = k;
 
         // Sample m and the stretch up to the next one are known now: their highest point.
+        // Most of a mix is far under the knee: then no point between reaches it either.
         const int64_t m = k - kHalfTaps;
-        float peak = std::abs(At(m));
-        for (const auto& taps : taps_) {
-            float between = 0.0f;
-            for (int t = 0; t < 2 * kHalfTaps; ++t)
-                between += taps[static_cast<size_t>(t)] * At(m - (kHalfTaps - 1) + t);
-            peak = std::max(peak, std::abs(between));
+        float target = 1.0f;
+        if (lastLoud_ >= m - (kHalfTaps - 1)) {
+            float peak = std::abs(At(m));
+            for (const auto& taps : taps_) {
+                float between = 0.0f;
+                for (int t = 0; t < 2 * kHalfTaps; ++t)
+                    between += taps[static_cast<size_t>(t)] * At(m - (kHalfTaps - 1) + t);
+                peak = std::max(peak, std::abs(between));
+            }
+            target = GainForPeak(peak);
         }
-        const float target = GainForPeak(peak);
+        // At rest (nothing pressed in the window, the gain back at 1) a target of 1 changes
+        // nothing but the queue's one entry: the sample goes out as it came in.
+        if (target == 1.0f && pressed_ == 0 && gain_ == 1.0 && minCount_ == 1 &&
+            minGain_[static_cast<size_t>(minFront_)] == 1.0f) {
+            minIndex_[static_cast<size_t>(minFront_)] = m;
+            held_[static_cast<size_t>(m & mask)] = 1.0f;
+            heldSum_ = window_;
+            samples[i] = At(m - window_);
+            continue;
+        }
 
         // The smallest target over the look-ahead: the sample going out now is in every
         // window the mean below takes, so the gain it gets is at most its own target.

@@ -54,6 +54,11 @@ class MasterLimiter {
     MasterLimiterDef def_;
     float ceiling_;
     float kneeStart_;
+    // A sample under this cannot make a peak between samples that reaches the knee, however
+    // its neighbours lie; while every sample the interpolation reads is under it, the target is
+    // 1 without interpolating.
+    float quiet_;
+    int64_t lastLoud_ = -(int64_t{1} << 40);  // the last input sample at or over quiet_
     int window_;      // look-ahead in samples: the gain's ramp down and its hold
     double release_;  // per-sample pull of the gain back toward the target
     std::array<std::array<float, 2 * kHalfTaps>, kPhases - 1> taps_{};

@@ -69,7 +69,10 @@ Engine::~Engine() {
     g_current.Release(this);
 }
 
-void Engine::LoadFirstScene(int index) { scenes_.LoadNow(*scene_, index); }
+void Engine::LoadFirstScene(int index) {
+    const BlockPool::Scope pooled(scene_->pool());
+    scenes_.LoadNow(*scene_, index);
+}
 
 void Engine::FeedUiPointer() {
     const PointerState& p = input_.pointer();
@@ -78,6 +81,7 @@ void Engine::FeedUiPointer() {
 }
 
 void Engine::RunFrame(float realDelta) {
+    const BlockPool::Scope pooled(scene_->pool());  // what the frame starts lives in its scene
     input_.BeginFrame();  // edges (press, release) belong to this frame only
     FeedUiPointer();      // the UI sees the same edges as the game
     // A full-screen advertisement holds game time and ducks the sound while it shows.

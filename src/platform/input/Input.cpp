@@ -64,6 +64,7 @@ void Input::BeginFrame() {
     events_.swap(deferred_);
     if (backend_) backend_->Poll(events_);
     text_.clear();
+    typing_ = textInput_;
     if (backend_) {
         // Text typed after the field let go (in the same poll) is dropped, not kept for later.
         backend_->TakeText(text_);

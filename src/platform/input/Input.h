@@ -79,6 +79,9 @@ class Input {
     /// the arrows still count.
     void SetTextInput(bool on);
     bool textInput() const { return textInput_; }
+    /// Whether a field had the keyboard as this frame began: its Escape and Return are the
+    /// field's, even when the field lets go of the keyboard during the frame.
+    bool typing() const { return typing_; }
     /// This frame's typed text, UTF-8; empty while text entry is off.
     const std::string& text() const { return text_; }
 
@@ -122,6 +125,7 @@ class Input {
     std::function<bool(glm::vec2)> overUi_;
     bool touchPathForced_ = false;
     bool textInput_ = false;
+    bool typing_ = false;
     std::string text_;
 
     std::array<Touch, kMaxTouches> touches_{};

@@ -165,6 +165,18 @@ int ParticleBodies::Add(Rigidbody2D& owner, const ParticleState& s) {
     return size() - 1;
 }
 
+void ParticleBodies::Reserve(int bodies) {
+    const auto n = static_cast<size_t>(bodies);
+    for (auto* v : {&x_, &y_, &vx_, &vy_, &gravityScale_, &linearKeep_, &bound_, &angle_,
+                    &turnRate_, &angularKeep_})
+        v->reserve(n);
+    layers_.reserve(n);
+    cold_.reserve(n);
+    owners_.reserve(n);
+    turning_.reserve(n);
+    turningAt_.reserve(n);
+}
+
 Rigidbody2D* ParticleBodies::Remove(int slot) {
     const size_t i = At(slot);
     const size_t last = owners_.size() - 1;

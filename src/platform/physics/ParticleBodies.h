@@ -50,6 +50,8 @@ class ParticleBodies {
     int Add(Rigidbody2D& owner, const ParticleState& state);
     /// Removes the body in `slot`. Returns the body that moved into the slot, or nullptr.
     Rigidbody2D* Remove(int slot);
+    /// Makes room for `bodies` without growing.
+    void Reserve(int bodies);
 
     /// One step of `step` seconds: gravity, damping and velocity, with the library's limits on
     /// how far one step may move or turn a body, so a particle moves as a library body would.

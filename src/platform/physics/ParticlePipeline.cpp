@@ -45,6 +45,11 @@ bool Outside(glm::vec2 p, float bound, const b2AABB& box) {
 ParticlePipeline::ParticlePipeline(PhysicsWorld& world) : world_(world) {
     touching_.reserve(64);
     touchingNext_.reserve(64);
+    // Room for the bursts of a busy field, so they do not grow these mid-run.
+    bodies_.Reserve(kReservedParticles);
+    near_.reserve(kReservedParticles);
+    boxes_.reserve(64);
+    targets_.reserve(64);
 }
 
 void ParticlePipeline::Add(Rigidbody2D& rb) {
@@ -73,7 +78,7 @@ void ParticlePipeline::Remove(Rigidbody2D& rb) {
         rb.def_.angularVelocity = glm::degrees(bodies_.angularVelocity(rb.particle_));
     }
     world_.Unwatch(rb.link_);
-    world_.moving_ = rb.colliders_;
+    world_.moving_.assign(rb.colliders_.begin(), rb.colliders_.end());
     for (Collider2D* c : world_.moving_) world_.Detach(*c, false);
     if (Rigidbody2D* moved = bodies_.Remove(rb.particle_)) moved->particle_ = rb.particle_;
     rb.particle_ = -1;
@@ -153,7 +158,7 @@ void ParticlePipeline::WriteBack(int slot) {
     link.writing = true;
     if (const glm::vec2 position = bodies_.position(slot); position != link.position) {
         if (root)
-            t.SetLocalPosition({position, t.localPosition().z});
+            t.SetLocalPosition({position, t.localPosition().z}, link);
         else
             t.SetPosition({position, t.position().z});
         link.position = position;
@@ -161,7 +166,7 @@ void ParticlePipeline::WriteBack(int slot) {
     if (const float angle = bodies_.angle(slot); angle != link.angle) {
         const glm::quat q = glm::angleAxis(angle, glm::vec3(0.0f, 0.0f, 1.0f));
         if (root)
-            t.SetLocalRotation(q);
+            t.SetLocalRotation(q, link);
         else
             t.SetRotation(q);
         link.angle = angle;

@@ -61,6 +61,7 @@ class ParticlePipeline {
                std::vector<Collider2D*>& results) const;
 
   private:
+    static constexpr int kReservedParticles = 1024;
     // A collider the particles may touch; boxes_ holds where it is for this step's tests.
     struct Target {
         Collider2D* collider;

@@ -134,6 +134,7 @@ PhysicsWorld::PhysicsWorld()
     queryHits_.reserve(256);
     moved_.reserve(256);
     syncing_.reserve(256);
+    kinematic_.reserve(256);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -300,7 +301,7 @@ void PhysicsWorld::WriteBack(PhysicsBody& link) {
     const bool root = link.object->parent() == nullptr;
     if (p.x != link.position.x || p.y != link.position.y) {
         if (root) {
-            t.SetLocalPosition({p.x, p.y, t.localPosition().z});
+            t.SetLocalPosition({p.x, p.y, t.localPosition().z}, link);
         } else {
             t.SetPosition({p.x, p.y, t.position().z});
         }
@@ -309,7 +310,7 @@ void PhysicsWorld::WriteBack(PhysicsBody& link) {
     if (angle != link.angle) {
         const glm::quat q = glm::angleAxis(angle, glm::vec3(0.0f, 0.0f, 1.0f));
         if (root) {
-            t.SetLocalRotation(q);
+            t.SetLocalRotation(q, link);
         } else {
             t.SetRotation(q);
         }
@@ -395,7 +396,7 @@ void PhysicsWorld::RemoveRigidbody(Rigidbody2D& rb) {
         rb.def_.velocity = {v.x, v.y};
         rb.def_.angularVelocity = glm::degrees(rb.link_.body->GetAngularVelocity());
     }
-    moving_ = rb.colliders_;
+    moving_.assign(rb.colliders_.begin(), rb.colliders_.end());
     for (Collider2D* c : moving_) Detach(*c, false);
     Unregister(rb.link_);
     world_->DestroyBody(rb.link_.body);

@@ -18,15 +18,10 @@ void Rigidbody2D::OnDisable() {
     if (world_) world_->RemoveRigidbody(*this);
 }
 
-bool Rigidbody2D::Finite(glm::vec2 v, const char* what) const {
-    if (std::isfinite(v.x) && std::isfinite(v.y)) return true;
+bool Rigidbody2D::Refuse(const char* what) const {
     Debug::Log(std::string("Rigidbody2D: refused non-finite ") + what + " on '" +
                gameObject().name() + "'");
     return false;
-}
-
-bool Rigidbody2D::Finite(float v, const char* what) const {
-    return Finite(glm::vec2(v, 0.0f), what);
 }
 
 glm::vec2 Rigidbody2D::position() const {

@@ -2,9 +2,11 @@
 // it. The transform is the truth between physics steps: moving the object moves the body.
 #pragma once
 
+#include <cmath>
 #include <glm/glm.hpp>
 #include <vector>
 
+#include "platform/core/BlockPool.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/scene/Component.h"
 
@@ -100,19 +102,25 @@ class Rigidbody2D : public Component {
     /// True while the body is in the world as a particle.
     bool isParticle() const { return particle_ >= 0; }
     /// The colliders that are part of this body now.
-    const std::vector<Collider2D*>& attachedColliders() const { return colliders_; }
+    /// In the pool of the frame that attached them: a burst's bodies reuse the last ones' lists.
+    using ColliderList = std::vector<Collider2D*, PoolAllocator<Collider2D*>>;
+    const ColliderList& attachedColliders() const { return colliders_; }
 
   private:
     friend class PhysicsWorld;
     friend class ParticlePipeline;
 
-    /// Refuses (with one debug-log line naming what) a value that is not finite.
-    bool Finite(glm::vec2 v, const char* what) const;
-    bool Finite(float v, const char* what) const;
+    /// Refuses (with one debug-log line naming what) a value that is not finite. Inline: every
+    /// impulse and velocity of every particle passes here.
+    bool Finite(glm::vec2 v, const char* what) const {
+        return (std::isfinite(v.x) && std::isfinite(v.y)) || Refuse(what);
+    }
+    bool Finite(float v, const char* what) const { return std::isfinite(v) || Refuse(what); }
+    bool Refuse(const char* what) const;
 
     BodyDef def_;
     PhysicsBody link_;
     PhysicsWorld* world_ = nullptr;  // set while registered
-    std::vector<Collider2D*> colliders_;
+    ColliderList colliders_;
     int particle_ = -1;  // the slot in the world's particles, while simulated as one
 };

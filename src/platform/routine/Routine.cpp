@@ -3,7 +3,15 @@
 #include <cstdio>
 #include <exception>
 
+#include "platform/core/BlockPool.h"
 #include "platform/time/Time.h"
+
+void* AllocateRoutineFrame(size_t bytes) {
+    if (BlockPool* pool = BlockPool::Current()) return pool->Allocate(bytes);
+    return BlockPool::AllocateUnpooled(bytes);
+}
+
+void FreeRoutineFrame(void* frame) noexcept { BlockPool::Free(frame); }
 
 void Routine::promise_type::unhandled_exception() noexcept {
     // Game logic never throws; a throw inside a routine is a programming error.

@@ -3,10 +3,16 @@
 // ends with it; its first step runs at once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
 #include "platform/core/Coroutine.h"
+
+/// Storage for a routine's frame: from the current BlockPool when there is one, else from the
+/// heap. Freed by FreeRoutineFrame.
+void* AllocateRoutineFrame(size_t bytes);
+void FreeRoutineFrame(void* frame) noexcept;
 
 /// What a suspended routine waits for.
 enum class RoutineWait : uint8_t { None, Seconds, RealSeconds, NextFrame };
@@ -27,6 +33,11 @@ class Routine {
         coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept;
+
+        // The frame lives in the pool of the scene whose frame is running (BlockPool::Scope),
+        // so a burst's routines reuse the frames of the last one's.
+        static void* operator new(size_t bytes) { return AllocateRoutineFrame(bytes); }
+        static void operator delete(void* frame) noexcept { FreeRoutineFrame(frame); }
     };
     using Handle = coro::coroutine_handle<promise_type>;
 

@@ -80,12 +80,20 @@ void RoutineRunner::Sweep() {
     anyDead_ = false;
     // Destroying a frame runs its locals' destructors, which may stop other routines: collect
     // the dead first, then destroy them outside the vector.
+    // The list is the runner's spare one, so a sweep keeps its room.
     std::vector<Routine::Handle> doomed;
-    auto mid = std::stable_partition(entries_.begin(), entries_.end(),
-                                     [](const Entry& e) { return !e.dead; });
-    for (auto it = mid; it != entries_.end(); ++it) doomed.push_back(it->handle);
-    entries_.erase(mid, entries_.end());
+    doomed.swap(doomedSpare_);
+    size_t kept = 0;
+    for (Entry& e : entries_) {
+        if (e.dead)
+            doomed.push_back(e.handle);
+        else
+            entries_[kept++] = e;
+    }
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(kept), entries_.end());
     for (auto h : doomed) h.destroy();
+    doomed.clear();
+    doomedSpare_.swap(doomed);
 }
 
 void RoutineRunner::Clear() {

@@ -50,6 +50,7 @@ class RoutineRunner {
     };
 
     std::vector<Entry> entries_;
+    std::vector<Routine::Handle> doomedSpare_;
     RoutineId nextId_ = 1;
     bool anyDead_ = false;
 };

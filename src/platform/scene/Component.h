@@ -2,6 +2,7 @@
 // loop, able to start timed routines that end with it.
 #pragma once
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/ObjectId.h"
 #include "platform/routine/Routine.h"
 #include "platform/routine/RoutineRunner.h"
@@ -18,6 +19,13 @@ class Component {
     Component& operator=(const Component&) = delete;
     virtual ~Component();
 
+    // A component lives in its scene's pool when GameObject::AddComponent makes it; one made
+    // with a plain new lives on the heap. Either way a delete sends it back where it came from.
+    static void* operator new(size_t bytes) { return BlockPool::AllocateUnpooled(bytes); }
+    static void* operator new(size_t bytes, BlockPool& pool) { return pool.Allocate(bytes); }
+    static void operator delete(void* p) noexcept { BlockPool::Free(p); }
+    static void operator delete(void* p, BlockPool&) noexcept { BlockPool::Free(p); }
+
     /// Once, when the component exists on an object that is active in the hierarchy (at once,
     /// or when the object is first activated). Templates and scene builds call every Awake after
     /// the whole object is built.
@@ -27,9 +35,11 @@ class Component {
     virtual void OnDisable() {}
     /// Once, before the first Update, in the first frame in which it is enabled and active.
     virtual void Start() {}
-    virtual void Update() {}
+    /// Every frame while enabled and active. (Not overridden, it says so once, and the pass
+    /// leaves the component out from then on: most components have no per-frame work.)
+    virtual void Update() { noUpdate_ = true; }
     /// After every Update and the routines of the frame.
-    virtual void LateUpdate() {}
+    virtual void LateUpdate() { noLateUpdate_ = true; }
     /// A trigger contact began between this object's collider (or a collider of its body)
     /// and `other`. Delivered after the physics step.
     virtual void OnTriggerEnter2D(Collider2D& other) { (void)other; }
@@ -84,6 +94,8 @@ class Component {
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
     bool pendingDestroy_ = false;
     bool hasRoutines_ = false;
+    bool noUpdate_ = false;
+    bool noLateUpdate_ = false;
 };
 
 template <class T>

@@ -6,7 +6,13 @@
 #include "platform/scene/Scene.h"
 
 GameObject::GameObject(Scene& scene, std::string name)
-    : scene_(scene), id_(ObjectRegistry::Acquire()), name_(std::move(name)), transform_(*this) {}
+    : scene_(scene),
+      pool_(scene.pool()),
+      id_(ObjectRegistry::Acquire()),
+      name_(std::move(name)),
+      children_(PoolAllocator<GameObject*>(&pool_)),
+      components_(PoolAllocator<std::unique_ptr<Component>>(&pool_)),
+      transform_(*this) {}
 
 GameObject::~GameObject() { ObjectRegistry::Release(id_); }
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/ObjectId.h"
 #include "platform/scene/Transform.h"
 
@@ -15,10 +16,21 @@ class Scene;
 
 class GameObject {
   public:
+    /// The object's children and components live in its scene's pool, as the object does.
+    using ChildList = std::vector<GameObject*, PoolAllocator<GameObject*>>;
+    using ComponentList =
+        std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>>;
+
     GameObject(Scene& scene, std::string name);
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
     ~GameObject();
+
+    // Made by Scene::CreateObject in the scene's pool.
+    static void* operator new(size_t bytes) { return BlockPool::AllocateUnpooled(bytes); }
+    static void* operator new(size_t bytes, BlockPool& pool) { return pool.Allocate(bytes); }
+    static void operator delete(void* p) noexcept { BlockPool::Free(p); }
+    static void operator delete(void* p, BlockPool&) noexcept { BlockPool::Free(p); }
 
     ObjectId id() const { return id_; }
     Scene& scene() const { return scene_; }
@@ -44,7 +56,7 @@ class GameObject {
     bool destroyed() const { return pendingDestroy_; }
 
     GameObject* parent() const { return parent_; }
-    const std::vector<GameObject*>& children() const { return children_; }
+    const ChildList& children() const { return children_; }
     /// Reparents (nullptr: to the scene root), keeping the world position by default.
     void SetParent(GameObject* parent, bool worldPositionStays = true);
     /// The direct child with this name, or nullptr.
@@ -67,7 +79,7 @@ class GameObject {
     template <class T>
     T* GetComponentInParent() const;
 
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const ComponentList& components() const { return components_; }
 
   private:
     friend class Scene;
@@ -76,6 +88,7 @@ class GameObject {
     void UpdateActiveInHierarchy(bool parentActive);
 
     Scene& scene_;
+    BlockPool& pool_;
     ObjectId id_;
     std::string name_;
     std::string tag_ = "Untagged";
@@ -85,8 +98,8 @@ class GameObject {
     bool pendingDestroy_ = false;
     bool dontDestroyOnLoad_ = false;
     GameObject* parent_ = nullptr;
-    std::vector<GameObject*> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    ChildList children_;
+    ComponentList components_;
     Transform transform_;
 };
 
@@ -94,8 +107,9 @@ class GameObject {
 
 template <class T, class... Args>
 T& GameObject::AddComponent(Args&&... args) {
-    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
-    T& ref = *owned;
+    static_assert(alignof(T) <= BlockPool::kAlign, "a component the pool cannot align");
+    std::unique_ptr<Component> owned(new (pool_) T(std::forward<Args>(args)...));
+    T& ref = static_cast<T&>(*owned);
     AttachComponent(std::move(owned));
     return ref;
 }

@@ -2,7 +2,21 @@
 
 #include <algorithm>
 
-Scene::Scene() = default;
+Scene::Scene() : pool_(BlockPool::Create()) {
+    // Room for a busy field's objects and their bursts, so the pass lists do not grow mid-run.
+    objects_.reserve(kReservedObjects);
+    components_.reserve(kReservedComponents);
+    pendingStart_.reserve(kReservedComponents);
+    pendingAwake_.reserve(kReservedComponents);
+    startScratch_.reserve(kReservedComponents);
+    // The queues trade places with a spare when they are walked: the spares get room too.
+    destroyQueue_.reserve(kReservedObjects);
+    componentDestroyQueue_.reserve(kReservedObjects);
+    spareComponentLists_.resize(2);
+    for (auto& list : spareComponentLists_) list.reserve(kReservedComponents);
+    spareObjectLists_.resize(1);
+    spareObjectLists_.front().reserve(kReservedObjects);
+}
 
 Scene::~Scene() {
     for (auto& o : objects_)
@@ -12,7 +26,8 @@ Scene::~Scene() {
 }
 
 GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
-    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    std::unique_ptr<GameObject> made(new (*pool_) GameObject(*this, std::move(name)));
+    objects_.push_back(std::move(made));
     GameObject& o = *objects_.back();
     if (parent) {
         o.parent_ = parent;
@@ -39,9 +54,26 @@ void Scene::BeginBuild() { ++buildDepth_; }
 void Scene::EndBuild() {
     if (buildDepth_ == 0 || --buildDepth_ > 0) return;
     // Awake in creation order; components created by these Awakes awake at once (depth is 0).
-    auto pending = std::move(pendingAwake_);
-    pendingAwake_.clear();
+    // The list is swapped with a spare one, so its room is kept for the next build; an Awake
+    // that builds again takes another spare.
+    std::vector<Component*> pending = TakeSpare(spareComponentLists_);
+    pending.swap(pendingAwake_);
     for (Component* c : pending) TryAwake(*c);
+    GiveBack(spareComponentLists_, std::move(pending));
+}
+
+template <class T>
+std::vector<T> Scene::TakeSpare(std::vector<std::vector<T>>& spares) {
+    if (spares.empty()) return {};
+    std::vector<T> list = std::move(spares.back());
+    spares.pop_back();
+    return list;
+}
+
+template <class T>
+void Scene::GiveBack(std::vector<std::vector<T>>& spares, std::vector<T>&& list) {
+    list.clear();
+    spares.push_back(std::move(list));
 }
 
 void Scene::Register(Component& c) {
@@ -142,16 +174,18 @@ void Scene::FlushDestroyed() {
     if (destroyQueue_.empty() && componentDestroyQueue_.empty()) return;
     // First every OnDestroy, while all doomed objects still exist; OnDestroy may destroy more.
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-        auto objects = std::move(destroyQueue_);
-        destroyQueue_.clear();
+        std::vector<GameObject*> objects = TakeSpare(spareObjectLists_);
+        objects.swap(destroyQueue_);
         for (GameObject* o : objects) DestroyNow(*o);
-        auto comps = std::move(componentDestroyQueue_);
-        componentDestroyQueue_.clear();
+        GiveBack(spareObjectLists_, std::move(objects));
+        std::vector<Component*> comps = TakeSpare(spareComponentLists_);
+        comps.swap(componentDestroyQueue_);
         for (Component* c : comps) {
             RunDisable(*c);
             c->StopAllRoutines();
             if (c->awake_) c->OnDestroy();
         }
+        GiveBack(spareComponentLists_, std::move(comps));
     }
     // Then unlink and free. Every pass list drops its pointers before the memory goes.
     auto doomed = [](const Component* c) {
@@ -203,7 +237,7 @@ void Scene::Update() {
     const size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->Update();
+        if (c->started_ && !c->noUpdate_ && c->isActiveAndEnabled()) c->Update();
     }
 }
 
@@ -211,7 +245,7 @@ void Scene::LateUpdate() {
     const size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+        if (c->started_ && !c->noLateUpdate_ && c->isActiveAndEnabled()) c->LateUpdate();
     }
 }
 

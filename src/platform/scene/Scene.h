@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/BlockPool.h"
 #include "platform/routine/RoutineRunner.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
@@ -61,6 +62,8 @@ class Scene {
     void DestroyAllButSurvivors();
 
     RoutineRunner& routines() { return routines_; }
+    /// Where the scene's objects, components and routine frames live.
+    BlockPool& pool() { return *pool_; }
     size_t objectCount() const { return objects_.size(); }
     size_t componentCount() const { return components_.size(); }
     /// Every live object, in creation order.
@@ -69,6 +72,8 @@ class Scene {
   private:
     friend class GameObject;
     friend class Component;
+    static constexpr size_t kReservedObjects = 2048;
+    static constexpr size_t kReservedComponents = 4096;
     void Register(Component& c);
     void TryAwake(Component& c);
     void AwakeSubtree(GameObject& o);
@@ -78,7 +83,13 @@ class Scene {
     void DestroyNow(GameObject& o);
     void RunEnable(Component& c);
     void RunDisable(Component& c);
+    template <class T>
+    static std::vector<T> TakeSpare(std::vector<std::vector<T>>& spares);
+    template <class T>
+    static void GiveBack(std::vector<std::vector<T>>& spares, std::vector<T>&& list);
 
+    // First, so it goes last: every object, component and routine frame is back in it by then.
+    std::unique_ptr<BlockPool, BlockPool::Retirer> pool_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order: the order of every pass
     std::vector<Component*> pendingStart_;
@@ -86,6 +97,9 @@ class Scene {
     std::vector<Component*> pendingAwake_;  // deferred while building
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
+    // Emptied lists that keep their room, for the passes that swap a queue out to walk it.
+    std::vector<std::vector<Component*>> spareComponentLists_;
+    std::vector<std::vector<GameObject*>> spareObjectLists_;
     int buildDepth_ = 0;
     bool anyRemoved_ = false;
     RoutineRunner routines_;

@@ -76,8 +76,11 @@ void Transform::RemoveWatch(Watch& watch) {
     }
 }
 
-void Transform::TellWatches() const {
-    for (Watch* w = watches_; w; w = w->next_) w->TransformChanged();
+void Transform::TellWatches() const { TellWatches(nullptr); }
+
+void Transform::TellWatches(const Watch* except) const {
+    for (Watch* w = watches_; w; w = w->next_)
+        if (w != except) w->TransformChanged();
     // Only down the branches that hold a watch.
     if (watchedBelow_ > 0)
         for (const GameObject* child : owner_.children()) {

@@ -47,6 +47,16 @@ class Transform {
         localRotation_ = q;
         Changed();
     }
+    /// As the setters above, for the one watch that wrote the value (a body putting its object
+    /// where it moved to): the others and the watches below are told, that one is not.
+    void SetLocalPosition(glm::vec3 p, const Watch& writer) {
+        localPosition_ = p;
+        ChangedBy(writer);
+    }
+    void SetLocalRotation(glm::quat q, const Watch& writer) {
+        localRotation_ = q;
+        ChangedBy(writer);
+    }
     glm::vec3 localScale() const { return localScale_; }
     void SetLocalScale(glm::vec3 s) {
         localScale_ = s;
@@ -85,6 +95,12 @@ class Transform {
         ++version_;
         if (watches_ || watchedBelow_) TellWatches();
     }
+    void ChangedBy(const Watch& writer) {
+        ++version_;
+        // Most often the writer is all there is to tell.
+        if ((watches_ != &writer || writer.next_) || watchedBelow_) TellWatches(&writer);
+    }
+    void TellWatches(const Watch* except) const;
     // Watches here and below leave the ancestors of `from` for those of `to` (a new parent).
     void MoveWatchCounts(GameObject* from, GameObject* to);
     static void CountWatchesAbove(GameObject* parent, int delta);

@@ -20,6 +20,8 @@ class SdlOffscreen {
 
     const Status& status() const { return status_; }
     SDL_Renderer* renderer() const { return renderer_; }
+    /// The surface the renderer draws into (for a renderer that adds to it in memory).
+    SDL_Surface* surface() const { return surface_; }
     int width() const { return width_; }
     int height() const { return height_; }
 

@@ -247,7 +247,42 @@ bool SdlRenderer::BeginGlow() {
     return true;
 }
 
+SDL_Surface* SdlRenderer::GlowFrameSurface() const {
+    if (!software_) return nullptr;
+    if (frameSurface_) return frameSurface_;
+    // A software renderer on a window draws into the window's surface.
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    return window ? SDL_GetWindowSurface(window) : nullptr;
+}
+
+bool SdlRenderer::AddGlowInMemory(SDL_Surface* frame) {
+    const SDL_PixelFormat* f = frame->format;
+    auto whole = [](Uint32 mask) {
+        return mask == 0xffu || mask == 0xff00u || mask == 0xff0000u || mask == 0xff000000u;
+    };
+    if (f->BytesPerPixel != 4 || !whole(f->Rmask) || !whole(f->Gmask) || !whole(f->Bmask))
+        return false;
+    const int pitch = glowSize_.x * 4;
+    glowPixels_.resize(static_cast<size_t>(pitch) * static_cast<size_t>(glowSize_.y));
+    // Read in the frame's own layout, so the two add byte for byte.
+    if (SDL_RenderReadPixels(renderer_, nullptr, f->format, glowPixels_.data(), pitch) != 0)
+        return false;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    // Everything drawn before the glow is in the surface before it is added to.
+    SDL_RenderFlush(renderer_);
+    if (SDL_MUSTLOCK(frame) && SDL_LockSurface(frame) != 0) return false;
+    compositor_.Add(
+        PixelRows{glowPixels_.data(), glowSize_.x, glowSize_.y, pitch},
+        PixelRows{static_cast<uint8_t*>(frame->pixels), frame->w, frame->h, frame->pitch},
+        ~(f->Rmask | f->Gmask | f->Bmask));
+    if (SDL_MUSTLOCK(frame)) SDL_UnlockSurface(frame);
+    return true;
+}
+
 void SdlRenderer::EndGlow() {
+    // In memory, the layer costs its lit rows only; SDL's own copy stretches all of it into a
+    // surface the size of the screen and adds that.
+    if (SDL_Surface* frame = GlowFrameSurface(); frame && AddGlowInMemory(frame)) return;
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_SetTextureBlendMode(glowTarget_, SDL_BLENDMODE_ADD);
     SDL_SetTextureColorMod(glowTarget_, 255, 255, 255);

@@ -12,6 +12,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/render/FrameComposer.h"
+#include "platform/render/GlowCompositor.h"
 #include "platform/render/ShapeRaster.h"
 #include "platform/sdl/SdlTextCache.h"
 #include "platform/ui/Text.h"
@@ -20,6 +21,7 @@
 struct SDL_FRect;
 struct SDL_Rect;
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Vertex;
 
@@ -51,6 +53,11 @@ class SdlRenderer : public FrameRenderer {
     void SetDirectGlow(bool direct) { directGlow_ = direct; }
     bool directGlow() const { return directGlow_; }
 
+    /// The surface a software renderer draws into, when it was made on one (an offscreen
+    /// frame): the glow layer is then added to it by our own code, over its lit rows only. A
+    /// software renderer on a window finds its window's surface by itself.
+    void SetFrameSurface(SDL_Surface* surface) { frameSurface_ = surface; }
+
     FrameComposer& composer() { return composer_; }
     /// Frames drawn so far.
     uint64_t frames() const { return frames_; }
@@ -66,6 +73,10 @@ class SdlRenderer : public FrameRenderer {
     static constexpr int kGlowDivisor = 4;
     bool BeginGlow();
     void EndGlow();
+    /// The surface the frame is drawn into when the glow can be added to it in memory.
+    SDL_Surface* GlowFrameSurface() const;
+    /// Adds the glow target to the frame in memory; false when it could not.
+    bool AddGlowInMemory(SDL_Surface* frame);
     void Tint(SDL_Texture* texture, const DrawCommand& c);
     /// Adds a quad to the batch: `uv` is u0, v0, u1, v1; `angle` degrees clockwise. A quad
     /// with another texture or blend mode draws the batch first.
@@ -90,6 +101,9 @@ class SdlRenderer : public FrameRenderer {
     SDL_Texture* white_ = nullptr;
     SDL_Texture* backdrop_ = nullptr;
     SDL_Texture* glowTarget_ = nullptr;
+    SDL_Surface* frameSurface_ = nullptr;
+    GlowCompositor compositor_;
+    std::vector<uint8_t> glowPixels_;
     glm::ivec2 glowSize_{0};
     float glowScale_ = 1.0f;
     glm::ivec2 backdropSize_{0};

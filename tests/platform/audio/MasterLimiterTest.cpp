@@ -128,3 +128,17 @@ TEST(MasterLimiter, SamplesThatAreNotFiniteComeInAsSilence) {
     EXPECT_EQ(s[late + 12], 0.2f);
     for (float v : s) EXPECT_TRUE(std::isfinite(v));
 }
+
+TEST(MasterLimiter, SamplesUnderTheKneeWithCrestsOverItBetweenThemArePressed) {
+    MasterLimiter limiter(kRate);
+    // A quarter of the rate, crests halfway between samples: each sample is 0.71 of the crest.
+    static float height = 0.0f;
+    height = limiter.kneeStart() * 1.3f;
+    std::vector<float> s =
+        Sine(kRate / 4.0, kPi / 4.0, kRate / 10, [](double) { return double{height}; });
+    const float loudest = std::abs(*std::max_element(
+        s.begin(), s.end(), [](float a, float b) { return std::abs(a) < std::abs(b); }));
+    ASSERT_LT(loudest, limiter.kneeStart());
+    limiter.Process(s.data(), static_cast<int>(s.size()));
+    EXPECT_LT(limiter.gain(), 0.999f) << "the crests between the samples count";
+}

@@ -46,6 +46,46 @@ class Single : public Component {
 };
 Ref<Single> Single::instance;
 
+class Tail : public Component {};
+
+// A particle of a burst: counts its frames, changes its object as it lives, and goes after a
+// routine's wait.
+class Spark : public Component {
+  public:
+    int updates = 0;
+    void Start() override { StartRoutine(Fade()); }
+    void Update() override {
+        ++updates;
+        gameObject().SetTag("Spent");
+        gameObject().SetLayer(5);
+    }
+    Routine Fade() {
+        co_await WaitSeconds{0.05f};
+        scene().Destroy(gameObject());
+    }
+};
+
+class Burst : public Component {
+  public:
+    int size = 30;
+    bool fire = false;
+    std::vector<Ref<Spark>> made;
+    void Update() override {
+        if (!fire) return;
+        fire = false;
+        made.clear();
+        for (int i = 0; i < size; ++i) {
+            GameObject& o = scene().Instantiate(
+                [](GameObject& p) {
+                    p.AddComponent<Spark>();
+                    p.scene().CreateObject("Trail", &p).AddComponent<Tail>();
+                },
+                glm::vec3(0.0f));
+            made.push_back(o.GetComponent<Spark>());
+        }
+    }
+};
+
 }  // namespace
 
 TEST(Scene, LifecycleRunsInFrameOrderAndCreationOrder) {
@@ -209,4 +249,34 @@ TEST(Scene, TransformFollowsParent) {
     child.SetParent(nullptr);
     EXPECT_NEAR(child.transform().position().y, 1, 1e-5) << "world position stays on reparenting";
     EXPECT_NEAR(child.transform().angleZ(), 90, 1e-4);
+}
+
+TEST(Scene, ABurstMadeAgainReusesTheLastOnesStorageAndEachCopyStartsFresh) {
+    TestEngine t;
+    Burst* burst = nullptr;
+    t.Load([&](Scene& s) { burst = &s.CreateObject("Burst").AddComponent<Burst>(); });
+    t.Step();
+    size_t reserved = 0;
+    for (int round = 0; round < 3; ++round) {
+        burst->fire = true;
+        t.Step();
+        std::vector<Ref<Spark>> previous = burst->made;
+        ASSERT_EQ(previous.size(), 30u);
+        for (const Ref<Spark>& spark : previous) {
+            ASSERT_TRUE(spark) << "round " << round;
+            // Whatever the last burst's copies became, these start as the template makes them.
+            EXPECT_EQ(spark->updates, 0) << "round " << round;
+            EXPECT_EQ(spark->gameObject().tag(), "Untagged") << "round " << round;
+            EXPECT_EQ(spark->gameObject().layer(), 0) << "round " << round;
+            EXPECT_EQ(spark->gameObject().children().size(), 1u);
+        }
+        t.Step();
+        EXPECT_EQ(previous.front()->gameObject().tag(), "Spent");
+        t.Step(10);
+        for (const Ref<Spark>& spark : previous) EXPECT_FALSE(spark) << "gone after its wait";
+        EXPECT_EQ(t.scene().objectCount(), 1u);
+        // The first burst sizes the pool; the later ones live in the same memory.
+        if (round == 0) reserved = t.scene().pool().reservedBytes();
+        EXPECT_EQ(t.scene().pool().reservedBytes(), reserved) << "round " << round;
+    }
 }

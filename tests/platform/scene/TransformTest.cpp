@@ -61,3 +61,25 @@ TEST(Transform, AWatchHearsOfEveryMoveThatMovesItsObjectAndOfNoOther) {
     elsewhere.transform().SetPosition({9, 9, 0});
     EXPECT_EQ(watch.told, before);
 }
+
+TEST(Transform, AValueWrittenByOneWatchTellsEveryOtherWatchAndTheOnesBelow) {
+    Scene s;
+    GameObject& body = s.CreateObject("Body");
+    GameObject& rider = s.CreateObject("Rider", &body);
+    Counter writer, other, below;
+    body.transform().AddWatch(writer);
+    body.transform().SetLocalPosition({1, 0, 0}, writer);
+    body.transform().SetLocalRotation(glm::angleAxis(1.0f, glm::vec3(0, 0, 1)), writer);
+    EXPECT_EQ(writer.told, 0);
+    EXPECT_EQ(body.transform().version(), 2u);
+    body.transform().AddWatch(other);
+    rider.transform().AddWatch(below);
+    body.transform().SetLocalPosition({2, 0, 0}, writer);
+    EXPECT_EQ(writer.told, 0);
+    EXPECT_EQ(other.told, 1);
+    EXPECT_EQ(below.told, 1);
+    body.transform().RemoveWatch(other);
+    body.transform().SetLocalPosition({3, 0, 0}, writer);
+    EXPECT_EQ(below.told, 2);
+    rider.transform().RemoveWatch(below);
+}

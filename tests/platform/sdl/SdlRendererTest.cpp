@@ -1,7 +1,13 @@
+#include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "platform/render/BackdropRenderer.h"
+#include "platform/render/GlowCompositor.h"
 #include "platform/render/ShapeLibrary.h"
 #include "platform/render/ShapeRaster.h"
 #include "platform/render/SpriteRenderer.h"
@@ -217,4 +223,87 @@ TEST(SdlRenderer, QuadsThatShareATextureAndBlendDrawInOneCallInTheirOrder) {
     EXPECT_NEAR(Colour(surface.Pixel(16, 40)).r, 0.4f, 0.05f);  // the two lights add up
     EXPECT_GT(Colour(surface.Pixel(56, 56)).g, 0.9f);           // drawn after the rectangle
     EXPECT_LT(Colour(surface.Pixel(56, 56)).b, 0.1f);
+}
+
+TEST(SdlRenderer, TheGlowAddedInMemoryMatchesSdlsOwnCopyOfTheLayerPixelForPixel) {
+    // A quarter-size layer (the wide path) and one that does not divide the screen.
+    for (const glm::ivec2 size : {glm::ivec2(540, 960), glm::ivec2(541, 963)}) {
+        TestEngine t;
+        t.engine().screen().SetSize(size.x, size.y);
+        t.Load([](Scene& s) { demo::Build(s); });
+        t.Step(3);
+        SdlOffscreen bySdl(size.x, size.y), inMemory(size.x, size.y);
+        ASSERT_TRUE(bySdl.status() && inMemory.status());
+        SdlRenderer sdlCopy(bySdl.renderer());
+        SdlRenderer ours(inMemory.renderer());
+        ours.SetFrameSurface(inMemory.surface());
+        const std::vector<DrawCommand> commands =
+            ours.composer().Compose(FrameComposer::CurrentView());
+        ASSERT_TRUE(std::any_of(commands.begin(), commands.end(),
+                                [](const DrawCommand& c) { return c.glowLayer; }));
+        sdlCopy.Execute(commands);
+        ours.Execute(commands);
+        bySdl.Present();
+        inMemory.Present();
+        int differ = 0, lit = 0;
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x) {
+                differ += bySdl.Pixel(x, y) != inMemory.Pixel(x, y);
+                lit += (bySdl.Pixel(x, y) & 0xffffffu) != 0;
+            }
+        EXPECT_EQ(differ, 0) << size.x << "x" << size.y;
+        EXPECT_GT(lit, size.x * size.y / 20) << "the frame shows something";
+    }
+}
+
+TEST(SdlRenderer, TheGlowCompositorStretchesAsSdlDoesAtEveryEdgeAndSaturates) {
+    struct Case {
+        const char* what;
+        int layerW, layerH, frameW, frameH;
+    };
+    const Case cases[] = {{"a quarter of the frame", 9, 7, 36, 28},
+                          {"sizes that do not divide", 7, 5, 30, 17},
+                          {"one texel wide", 1, 3, 4, 12}};
+    for (const Case& c : cases) {
+        // Single bright texels at the corners, an edge and the middle, over a dark layer: the
+        // faint rims of their stretch are where a pixel left out would show.
+        SDL_Surface* layer =
+            SDL_CreateRGBSurfaceWithFormat(0, c.layerW, c.layerH, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* stretched =
+            SDL_CreateRGBSurfaceWithFormat(0, c.frameW, c.frameH, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_TRUE(layer && stretched);
+        SDL_FillRect(layer, nullptr, SDL_MapRGBA(layer->format, 0, 0, 0, 255));
+        const glm::ivec2 lit[] = {
+            {0, 0}, {c.layerW - 1, c.layerH - 1}, {c.layerW / 2, 0}, {c.layerW / 2, c.layerH / 2}};
+        for (const glm::ivec2 at : lit) {
+            const SDL_Rect texel{at.x, at.y, 1, 1};
+            SDL_FillRect(layer, &texel, SDL_MapRGBA(layer->format, 255, 200, 9, 255));
+        }
+        ASSERT_EQ(SDL_SoftStretchLinear(layer, nullptr, stretched, nullptr), 0) << SDL_GetError();
+        // A frame with some light of its own, some of it near full.
+        std::vector<uint8_t> frame(static_cast<size_t>(c.frameW * c.frameH * 4));
+        for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>((i * 37) % 256);
+        std::vector<uint8_t> want = frame;
+        const auto* add = static_cast<const uint8_t*>(stretched->pixels);
+        for (int y = 0; y < c.frameH; ++y)
+            for (int x = 0; x < c.frameW * 4; ++x) {
+                if (x % 4 == 3) continue;  // alpha stays the frame's
+                uint8_t& w = want[static_cast<size_t>(y * c.frameW * 4 + x)];
+                w = static_cast<uint8_t>(std::min(255, w + add[y * stretched->pitch + x]));
+            }
+        std::vector<uint8_t> layerCopy(static_cast<size_t>(c.layerW * c.layerH * 4));
+        for (int y = 0; y < c.layerH; ++y)
+            std::memcpy(&layerCopy[static_cast<size_t>(y * c.layerW * 4)],
+                        static_cast<const uint8_t*>(layer->pixels) + y * layer->pitch,
+                        static_cast<size_t>(c.layerW * 4));
+        GlowCompositor compositor;
+        compositor.Add(PixelRows{layerCopy.data(), c.layerW, c.layerH, c.layerW * 4},
+                       PixelRows{frame.data(), c.frameW, c.frameH, c.frameW * 4},
+                       layer->format->Amask);
+        int differ = 0;
+        for (size_t i = 0; i < frame.size(); ++i) differ += frame[i] != want[i];
+        EXPECT_EQ(differ, 0) << c.what;
+        SDL_FreeSurface(layer);
+        SDL_FreeSurface(stretched);
+    }
 }

@@ -6,6 +6,7 @@
 
 #include "platform/storage/SqliteRunQueue.h"
 #include "platform/storage/SqliteStore.h"
+#include "support/BrowserBuild.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -53,6 +54,7 @@ TEST(SqliteRunQueue, RunsGoWithTheFramesCommitAndLeaveOnlyWhenRemoved) {
 }
 
 TEST(SqliteRunQueue, FiftyRunsWaitAtMostTheOldestGoingWithALine) {
+    SKIP_IN_BROWSER_BUILD("cannot capture its own stderr");
     TempDir dir;
     SqliteStore store(dir / "save.db");
     {
