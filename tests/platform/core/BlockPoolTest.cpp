@@ -22,7 +22,9 @@ TEST(BlockPool, AFreedBlockIsHandedOutAgainForItsSizeOnlyAndBigOnesGoToTheHeap) 
         BlockPool::Free(first);
         // Another size class does not take it (the heap may, for a block it was given)...
         void* other = pool->Allocate(c.bytes + BlockPool::kAlign);
-        if (c.pooled) EXPECT_NE(other, first) << c.bytes;
+        if (c.pooled) {
+            EXPECT_NE(other, first) << c.bytes;
+        }
         // ...its own does, when the pool keeps that size.
         void* again = pool->Allocate(c.bytes);
         EXPECT_EQ(again == first, c.pooled) << c.bytes;
