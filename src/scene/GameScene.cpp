@@ -344,11 +344,12 @@ void BuildStartScreen(Scene& scene, GameObject& canvas, UiManager& ui) {
                      std::string(notice), 34, {1.0f, 0.72f, 0.45f, 1.0f});
 }
 
-/// Under the HUD, after a colour purchase: the colour, its name and "Wear it". On the start
-/// screen, clear of its menu row, and leaving with it when the run begins.
+/// Between the title and the ball, after a colour purchase: the colour, its name and "Wear
+/// it". On the start screen, clear of its rows of buttons, and leaving with it when the run
+/// begins.
 void BuildWearOffer(Scene& scene, GameObject& start, UiManager& ui) {
     GameObject& offer =
-        UiKit::Element(scene, start, "WearItOffer", UiKit::At({0.5f, 1}, {900, 150}, {0, -320}));
+        UiKit::Element(scene, start, "WearItOffer", UiKit::At({0.5f, 0.5f}, {900, 150}, {0, 150}));
     UiKit::Card(offer);
     auto& wear = offer.AddComponent<WearItOffer>();
     GameObject& swatch =
