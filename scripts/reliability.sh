@@ -159,8 +159,9 @@ disk_in_namespace() {
 }
 
 # The leaderboard server on SQLite with its disk filled while it runs: writes are refused 503
-# with a message, reads go on, every answered score is in the file, which stays sound and takes
-# writes again once there is room.
+# with a message, reads go on, every run it answered is in the file, which stays sound and takes
+# writes again once there is room. No verifier runs: the runs wait in the queue, which is what
+# the disk holds.
 server_disk_in_namespace() {
     set -u
     local dir=$1 bin=$2 pass=0 fail=0
@@ -168,7 +169,8 @@ server_disk_in_namespace() {
     mount -t tmpfs -o size=1m orbfling-server-full "$dir" || { echo "disk: no tmpfs mount"; return 1; }
     local log=$dir/../server-full.log port= token level acked=0 full=0 answer i
     start_server() {
-        "$bin" --listen 127.0.0.1:0 --db "$dir/lb.db" --rate-address 0 --rate-token 0 2>"$log" &
+        "$bin" --listen 127.0.0.1:0 --db "$dir/lb.db" --rate-address 0 --rate-token 0 \
+            --verifiers 0 2>"$log" &
         server=$!
         for i in $(seq 300); do
             port=$(sed -n 's/.*listening on 127.0.0.1:\([0-9]*\).*/\1/p' "$log")
@@ -178,16 +180,18 @@ server_disk_in_namespace() {
         return 1
     }
     call() { curl -s -m 10 -o "$dir/../answer" -w '%{http_code}' "$@"; }
+    # A run claiming `level`, with bytes of its own so that none is a resubmission.
+    run() { printf '{"level": %d, "replay": "%s"}' "$1" "$(printf 'run %08d' "$1" | base64 -w0)"; }
     start_server || { echo "disk: FAILED: the server did not start"; return 1; }
     call -X POST "http://127.0.0.1:$port/v1/players" >/dev/null
     token=$(sed -n 's/.*"token":"\([^"]*\)".*/\1/p' "$dir/../answer")
-    [ "$(call -X POST -H "Authorization: Bearer $token" -d '{"level": 1}' \
-        "http://127.0.0.1:$port/v1/boards/alltime/scores")" = 200 ] && acked=1
+    [ "$(call -X POST -H "Authorization: Bearer $token" -d "$(run 1)" \
+        "http://127.0.0.1:$port/v1/boards/alltime/scores")" = 202 ] && acked=1
     dd if=/dev/zero of="$dir/filler" bs=4k >/dev/null 2>&1
     for level in $(seq 2 400); do
-        answer=$(call -X POST -H "Authorization: Bearer $token" -d "{\"level\": $level}" \
+        answer=$(call -X POST -H "Authorization: Bearer $token" -d "$(run "$level")" \
             "http://127.0.0.1:$port/v1/boards/alltime/scores")
-        if [ "$answer" = 200 ]; then
+        if [ "$answer" = 202 ]; then
             acked=$level
         elif [ "$answer" = 503 ] && grep -q storage_full "$dir/../answer"; then
             full=$((full + 1))
@@ -207,12 +211,12 @@ server_disk_in_namespace() {
     rm -f "$dir/filler"
     check "the file is sound after the full disk" \
         '[ "$(sqlite3 "$dir/lb.db" "PRAGMA integrity_check")" = ok ]'
-    check "every answered score is in the file ($acked)" \
-        '[ "$(sqlite3 "$dir/lb.db" "SELECT MAX(level) FROM scores")" = "$acked" ]'
+    check "every answered run is in the file ($acked)" \
+        '[ "$(sqlite3 "$dir/lb.db" "SELECT MAX(claimed) FROM submissions")" = "$acked" ]'
     start_server || { echo "disk: FAILED: the server did not start again"; return 1; }
-    check "with room again, scores are taken" \
-        '[ "$(call -X POST -H "Authorization: Bearer $token" -d "{\"level\": 1000}" \
-            "http://127.0.0.1:$port/v1/boards/alltime/scores")" = 200 ]'
+    check "with room again, runs are taken" \
+        '[ "$(call -X POST -H "Authorization: Bearer $token" -d "$(run 1000)" \
+            "http://127.0.0.1:$port/v1/boards/alltime/scores")" = 202 ]'
     kill -TERM $server
     wait $server
     umount "$dir"
