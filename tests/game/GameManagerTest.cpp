@@ -80,11 +80,13 @@ TEST(GameManager, TheSurvivingStatisticsAndAudioOutliveAReload) {
     GameSession g;
     g.Step();
     PlayerStats* stats = PlayerStats::instance.get();
-    GameManager* first = GameManager::instance.get();
+    // A weak reference, since the new manager may be built in the old one's memory.
+    const Ref<GameManager> first = GameManager::instance;
     g.t.engine().scenes().LoadScene(0);
     g.Step(2);
     EXPECT_EQ(PlayerStats::instance.get(), stats);
-    EXPECT_NE(GameManager::instance.get(), first);
+    EXPECT_FALSE(first) << "the scene's manager goes with its scene";
+    EXPECT_TRUE(GameManager::instance);
     std::vector<PlayerStats*> all;
     g.t.scene().FindObjectsOfType(all, true);
     EXPECT_EQ(all.size(), 1u);

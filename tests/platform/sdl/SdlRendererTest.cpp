@@ -13,6 +13,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/sdl/SdlOffscreen.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "support/BrowserBuild.h"
 #include "support/DemoField.h"
 #include "support/TempDir.h"
 #include "support/TestEngine.h"
@@ -226,6 +227,9 @@ TEST(SdlRenderer, QuadsThatShareATextureAndBlendDrawInOneCallInTheirOrder) {
 }
 
 TEST(SdlRenderer, TheGlowAddedInMemoryMatchesSdlsOwnCopyOfTheLayerPixelForPixel) {
+    // Its canvas draws through WebGL, where SDL adds the glow itself; the SDL it links is
+    // another release, whose software stretch rounds its own way.
+    SKIP_IN_BROWSER_BUILD("adds its glow through WebGL");
     // A quarter-size layer (the wide path) and one that does not divide the screen.
     for (const glm::ivec2 size : {glm::ivec2(540, 960), glm::ivec2(541, 963)}) {
         TestEngine t;
@@ -257,6 +261,9 @@ TEST(SdlRenderer, TheGlowAddedInMemoryMatchesSdlsOwnCopyOfTheLayerPixelForPixel)
 }
 
 TEST(SdlRenderer, TheGlowCompositorStretchesAsSdlDoesAtEveryEdgeAndSaturates) {
+    // Its canvas draws through WebGL, where SDL adds the glow itself; the SDL it links is
+    // another release, whose software stretch rounds its own way.
+    SKIP_IN_BROWSER_BUILD("adds its glow through WebGL");
     struct Case {
         const char* what;
         int layerW, layerH, frameW, frameH;
