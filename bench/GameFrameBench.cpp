@@ -10,6 +10,7 @@
 #include <chrono>
 
 #include "BenchSize.h"
+#include "FrameTimings.h"
 #include "support/AllocationCounter.h"
 #include "support/GameSession.h"
 
@@ -66,23 +67,8 @@ void BM_GameFrameInFlight(benchmark::State& state) {
     // screen (whose closing starts a routine a frame for its first 0.3 s) is gone.
     g.Fling({270.0f, 940.0f}, 2);
     g.Step(40);
-    long frames = 0;
-    double worst = 0.0, total = 0.0;
-    const long before = g_allocations.load();
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        g.Step();
-        const double took =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        worst = std::max(worst, took);
-        total += took;
-        ++frames;
-    }
-    state.counters["allocs/frame"] = benchmark::Counter(
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames));
+    TimeFrames(state, g);
     state.counters["steps/frame"] = g.t.engine().lastFrameSteps();
-    state.counters["fps"] = static_cast<double>(frames) / total;
-    state.counters["worstMs"] = 1000.0 * worst;
     state.counters["objects"] = static_cast<double>(g.t.scene().objectCount());
 }
 // Half a second of flight: the ball stays inside the field for the whole measurement. The

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "BenchSize.h"
+#include "FrameTimings.h"
 #include "platform/services/HttpGamesClient.h"
 #include "support/AllocationCounter.h"
 #include "support/GameSession.h"
@@ -43,22 +44,7 @@ void BM_GameFrameWithGamesClient(benchmark::State& state) {
     g.Fling({270.0f, 940.0f}, 2);
     // Long enough for a refused connection's answer to arrive and its retry to be set.
     g.Step(40);
-    long frames = 0;
-    double worst = 0.0, total = 0.0;
-    const long before = g_allocations.load();
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        g.Step();
-        const double took =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        worst = std::max(worst, took);
-        total += took;
-        ++frames;
-    }
-    state.counters["allocs/frame"] = benchmark::Counter(
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames));
-    state.counters["fps"] = static_cast<double>(frames) / total;
-    state.counters["worstMs"] = 1000.0 * worst;
+    TimeFrames(state, g);
 }
 BENCHMARK(BM_GameFrameWithGamesClient)
     ->ArgName("client")
