@@ -596,7 +596,7 @@ TEST(ReplayDeterminism, ARecordedBotRunEndsInTheSameStateOnEveryBuild) {
     const Replay replay = Decoded(bytes);
     if (replay.contentHash != GameSession::SharedContent().hash)
         GTEST_SKIP() << "the shipped content changed since the run was recorded: record it again "
-                        "(orbfling --headless --autoplay --seed 7 --record) and store it";
+                        "with scripts/replay-fixture.sh";
     ReplayPlayer player(replay, GameSession::SharedContent());
     size_t over = 0;
     while (player.Step())
