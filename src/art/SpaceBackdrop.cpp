@@ -88,24 +88,6 @@ void SpaceBackdrop::Decorate(const ComposerView& view, std::vector<DrawCommand>&
     const auto stars =
         static_cast<uint32_t>(screen.x * screen.y / 1.0e6f * kStarDensity * (0.8f + 0.9f * rich));
     const float scale = screen.y / 960.0f;
-    if (rich > 0.0f) {
-        for (uint32_t i = 0; i < static_cast<uint32_t>(kVeils); ++i) {
-            DrawCommand v;
-            v.blend = DrawBlend::Additive;
-            v.shape = BuiltinShapes::kGlow;
-            const float drift = static_cast<float>(view.realTime) * 0.01f * (Unit(i, 21) - 0.5f);
-            v.centre = {
-                Wrap((Unit(i, 22) + drift) * screen.x - view.eye.x * ppu * 0.04f, screen.x * 1.4f) -
-                    0.2f * screen.x,
-                Wrap(Unit(i, 23) * screen.y + view.eye.y * ppu * 0.04f, screen.y * 1.4f) -
-                    0.2f * screen.y};
-            v.size = glm::vec2(screen.y * (0.45f + 0.4f * Unit(i, 24)));
-            const glm::vec3 hue = glm::mix(glm::vec3(0.35f, 0.22f, 0.85f),
-                                           glm::vec3(0.12f, 0.45f, 0.9f), Unit(i, 25));
-            v.colour = {hue, 0.16f * rich};
-            out.push_back(v);
-        }
-    }
     for (uint32_t i = 0; i < stars; ++i) {
         const float pick = Unit(i, 11);
         const int layer = pick < 0.6f ? 0 : (pick < 0.88f ? 1 : 2);
@@ -125,5 +107,28 @@ void SpaceBackdrop::Decorate(const ComposerView& view, std::vector<DrawCommand>&
         s.colour = {0.72f + 0.28f * warm, 0.80f, 1.0f - 0.25f * warm,
                     (0.3f + 0.7f * depth) * twinkle};
         out.push_back(s);
+    }
+    // The veils are soft all over, so they go into the glow layer with the halos that follow:
+    // drawn at the layer's fraction of the pixels and added in the same pass, they cost a
+    // renderer little more than the halos alone. Light adds up in any order, so drawing them
+    // after the stars changes nothing seen.
+    if (rich > 0.0f) {
+        for (uint32_t i = 0; i < static_cast<uint32_t>(kVeils); ++i) {
+            DrawCommand v;
+            v.blend = DrawBlend::Additive;
+            v.glowLayer = true;
+            v.shape = BuiltinShapes::kGlow;
+            const float drift = static_cast<float>(view.realTime) * 0.01f * (Unit(i, 21) - 0.5f);
+            v.centre = {
+                Wrap((Unit(i, 22) + drift) * screen.x - view.eye.x * ppu * 0.04f, screen.x * 1.4f) -
+                    0.2f * screen.x,
+                Wrap(Unit(i, 23) * screen.y + view.eye.y * ppu * 0.04f, screen.y * 1.4f) -
+                    0.2f * screen.y};
+            v.size = glm::vec2(screen.y * (0.45f + 0.4f * Unit(i, 24)));
+            const glm::vec3 hue = glm::mix(glm::vec3(0.35f, 0.22f, 0.85f),
+                                           glm::vec3(0.12f, 0.45f, 0.9f), Unit(i, 25));
+            v.colour = {hue, 0.16f * rich};
+            out.push_back(v);
+        }
     }
 }
