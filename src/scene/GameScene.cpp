@@ -7,6 +7,7 @@
 // [SECTION] UI
 #include "scene/GameScene.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "art/GameShapes.h"
@@ -249,17 +250,26 @@ void BuildDeathBorders(Scene& scene, const Content& content) {
 
         auto& wall = border.AddComponent<DeathWall>();
         GameObject& stripes = scene.CreateObject("WallStripes", &border);
-        wall.Stripes = &stripes;
+        wall.StripeAt = coreAt;
         wall.Along = along;
+        wall.Length = length;
         wall.Spacing = 0.9f;
-        const int count = static_cast<int>(length / wall.Spacing);
+        // Turned by 45 degrees: a stripe reaches along the wall by half its two sides' sum
+        // over the square root of two.
+        const glm::vec2 stripe(0.5f * core, 0.12f);
+        wall.StripeReach = 0.5f * (stripe.x + stripe.y) * 0.70710678f;
+        // Enough for the whole wall in view; the wall places them where the view is.
+        const int count =
+            std::max(static_cast<int>(length / wall.Spacing),
+                     static_cast<int>((length - 2.0f * wall.StripeReach) / wall.Spacing) + 1);
         const float angle = upright ? 45.0f : -45.0f;
         for (int i = 0; i < count; ++i) {
             const float at = -0.5f * length + wall.Spacing * (static_cast<float>(i) + 0.5f);
-            part("WallStripe", stripes, coreAt + along * at, BuiltinShapes::kSquare,
-                 {glm::vec3(danger), 0.45f}, sized(0.5f * core, 0.12f), -3)
-                .transform()
-                .SetAngleZ(angle);
+            SpriteRenderer& piece =
+                part("WallStripe", stripes, coreAt + along * at, BuiltinShapes::kSquare,
+                     {glm::vec3(danger), 0.45f}, sized(stripe.x, stripe.y), -3);
+            piece.transform().SetAngleZ(angle);
+            wall.Stripes.emplace_back(&piece);
         }
         const glm::vec2 edgeAt = toField * (0.5f * thick - 0.04f);
         wall.Edge = &part("WallEdge", border, edgeAt, BuiltinShapes::kSquare,
