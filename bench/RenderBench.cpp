@@ -120,6 +120,15 @@ void BM_DrawHeavyFieldNoGlow(benchmark::State& state) {
     }
 }
 
+// The low-end setting: the glow at 0.1, with no veils and fewer stars.
+void BM_DrawHeavyFieldLow(benchmark::State& state) {
+    Session s(true, 0.1f);
+    for (auto _ : state) {
+        s.renderer->Draw(s.engine->scene());
+        s.Present();
+    }
+}
+
 void BM_FrameAndDrawHeavyField(benchmark::State& state) {
     Session s(true);
     s.engine->SetRenderer(s.renderer.get());
@@ -142,6 +151,7 @@ void BM_DrawDemoField(benchmark::State& state) {
 BENCHMARK(BM_ComposeHeavyField)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawHeavyField)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawHeavyFieldNoGlow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawHeavyFieldLow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameAndDrawHeavyField)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(bench::Size(120, 1));

@@ -37,7 +37,9 @@ int FreeStream(SDL_RWops* stream) {
 }  // namespace
 
 SdlOffscreen::SdlOffscreen(int width, int height) : width_(width), height_(height) {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    // The layout SDL's software blitters have their fast tinted and blended paths for: into
+    // byte-order RGBA every tinted copy takes SDL's slow generic blit, several times the cost.
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface_) {
         status_ = Failure{std::string("no offscreen surface: ") + SDL_GetError()};
         return;
@@ -82,5 +84,8 @@ uint32_t SdlOffscreen::Pixel(int x, int y) const {
     uint32_t pixel = 0;
     const auto* row = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch;
     std::memcpy(&pixel, row + x * 4, sizeof pixel);
-    return pixel;
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+    SDL_GetRGBA(pixel, surface_->format, &r, &g, &b, &a);
+    return static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16 |
+           static_cast<uint32_t>(a) << 24;
 }

@@ -12,7 +12,7 @@ struct SDL_Surface;
 
 class SdlOffscreen {
   public:
-    /// A `width` x `height` RGBA surface and its renderer; status() says whether both exist.
+    /// A `width` x `height` 32-bit surface and its renderer; status() says whether both exist.
     SdlOffscreen(int width, int height);
     ~SdlOffscreen();
     SdlOffscreen(const SdlOffscreen&) = delete;

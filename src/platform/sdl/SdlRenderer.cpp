@@ -49,10 +49,19 @@ SdlRenderer::~SdlRenderer() {
         for (SDL_Texture* t : levels)
             if (t) SDL_DestroyTexture(t);
     for (auto& [key, u] : uploaded_) SDL_DestroyTexture(u.texture);
+    for (const Exact& e : exact_) SDL_DestroyTexture(e.texture);
     if (beam_) SDL_DestroyTexture(beam_);
     if (backdrop_) SDL_DestroyTexture(backdrop_);
     if (glowTarget_) SDL_DestroyTexture(glowTarget_);
     if (white_) SDL_DestroyTexture(white_);
+}
+
+uint32_t SdlRenderer::TextureFormat() const {
+    // SDL's software blitters tint, blend and add quickly only into ARGB (a window's surface
+    // is XRGB, the offscreen frame ARGB) and fastest from it: the shapes and the glow layer
+    // are kept that way there. Into byte-order RGBA every tinted copy takes SDL's slow
+    // generic blit. A GPU takes what it is given.
+    return software_ ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32;
 }
 
 SDL_Texture* SdlRenderer::Upload(const SpriteTexture& texture) {
@@ -60,10 +69,18 @@ SDL_Texture* SdlRenderer::Upload(const SpriteTexture& texture) {
         texture.pixels.size() <
             static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height))
         return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+    SDL_Texture* t = SDL_CreateTexture(renderer_, TextureFormat(), SDL_TEXTUREACCESS_STATIC,
                                        texture.width, texture.height);
     if (!t) return nullptr;
-    SDL_UpdateTexture(t, nullptr, texture.pixels.data(), texture.width * 4);
+    if (TextureFormat() == SDL_PIXELFORMAT_RGBA32) {
+        SDL_UpdateTexture(t, nullptr, texture.pixels.data(), texture.width * 4);
+    } else {
+        converted_.resize(texture.pixels.size());
+        SDL_ConvertPixels(texture.width, texture.height, SDL_PIXELFORMAT_RGBA32,
+                          texture.pixels.data(), texture.width * 4, TextureFormat(),
+                          converted_.data(), texture.width * 4);
+        SDL_UpdateTexture(t, nullptr, converted_.data(), texture.width * 4);
+    }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     return t;
@@ -85,6 +102,48 @@ SDL_Texture* SdlRenderer::ShapeTexture(ShapeId shape, float pixels) {
         if (slot && library.IsLight(shape)) SDL_SetTextureScaleMode(slot, SDL_ScaleModeNearest);
     }
     return slot;
+}
+
+SDL_Texture* SdlRenderer::ExactTexture(ShapeId shape, int size) {
+    for (Exact& e : exact_) {
+        if (e.shape == shape.index && e.size == size) {
+            e.lastUsed = frames_;
+            return e.texture;
+        }
+    }
+    // A size that changes every frame (a zoom, a bloom) is painted at most a few times a
+    // frame; the rest of it is stretched as before.
+    if (exactPainted_ >= kExactPaintsPerFrame || shape.index >= ShapeLibrary::Global().size())
+        return nullptr;
+    auto slot = exact_.end();
+    if (exact_.size() >= kExactKept) {
+        slot = std::min_element(exact_.begin(), exact_.end(), [](const Exact& a, const Exact& b) {
+            return a.lastUsed < b.lastUsed;
+        });
+        if (slot->lastUsed == frames_) return nullptr;  // all in use this frame
+    }
+    SDL_Texture* texture = Upload(ShapeLibrary::Global().Paint(shape, size));
+    ++exactPainted_;
+    if (!texture) return nullptr;
+    const Exact made{shape.index, size, texture, frames_};
+    if (slot == exact_.end()) {
+        exact_.push_back(made);
+    } else {
+        SDL_DestroyTexture(slot->texture);
+        *slot = made;
+    }
+    return texture;
+}
+
+void SdlRenderer::DropStaleExact() {
+    for (auto it = exact_.begin(); it != exact_.end();) {
+        if (frames_ - it->lastUsed > 120) {
+            SDL_DestroyTexture(it->texture);
+            it = exact_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 SDL_Texture* SdlRenderer::SpriteTextureOf(const std::shared_ptr<const SpriteTexture>& texture) {
@@ -119,6 +178,7 @@ void SdlRenderer::Draw(Scene& scene) {
 void SdlRenderer::Execute(const std::vector<DrawCommand>& commands) {
     bool inGlow = false;
     batches_ = 0;
+    exactPainted_ = 0;
     for (const DrawCommand& command : commands) {
         // Shapes and beams wait in the batch; anything else draws what waits first, to keep
         // the order.
@@ -167,6 +227,7 @@ void SdlRenderer::Execute(const std::vector<DrawCommand>& commands) {
     if (inGlow) EndGlow();
     text_.EndFrame();
     ++frames_;
+    if (frames_ % 60 == 0) DropStaleExact();
     if (frames_ % 300 == 0) {
         for (auto it = uploaded_.begin(); it != uploaded_.end();) {
             if (frames_ - it->second.lastUsed > 300) {
@@ -231,7 +292,7 @@ bool SdlRenderer::BeginGlow() {
     const glm::ivec2 size(std::max(1, w / kGlowDivisor), std::max(1, h / kGlowDivisor));
     if (!glowTarget_ || glowSize_ != size) {
         if (glowTarget_) SDL_DestroyTexture(glowTarget_);
-        glowTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+        glowTarget_ = SDL_CreateTexture(renderer_, TextureFormat(), SDL_TEXTUREACCESS_TARGET,
                                         size.x, size.y);
         glowSize_ = size;
         if (!glowTarget_) return false;
@@ -323,6 +384,23 @@ void SdlRenderer::DrawShape(const DrawCommand& c) {
         w = c.texture->width;
         h = c.texture->height;
     } else {
+        // An upright square shape shown whole goes out at its own size, on whole pixels, so
+        // the software renderer copies it instead of stretching it.
+        const auto size = static_cast<int>(std::lround(c.size.x));
+        const float turn = std::fmod(std::abs(c.angle), 360.0f);
+        if (software_ && size == static_cast<int>(std::lround(c.size.y)) && size >= kExactMin &&
+            size <= kExactMax && (turn < 0.01f || turn > 359.99f) &&
+            c.source == glm::vec4(0.0f, 0.0f, 1.0f, 1.0f)) {
+            if (SDL_Texture* exact = ExactTexture(c.shape, size)) {
+                DrawCommand whole = c;
+                const auto half = static_cast<float>(size) * 0.5f;
+                whole.centre = glm::floor(c.centre - half + 0.5f) + half;
+                whole.size = glm::vec2(static_cast<float>(size));
+                whole.angle = 0.0f;
+                Queue(exact, c.blend, whole, {0.0f, 0.0f, 1.0f, 1.0f});
+                return;
+            }
+        }
         texture = ShapeTexture(c.shape, std::max(c.size.x, c.size.y));
         SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
     }

@@ -68,7 +68,15 @@ class SdlRenderer : public FrameRenderer {
   private:
     SDL_Texture* ShapeTexture(ShapeId shape, float pixels);
     SDL_Texture* SpriteTextureOf(const std::shared_ptr<const SpriteTexture>& texture);
+    /// `shape` painted exactly `size` pixels wide, for the software renderer, which copies a
+    /// picture at its own size many times faster than it stretches one. nullptr when no such
+    /// texture is kept and this frame may paint no more (the stretched one serves then).
+    SDL_Texture* ExactTexture(ShapeId shape, int size);
+    /// Drops the exact textures that no frame drew for a while.
+    void DropStaleExact();
     SDL_Texture* Upload(const SpriteTexture& texture);
+    /// The layout textures and the glow layer are made in (an SDL_PixelFormatEnum).
+    uint32_t TextureFormat() const;
     /// The glow pass draws at 1/kGlowDivisor of the resolution into its own target.
     static constexpr int kGlowDivisor = 4;
     bool BeginGlow();
@@ -104,6 +112,8 @@ class SdlRenderer : public FrameRenderer {
     SDL_Surface* frameSurface_ = nullptr;
     GlowCompositor compositor_;
     std::vector<uint8_t> glowPixels_;
+    // Pixels on their way to a texture of another layout than a SpriteTexture's.
+    std::vector<uint32_t> converted_;
     glm::ivec2 glowSize_{0};
     float glowScale_ = 1.0f;
     glm::ivec2 backdropSize_{0};
@@ -114,6 +124,20 @@ class SdlRenderer : public FrameRenderer {
         uint64_t lastUsed = 0;
     };
     std::unordered_map<const SpriteTexture*, Uploaded> uploaded_;
+    // Shapes at the sizes the frames keep drawing them at (an orb, its halo, a veil): few, so
+    // a search of the list costs less than a map's hashing.
+    struct Exact {
+        uint16_t shape = 0;
+        int size = 0;
+        SDL_Texture* texture = nullptr;
+        uint64_t lastUsed = 0;
+    };
+    static constexpr size_t kExactKept = 48;
+    static constexpr int kExactPaintsPerFrame = 2;
+    static constexpr int kExactMin = 12;
+    static constexpr int kExactMax = 400;
+    std::vector<Exact> exact_;
+    int exactPainted_ = 0;
     // Reused by every radial fill.
     // A label of the renderer's own, on no object: only the text cache reads it.
     Text pausedLabel_{TextDef{.text = "Paused"}};

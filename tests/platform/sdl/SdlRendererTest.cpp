@@ -314,3 +314,81 @@ TEST(SdlRenderer, TheGlowCompositorStretchesAsSdlDoesAtEveryEdgeAndSaturates) {
         SDL_FreeSurface(stretched);
     }
 }
+
+TEST(SdlRenderer, AShapeKeptAtItsOwnSizeOnTheSoftwareRendererSitsAndTintsAsTheStretchedOne) {
+    // The centre and the radius of the lit disc, and its colour at the centre.
+    struct Disc {
+        glm::vec2 centre{0.0f};
+        float radius = 0.0f;
+        glm::vec4 middle{0.0f};
+    };
+    auto draw = [](const std::vector<DrawCommand>& frame, int frames, glm::vec2 centre) {
+        SdlOffscreen surface(160, 160);
+        SdlRenderer renderer(surface.renderer());
+        for (int i = 0; i < frames; ++i) renderer.Execute(frame);
+        surface.Present();
+        Disc d;
+        glm::vec2 sum(0.0f);
+        int lit = 0;
+        for (int y = 0; y < 160; ++y) {
+            for (int x = 0; x < 160; ++x) {
+                if (Colour(surface.Pixel(x, y)).g < 0.5f) continue;
+                sum += glm::vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+                ++lit;
+            }
+        }
+        if (lit > 0) d.centre = sum / static_cast<float>(lit);
+        d.radius = std::sqrt(static_cast<float>(lit) / 3.14159265f);
+        d.middle = Colour(surface.Pixel(static_cast<int>(centre.x), static_cast<int>(centre.y)));
+        return d;
+    };
+    struct Case {
+        const char* what;
+        glm::vec2 centre;
+        float size;
+    };
+    for (const Case& c : {Case{"on whole pixels", {80.0f, 80.0f}, 64.0f},
+                          Case{"between pixels", {70.3f, 90.7f}, 51.0f},
+                          Case{"an odd size off centre", {55.6f, 60.2f}, 37.4f},
+                          Case{"cut by the frame's edge", {150.0f, 20.0f}, 60.0f}}) {
+        DrawCommand disc;
+        disc.shape = BuiltinShapes::kCircle;
+        disc.centre = c.centre;
+        disc.size = glm::vec2(c.size);
+        disc.colour = {0.2f, 1.0f, 0.4f, 1.0f};
+        // The first frame paints the shape at its size; turned a little, SDL stretches it.
+        const Disc kept = draw({disc}, 3, c.centre);
+        DrawCommand turned = disc;
+        turned.angle = 0.5f;
+        const Disc stretched = draw({turned}, 1, c.centre);
+        EXPECT_NEAR(kept.radius, stretched.radius, 1.0f) << c.what;
+        // Where it was asked for, to the whole pixel it is snapped to (a disc cut by the edge
+        // keeps only its inner side).
+        if (c.centre.x + 0.5f * c.size < 160.0f) {
+            EXPECT_NEAR(kept.centre.x, c.centre.x, 0.75f) << c.what;
+            EXPECT_NEAR(kept.centre.y, c.centre.y, 0.75f) << c.what;
+        } else {
+            EXPECT_NEAR(kept.centre.x, stretched.centre.x, 1.5f) << c.what;
+        }
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(kept.middle[k], disc.colour[k] * 0.9f, 0.12f) << c.what;
+    }
+    // A shape whose size changes every quad (a zoom, a bloom) is painted at only a few of them
+    // a frame; the rest is stretched, and nothing is left out.
+    std::vector<DrawCommand> sizes;
+    for (int i = 0; i < 12; ++i) {
+        DrawCommand d;
+        d.shape = BuiltinShapes::kCircle;
+        d.centre = {20.0f + 40.0f * static_cast<float>(i % 4), 25.0f + 50.0f * static_cast<float>(i / 4)};
+        d.size = glm::vec2(20.0f + static_cast<float>(i));
+        d.colour = {0.0f, 1.0f, 0.0f, 1.0f};
+        sizes.push_back(d);
+    }
+    SdlOffscreen surface(160, 160);
+    SdlRenderer renderer(surface.renderer());
+    renderer.Execute(sizes);
+    surface.Present();
+    for (const DrawCommand& d : sizes)
+        EXPECT_GT(Colour(surface.Pixel(static_cast<int>(d.centre.x), static_cast<int>(d.centre.y))).g,
+                  0.8f)
+            << "the disc of " << d.size.x << " pixels";
+}
