@@ -104,15 +104,25 @@ SDL_Texture* SdlRenderer::ShapeTexture(ShapeId shape, float pixels) {
     return slot;
 }
 
-SDL_Texture* SdlRenderer::ExactTexture(ShapeId shape, int size) {
-    for (Exact& e : exact_) {
-        if (e.shape == shape.index && e.size == size) {
+SDL_Texture* SdlRenderer::ExactTexture(ShapeId shape, int size, uint32_t tint) {
+    // Most quads in a row show the same thing (the orbs of one colour, their halos).
+    if (lastExact_ < exact_.size()) {
+        Exact& e = exact_[lastExact_];
+        if (e.shape == shape.index && e.size == size && e.tint == tint) {
             e.lastUsed = frames_;
             return e.texture;
         }
     }
-    // A size that changes every frame (a zoom, a bloom) is painted at most a few times a
-    // frame; the rest of it is stretched as before.
+    for (size_t i = 0; i < exact_.size(); ++i) {
+        Exact& e = exact_[i];
+        if (e.shape == shape.index && e.size == size && e.tint == tint) {
+            e.lastUsed = frames_;
+            lastExact_ = i;
+            return e.texture;
+        }
+    }
+    // A size or a colour that changes every frame (a zoom, a bloom, a fade) is made at most
+    // a few times a frame; the rest of it is stretched and tinted as before.
     if (exactPainted_ >= kExactPaintsPerFrame || shape.index >= ShapeLibrary::Global().size())
         return nullptr;
     auto slot = exact_.end();
@@ -122,15 +132,45 @@ SDL_Texture* SdlRenderer::ExactTexture(ShapeId shape, int size) {
         });
         if (slot->lastUsed == frames_) return nullptr;  // all in use this frame
     }
-    SDL_Texture* texture = Upload(ShapeLibrary::Global().Paint(shape, size));
     ++exactPainted_;
+    auto painted = std::find_if(painted_.begin(), painted_.end(), [&](const Painted& p) {
+        return p.shape == shape.index && p.size == size;
+    });
+    if (painted == painted_.end()) {
+        if (painted_.size() >= kExactKept)
+            painted_.erase(std::min_element(
+                painted_.begin(), painted_.end(),
+                [](const Painted& a, const Painted& b) { return a.lastUsed < b.lastUsed; }));
+        painted_.push_back({shape.index, size, ShapeLibrary::Global().Paint(shape, size), 0});
+        painted = painted_.end() - 1;
+    }
+    painted->lastUsed = frames_;
+    const SpriteTexture* picture = &painted->picture;
+    if (tint != 0xffffffffu) {
+        // As SDL tints a copy: each channel times the tint's, over 255, rounded down.
+        uint8_t mod[4];
+        ShapeRaster::Unpack(tint, mod[0], mod[1], mod[2], mod[3]);
+        tinted_.width = picture->width;
+        tinted_.height = picture->height;
+        tinted_.pixels.resize(picture->pixels.size());
+        for (size_t i = 0; i < picture->pixels.size(); ++i) {
+            uint8_t px[4];
+            ShapeRaster::Unpack(picture->pixels[i], px[0], px[1], px[2], px[3]);
+            for (int k = 0; k < 4; ++k) px[k] = static_cast<uint8_t>(px[k] * mod[k] / 255);
+            tinted_.pixels[i] = ShapeRaster::Pack(px[0], px[1], px[2], px[3]);
+        }
+        picture = &tinted_;
+    }
+    SDL_Texture* texture = Upload(*picture);
     if (!texture) return nullptr;
-    const Exact made{shape.index, size, texture, frames_};
+    const Exact made{shape.index, size, tint, texture, frames_};
     if (slot == exact_.end()) {
         exact_.push_back(made);
+        lastExact_ = exact_.size() - 1;
     } else {
         SDL_DestroyTexture(slot->texture);
         *slot = made;
+        lastExact_ = static_cast<size_t>(slot - exact_.begin());
     }
     return texture;
 }
@@ -144,6 +184,9 @@ void SdlRenderer::DropStaleExact() {
             ++it;
         }
     }
+    painted_.erase(std::remove_if(painted_.begin(), painted_.end(),
+                                  [&](const Painted& p) { return frames_ - p.lastUsed > 120; }),
+                   painted_.end());
 }
 
 SDL_Texture* SdlRenderer::SpriteTextureOf(const std::shared_ptr<const SpriteTexture>& texture) {
@@ -391,8 +434,15 @@ void SdlRenderer::DrawShape(const DrawCommand& c) {
         if (software_ && size == static_cast<int>(std::lround(c.size.y)) && size >= kExactMin &&
             size <= kExactMax && (turn < 0.01f || turn > 359.99f) &&
             c.source == glm::vec4(0.0f, 0.0f, 1.0f, 1.0f)) {
-            if (SDL_Texture* exact = ExactTexture(c.shape, size)) {
+            // Blended over what is under it, the tint goes into the picture: SDL blends an
+            // untinted copy several times faster. Light keeps its tint per draw.
+            const bool tinted = c.blend == DrawBlend::Alpha;
+            const SDL_Color colour = ColourOf(c.colour);
+            const uint32_t tint =
+                tinted ? ShapeRaster::Pack(colour.r, colour.g, colour.b, colour.a) : 0xffffffffu;
+            if (SDL_Texture* exact = ExactTexture(c.shape, size, tint)) {
                 DrawCommand whole = c;
+                if (tinted) whole.colour = glm::vec4(1.0f);
                 const auto half = static_cast<float>(size) * 0.5f;
                 whole.centre = glm::floor(c.centre - half + 0.5f) + half;
                 whole.size = glm::vec2(static_cast<float>(size));

@@ -68,10 +68,12 @@ class SdlRenderer : public FrameRenderer {
   private:
     SDL_Texture* ShapeTexture(ShapeId shape, float pixels);
     SDL_Texture* SpriteTextureOf(const std::shared_ptr<const SpriteTexture>& texture);
-    /// `shape` painted exactly `size` pixels wide, for the software renderer, which copies a
-    /// picture at its own size many times faster than it stretches one. nullptr when no such
-    /// texture is kept and this frame may paint no more (the stretched one serves then).
-    SDL_Texture* ExactTexture(ShapeId shape, int size);
+    /// `shape` painted exactly `size` pixels wide and tinted by `tint` (red, green, blue,
+    /// alpha bytes from the low byte up; white for none), for the software renderer, which
+    /// copies a picture at its own size many times faster than it stretches one, and blends an
+    /// untinted one faster still. nullptr when no such texture is kept and this frame may make
+    /// no more (the stretched, tinted-per-draw one serves then).
+    SDL_Texture* ExactTexture(ShapeId shape, int size, uint32_t tint);
     /// Drops the exact textures that no frame drew for a while.
     void DropStaleExact();
     SDL_Texture* Upload(const SpriteTexture& texture);
@@ -129,7 +131,15 @@ class SdlRenderer : public FrameRenderer {
     struct Exact {
         uint16_t shape = 0;
         int size = 0;
+        uint32_t tint = 0;
         SDL_Texture* texture = nullptr;
+        uint64_t lastUsed = 0;
+    };
+    // The untinted pictures the tinted ones are made from.
+    struct Painted {
+        uint16_t shape = 0;
+        int size = 0;
+        SpriteTexture picture;
         uint64_t lastUsed = 0;
     };
     static constexpr size_t kExactKept = 48;
@@ -137,6 +147,9 @@ class SdlRenderer : public FrameRenderer {
     static constexpr int kExactMin = 12;
     static constexpr int kExactMax = 400;
     std::vector<Exact> exact_;
+    std::vector<Painted> painted_;
+    SpriteTexture tinted_;
+    size_t lastExact_ = 0;
     int exactPainted_ = 0;
     // Reused by every radial fill.
     // A label of the renderer's own, on no object: only the text cache reads it.

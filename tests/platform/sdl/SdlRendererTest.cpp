@@ -198,7 +198,9 @@ TEST(SdlRenderer, QuadsThatShareATextureAndBlendDrawInOneCallInTheirOrder) {
         DrawCommand c;
         c.shape = BuiltinShapes::kSquare;
         c.centre = at;
-        c.size = {16, 16};
+        // Not square: the software renderer keeps square shapes at their own sizes, each its
+        // own texture, and stretches the rest from one.
+        c.size = {16, 14};
         c.colour = colour;
         c.blend = blend;
         c.angle = angle;
@@ -323,22 +325,30 @@ TEST(SdlRenderer, AShapeKeptAtItsOwnSizeOnTheSoftwareRendererSitsAndTintsAsTheSt
         glm::vec4 middle{0.0f};
     };
     auto draw = [](const std::vector<DrawCommand>& frame, int frames, glm::vec2 centre) {
+        const float lit = 0.5f * frame.front().colour.a;
         SdlOffscreen surface(160, 160);
         SdlRenderer renderer(surface.renderer());
-        for (int i = 0; i < frames; ++i) renderer.Execute(frame);
+        // Each frame on black.
+        DrawCommand clear;
+        clear.kind = DrawKind::Backdrop;
+        clear.centre = glm::vec2(80.0f);
+        clear.size = glm::vec2(160.0f);
+        std::vector<DrawCommand> cleared{clear};
+        cleared.insert(cleared.end(), frame.begin(), frame.end());
+        for (int i = 0; i < frames; ++i) renderer.Execute(cleared);
         surface.Present();
         Disc d;
         glm::vec2 sum(0.0f);
-        int lit = 0;
+        int count = 0;
         for (int y = 0; y < 160; ++y) {
             for (int x = 0; x < 160; ++x) {
-                if (Colour(surface.Pixel(x, y)).g < 0.5f) continue;
+                if (Colour(surface.Pixel(x, y)).g < lit) continue;
                 sum += glm::vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-                ++lit;
+                ++count;
             }
         }
-        if (lit > 0) d.centre = sum / static_cast<float>(lit);
-        d.radius = std::sqrt(static_cast<float>(lit) / 3.14159265f);
+        if (count > 0) d.centre = sum / static_cast<float>(count);
+        d.radius = std::sqrt(static_cast<float>(count) / 3.14159265f);
         d.middle = Colour(surface.Pixel(static_cast<int>(centre.x), static_cast<int>(centre.y)));
         return d;
     };
@@ -346,16 +356,18 @@ TEST(SdlRenderer, AShapeKeptAtItsOwnSizeOnTheSoftwareRendererSitsAndTintsAsTheSt
         const char* what;
         glm::vec2 centre;
         float size;
+        float alpha = 1.0f;
     };
     for (const Case& c : {Case{"on whole pixels", {80.0f, 80.0f}, 64.0f},
                           Case{"between pixels", {70.3f, 90.7f}, 51.0f},
                           Case{"an odd size off centre", {55.6f, 60.2f}, 37.4f},
-                          Case{"cut by the frame's edge", {150.0f, 20.0f}, 60.0f}}) {
+                          Case{"cut by the frame's edge", {150.0f, 20.0f}, 60.0f},
+                          Case{"half see-through", {80.0f, 80.0f}, 48.0f, 0.5f}}) {
         DrawCommand disc;
         disc.shape = BuiltinShapes::kCircle;
         disc.centre = c.centre;
         disc.size = glm::vec2(c.size);
-        disc.colour = {0.2f, 1.0f, 0.4f, 1.0f};
+        disc.colour = {0.2f, 1.0f, 0.4f, c.alpha};
         // The first frame paints the shape at its size; turned a little, SDL stretches it.
         const Disc kept = draw({disc}, 3, c.centre);
         DrawCommand turned = disc;
@@ -370,7 +382,9 @@ TEST(SdlRenderer, AShapeKeptAtItsOwnSizeOnTheSoftwareRendererSitsAndTintsAsTheSt
         } else {
             EXPECT_NEAR(kept.centre.x, stretched.centre.x, 1.5f) << c.what;
         }
-        for (int k = 0; k < 3; ++k) EXPECT_NEAR(kept.middle[k], disc.colour[k] * 0.9f, 0.12f) << c.what;
+        // Tinted and blended over the black frame.
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(kept.middle[k], disc.colour[k] * 0.9f * c.alpha, 0.12f * c.alpha) << c.what;
     }
     // A shape whose size changes every quad (a zoom, a bloom) is painted at only a few of them
     // a frame; the rest is stretched, and nothing is left out.
