@@ -67,8 +67,8 @@ void DeathWall::Update() {
         from = eye - reach;
         to = eye + reach;
     }
-    const int shown =
-        Place(t, from, to, placed_.data(), static_cast<int>(std::min(placed_.size(), Stripes.size())));
+    const int shown = Place(t, from, to, placed_.data(),
+                            static_cast<int>(std::min(placed_.size(), Stripes.size())));
     for (size_t i = 0; i < Stripes.size(); ++i) {
         SpriteRenderer* stripe = Stripes[i].get();
         if (!stripe) continue;

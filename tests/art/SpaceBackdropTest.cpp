@@ -1,15 +1,15 @@
 // The sky's richer look: what it adds, and where a renderer draws it.
-#include "art/SpaceBackdrop.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "art/SpaceBackdrop.h"
+
 namespace {
 
 struct Sky {
-    int stars = 0;      // in the frame itself
-    int veils = 0;      // screen-sized lights
+    int stars = 0;  // in the frame itself
+    int veils = 0;  // screen-sized lights
     int veilsInGlow = 0;
 };
 

@@ -1,11 +1,10 @@
-#include "hazards/DeathWall.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "hazards/DeathWall.h"
 #include "platform/camera/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "support/GameSession.h"
@@ -47,7 +46,8 @@ TEST(DeathWall, StripesFillTheSeenPartOfTheWallInsideItsEndsAndMarchOn) {
         for (int step = 0; step <= 40; ++step) {
             const float t = 0.05f * static_cast<float>(step) + (step == 40 ? 100.0f : 0.0f);
             std::vector<DeathWall::Placed> placed(wall.Stripes.size());
-            const int n = wall.Place(t, c.from, c.to, placed.data(), static_cast<int>(placed.size()));
+            const int n =
+                wall.Place(t, c.from, c.to, placed.data(), static_cast<int>(placed.size()));
             ASSERT_GT(n, 0) << c.what;
             // Where stripes can stand: seen in part, on the wall whole.
             const float lo = std::max(c.from - wall.StripeReach, -half + wall.StripeReach);
@@ -72,10 +72,11 @@ TEST(DeathWall, StripesFillTheSeenPartOfTheWallInsideItsEndsAndMarchOn) {
             // A moment later every stripe has moved on by the march, not jumped.
             std::vector<DeathWall::Placed> later(placed.size());
             const float dt = 0.2f;
-            const int m = wall.Place(t + dt, c.from, c.to, later.data(), static_cast<int>(later.size()));
+            const int m =
+                wall.Place(t + dt, c.from, c.to, later.data(), static_cast<int>(later.size()));
             ASSERT_GT(m, 0);
-            const float moved = std::fmod(later[0].at - placed[0].at + 10.0f * wall.Spacing,
-                                          wall.Spacing);
+            const float moved =
+                std::fmod(later[0].at - placed[0].at + 10.0f * wall.Spacing, wall.Spacing);
             EXPECT_NEAR(std::min(moved, wall.Spacing - moved),
                         std::min(DeathWall::kMarch * dt, wall.Spacing - DeathWall::kMarch * dt),
                         1e-3f)

@@ -86,6 +86,6 @@ uint32_t SdlOffscreen::Pixel(int x, int y) const {
     std::memcpy(&pixel, row + x * 4, sizeof pixel);
     uint8_t r = 0, g = 0, b = 0, a = 0;
     SDL_GetRGBA(pixel, surface_->format, &r, &g, &b, &a);
-    return static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16 |
-           static_cast<uint32_t>(a) << 24;
+    return static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 |
+           static_cast<uint32_t>(b) << 16 | static_cast<uint32_t>(a) << 24;
 }

@@ -335,8 +335,8 @@ bool SdlRenderer::BeginGlow() {
     const glm::ivec2 size(std::max(1, w / kGlowDivisor), std::max(1, h / kGlowDivisor));
     if (!glowTarget_ || glowSize_ != size) {
         if (glowTarget_) SDL_DestroyTexture(glowTarget_);
-        glowTarget_ = SDL_CreateTexture(renderer_, TextureFormat(), SDL_TEXTUREACCESS_TARGET,
-                                        size.x, size.y);
+        glowTarget_ =
+            SDL_CreateTexture(renderer_, TextureFormat(), SDL_TEXTUREACCESS_TARGET, size.x, size.y);
         glowSize_ = size;
         if (!glowTarget_) return false;
         SDL_SetTextureScaleMode(glowTarget_, SDL_ScaleModeLinear);

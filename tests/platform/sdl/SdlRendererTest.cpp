@@ -392,7 +392,8 @@ TEST(SdlRenderer, AShapeKeptAtItsOwnSizeOnTheSoftwareRendererSitsAndTintsAsTheSt
     for (int i = 0; i < 12; ++i) {
         DrawCommand d;
         d.shape = BuiltinShapes::kCircle;
-        d.centre = {20.0f + 40.0f * static_cast<float>(i % 4), 25.0f + 50.0f * static_cast<float>(i / 4)};
+        d.centre = {20.0f + 40.0f * static_cast<float>(i % 4),
+                    25.0f + 50.0f * static_cast<float>(i / 4)};
         d.size = glm::vec2(20.0f + static_cast<float>(i));
         d.colour = {0.0f, 1.0f, 0.0f, 1.0f};
         sizes.push_back(d);
@@ -402,7 +403,8 @@ TEST(SdlRenderer, AShapeKeptAtItsOwnSizeOnTheSoftwareRendererSitsAndTintsAsTheSt
     renderer.Execute(sizes);
     surface.Present();
     for (const DrawCommand& d : sizes)
-        EXPECT_GT(Colour(surface.Pixel(static_cast<int>(d.centre.x), static_cast<int>(d.centre.y))).g,
-                  0.8f)
+        EXPECT_GT(
+            Colour(surface.Pixel(static_cast<int>(d.centre.x), static_cast<int>(d.centre.y))).g,
+            0.8f)
             << "the disc of " << d.size.x << " pixels";
 }
