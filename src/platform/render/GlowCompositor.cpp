@@ -7,6 +7,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Twice the pixels a step where the processor has AVX2, chosen when the program runs; the
+// browser's build and other processors keep the plain path. Both give the same bytes.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#define ORBFLING_GLOW_AVX2 1
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -146,7 +152,52 @@ void GlowCompositor::AddColumns(uint8_t* out, int from, int to) const {
     }
 }
 
+#if defined(ORBFLING_GLOW_AVX2)
+namespace {
+
+/// Pairs [pairFrom, pairTo) two at a time; returns the first pair it left.
+__attribute__((target("avx2"))) int AddQuartersAvx2(const uint16_t* blended, uint8_t* out,
+                                                    int pairFrom, int pairTo, const int* fracs,
+                                                    int one, int shift) {
+    __m256i weights[4];
+    for (int k = 0; k < 4; ++k) {
+        const auto w1 = static_cast<int16_t>(fracs[k]);
+        const auto w0 = static_cast<int16_t>(one - fracs[k]);
+        weights[k] =
+            _mm256_set_epi16(w1, w0, w1, w0, w1, w0, w1, w0, w1, w0, w1, w0, w1, w0, w1, w0);
+    }
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    int j = pairFrom;
+    for (; j + 1 < pairTo; j += 2) {
+        // Each 128-bit half holds one pair's two texels, as the plain path loads them.
+        const __m256i ab = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(blended + 4 * j))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(blended + 4 * (j + 1))), 1);
+        const __m256i pairs = _mm256_unpacklo_epi16(ab, _mm256_srli_si256(ab, 8));
+        const __m256i p0 = _mm256_srl_epi32(_mm256_madd_epi16(pairs, weights[0]), count);
+        const __m256i p1 = _mm256_srl_epi32(_mm256_madd_epi16(pairs, weights[1]), count);
+        const __m256i p2 = _mm256_srl_epi32(_mm256_madd_epi16(pairs, weights[2]), count);
+        const __m256i p3 = _mm256_srl_epi32(_mm256_madd_epi16(pairs, weights[3]), count);
+        const __m256i glow =
+            _mm256_packus_epi16(_mm256_packs_epi32(p0, p1), _mm256_packs_epi32(p2, p3));
+        auto* px = reinterpret_cast<__m256i*>(out + 4 * (4 * j + 2));
+        _mm256_storeu_si256(px, _mm256_adds_epu8(_mm256_loadu_si256(px), glow));
+    }
+    return j;
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+
+}  // namespace
+#endif
+
 void GlowCompositor::AddQuarters(uint8_t* out, int pairFrom, int pairTo) const {
+#if defined(ORBFLING_GLOW_AVX2)
+    if (kHasAvx2)
+        pairFrom = AddQuartersAvx2(blended_.data(), out, pairFrom, pairTo, kQuarterFracs, kOne,
+                                   2 * kPrecision);
+#endif
 #if defined(__SSE2__)
     // The four columns of a pair, as (first, second) weight pairs for a multiply-add.
     __m128i weights[4];
