@@ -8,10 +8,13 @@
 // frame ends with the window's present.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BenchSize.h"
 #include "art/SpaceBackdrop.h"
@@ -91,6 +94,30 @@ struct Session {
     }
 };
 
+// One frame an iteration, after 30 untimed (the backdrop's picture is painted once per screen
+// size, and the software renderer makes the shapes it keeps at their sizes a few a frame): the
+// median and the 99th percentile frame beside the mean.
+void TimeDraws(benchmark::State& state, Session& s) {
+    for (int i = 0; i < 30; ++i) {
+        s.renderer->Draw(s.engine->scene());
+        s.Present();
+    }
+    std::vector<double> ms;
+    ms.reserve(1 << 14);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        s.renderer->Draw(s.engine->scene());
+        s.Present();
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    std::sort(ms.begin(), ms.end());
+    if (ms.empty()) return;
+    state.counters["p50Ms"] = ms[ms.size() / 2];
+    state.counters["p99Ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+}
+
 void BM_ComposeHeavyField(benchmark::State& state) {
     Session s(true);
     FrameComposer composer;
@@ -102,10 +129,7 @@ void BM_ComposeHeavyField(benchmark::State& state) {
 
 void BM_DrawHeavyField(benchmark::State& state) {
     Session s(true);
-    for (auto _ : state) {
-        s.renderer->Draw(s.engine->scene());
-        s.Present();
-    }
+    TimeDraws(state, s);
     state.counters["commands"] = static_cast<double>(s.renderer->composer().commands().size());
     state.counters["batches"] = s.renderer->batches();
     s.Save("heavy.png");
@@ -114,19 +138,13 @@ void BM_DrawHeavyField(benchmark::State& state) {
 // The low-end setting's weight is small but not zero; with none the halos are skipped.
 void BM_DrawHeavyFieldNoGlow(benchmark::State& state) {
     Session s(true, 0.0f);
-    for (auto _ : state) {
-        s.renderer->Draw(s.engine->scene());
-        s.Present();
-    }
+    TimeDraws(state, s);
 }
 
 // The low-end setting: the glow at 0.1, with no veils and fewer stars.
 void BM_DrawHeavyFieldLow(benchmark::State& state) {
     Session s(true, 0.1f);
-    for (auto _ : state) {
-        s.renderer->Draw(s.engine->scene());
-        s.Present();
-    }
+    TimeDraws(state, s);
 }
 
 void BM_FrameAndDrawHeavyField(benchmark::State& state) {
@@ -140,10 +158,7 @@ void BM_FrameAndDrawHeavyField(benchmark::State& state) {
 
 void BM_DrawDemoField(benchmark::State& state) {
     Session s(false);
-    for (auto _ : state) {
-        s.renderer->Draw(s.engine->scene());
-        s.Present();
-    }
+    TimeDraws(state, s);
     state.counters["commands"] = static_cast<double>(s.renderer->composer().commands().size());
     s.Save("demo.png");
 }
