@@ -19,6 +19,7 @@
 #include "platform/null/ScriptedInput.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/services/LocalAdClient.h"
 #include "platform/services/LocalGamesClient.h"
 #include "platform/storage/MemoryStore.h"
 #include "platform/ui/Button.h"
@@ -67,8 +68,9 @@ uint64_t Fingerprint(const Scene& scene) {
 class RecordedSession {
   public:
     RecordedSession(std::unique_ptr<MemoryStore> store, uint64_t seed, bool touch,
-                    std::unique_ptr<GamesClient> games = nullptr)
-        : engine_(Config(std::move(store), seed, std::move(games))),
+                    std::unique_ptr<GamesClient> games = nullptr,
+                    std::unique_ptr<AdClient> ads = nullptr)
+        : engine_(Config(std::move(store), seed, std::move(games), std::move(ads))),
           recorder_(engine_, GameSession::SharedContent(), *tap_) {
         input_->SetTouchDevice(touch);
         engine_.scenes().Register(0, [this](Scene& scene) {
@@ -127,10 +129,11 @@ class RecordedSession {
 
   private:
     EngineConfig Config(std::unique_ptr<MemoryStore> store, uint64_t seed,
-                        std::unique_ptr<GamesClient> games) {
+                        std::unique_ptr<GamesClient> games, std::unique_ptr<AdClient> ads) {
         EngineConfig config;
         config.store = std::move(store);
         config.games = std::move(games);
+        config.ads = std::move(ads);
         config.seed = seed;
         auto scripted = std::make_unique<ScriptedInput>();
         input_ = scripted.get();
@@ -239,11 +242,18 @@ TEST(Replay, ARunPlaysAgainToTheStateItsSessionDumpedAtTheGameOver) {
         bool secondRun;
         // A colour is bought on the start screen before the first press.
         bool buysFirst = false;
+        // The game over's draw asks for the interstitial, and the network has one ready: the
+        // run ends under its card.
+        bool adShown = false;
+        bool adsNeverReady = false;
     } cases[] = {
         {"a fresh save, the mouse", [] { return nullptr; }, false, 3, false},
         {"upgrades", Upgraded, false, 11, false},
         {"touches", [] { return nullptr; }, true, 11, false},
-        {"a run after a reload mid-session", [] { return nullptr; }, false, 5, true},
+        {"a run after a reload mid-session, under the interstitial", [] { return nullptr; }, false,
+         13, true, false, true},
+        {"the same run with no interstitial ready", [] { return nullptr; }, false, 13, true, false,
+         false, true},
         {"a save that has played, a colour bought first", Played, false, 13, false, true},
     };
     for (const Case& c : cases) {
@@ -252,7 +262,9 @@ TEST(Replay, ARunPlaysAgainToTheStateItsSessionDumpedAtTheGameOver) {
         uint64_t recorded = 0;
         {
             // One session at a time: the game's singletons belong to the live one.
-            RecordedSession s(c.save(), c.seed, c.touch);
+            RecordedSession s(
+                c.save(), c.seed, c.touch, nullptr,
+                std::make_unique<LocalAdClient>(LocalAdClientDef{.neverReady = c.adsNeverReady}));
             if (c.secondRun) {
                 s.Fling({270.0f, 900.0f}, c.touch, 2);
                 s.Step(30);
@@ -270,6 +282,8 @@ TEST(Replay, ARunPlaysAgainToTheStateItsSessionDumpedAtTheGameOver) {
             bytes = RecordOneRun(s, c.touch);
             dump = s.dumpAtGameOver();
             recorded = s.fingerprintAtGameOver();
+            EXPECT_EQ(dump.find("Ad closes in") != std::string::npos, c.adShown)
+                << "the interstitial's card in the dump at the game over";
             if (c.buysFirst) {
                 ASSERT_EQ(s.store().GetString("Lime"), "Lime") << "the purchase never happened";
                 EXPECT_EQ(s.store().GetFloat("Currency"), 17.0f);
@@ -370,9 +384,13 @@ TEST(Replay, EveryFieldOfAFrameAndAnEventSurvivesTheFile) {
                 {kFrame, 0, true, true, 390, 844},
                 {0.02f, 6, false, false, 844, 390},
                 {0.0f, 0, false, false, 844, 390}};
+    // A show begins in the first frame and another in the third, over a hold.
+    r.frames[0].adShow = r.frames[2].adShow = true;
+    r.adShows = {{3, true, 5.0f}, {41, false, 0.25f}};
     for (const bool compress : {false, true}) {
         SCOPED_TRACE(compress ? "compressed" : "stored");
         const Replay back = Decoded(r.Encode(compress));
+        EXPECT_EQ(back.adShows, r.adShows);
         EXPECT_EQ(back.build, r.build);
         EXPECT_EQ(back.contentHash, r.contentHash);
         EXPECT_EQ(back.random.state, r.random.state);
@@ -400,6 +418,7 @@ TEST(Replay, EveryFieldOfAFrameAndAnEventSurvivesTheFile) {
             EXPECT_EQ(back.frames[i].touchPath, r.frames[i].touchPath);
             EXPECT_EQ(back.frames[i].screenWidth, r.frames[i].screenWidth);
             EXPECT_EQ(back.frames[i].screenHeight, r.frames[i].screenHeight);
+            EXPECT_EQ(back.frames[i].adShow, r.frames[i].adShow);
         }
         ASSERT_EQ(back.events.size(), r.events.size());
         for (size_t i = 0; i < r.events.size(); ++i) {
@@ -411,6 +430,20 @@ TEST(Replay, EveryFieldOfAFrameAndAnEventSurvivesTheFile) {
             EXPECT_EQ(back.events[i].key, r.events[i].key);
         }
     }
+    // A run recorded before frames carried their shows still reads, with every frame as it was.
+    Replay older = r;
+    older.format = 2;
+    const Replay back = Decoded(older.Encode(false));
+    EXPECT_TRUE(back.adShows.empty());
+    ASSERT_EQ(back.frames.size(), r.frames.size());
+    for (size_t i = 0; i < r.frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(back.frames[i].adShow);
+        EXPECT_EQ(back.frames[i].events, r.frames[i].events);
+        EXPECT_EQ(back.frames[i].held, r.frames[i].held);
+        EXPECT_EQ(back.frames[i].screenWidth, r.frames[i].screenWidth);
+    }
+    EXPECT_EQ(back.events.size(), r.events.size());
 }
 
 TEST(Replay, FiveMinutesOfBusyPlayAtASteadyFrameRateFitIn16KiB) {
@@ -543,6 +576,16 @@ TEST(ReplayVerifier, WhatNoHonestClientSendsIsRefusedWithItsReason) {
              r.events.clear();
          }),
          1, false, "over the cap"},
+        {"an advertisement show before the session's first", edited([](Replay& r) {
+             r.frames[3].adShow = true;
+             r.adShows = {{0, false, 5.0f}};
+         }),
+         1, false, "an advertisement show out of range"},
+        {"an advertisement show that never ends", edited([](Replay& r) {
+             r.frames[3].adShow = true;
+             r.adShows = {{1, false, std::numeric_limits<float>::infinity()}};
+         }),
+         1, false, "an advertisement show's length out of range"},
         {"another build", edited([](Replay& r) { r.build = "orbfling 0.0 (elsewhere)"; }), 1, false,
          "unknown build"},
         {"other content", edited([](Replay& r) { r.contentHash ^= 1; }), 1, false,
