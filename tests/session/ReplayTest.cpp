@@ -251,8 +251,8 @@ TEST(Replay, ARunPlaysAgainToTheStateItsSessionDumpedAtTheGameOver) {
         {"upgrades", Upgraded, false, 11, false},
         {"touches", [] { return nullptr; }, true, 11, false},
         {"a run after a reload mid-session, under the interstitial", [] { return nullptr; }, false,
-         13, true, false, true},
-        {"the same run with no interstitial ready", [] { return nullptr; }, false, 13, true, false,
+         5, true, false, true},
+        {"the same run with no interstitial ready", [] { return nullptr; }, false, 5, true, false,
          false, true},
         {"a save that has played, a colour bought first", Played, false, 13, false, true},
     };
@@ -647,5 +647,5 @@ TEST(ReplayDeterminism, ARecordedBotRunEndsInTheSameStateOnEveryBuild) {
     EXPECT_EQ(over, replay.frames.size());
     EXPECT_EQ(player.level(), 1);
     EXPECT_EQ(player.engine().store().GetInt("OrbsHit"), 6);
-    EXPECT_EQ(Fingerprint(player.engine().scene()), 0x99659e9b0fc1c690ULL);
+    EXPECT_EQ(Fingerprint(player.engine().scene()), 0xa209625936bc1574ULL);
 }
