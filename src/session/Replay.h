@@ -72,6 +72,8 @@ struct Replay {
     /// The cap on play: sixty minutes of frame time.
     static constexpr double kMaxSeconds = 60.0 * 60.0;
     static constexpr uint16_t kMaxEventsPerFrame = 256;
+    /// Far more advertisement shows than an hour's run can see.
+    static constexpr size_t kMaxAdShows = 1024;
     static constexpr size_t kMaxLoadout = 256;
     static constexpr size_t kMaxText = 256;
     static constexpr int32_t kMaxScreenSide = 16384;

@@ -433,6 +433,9 @@ Expected<Replay> ReplayCodec::Parse(std::string_view payload) {
                 return bad("an advertisement show's length out of range");
             show.number = static_cast<int32_t>(number);
             show.skippable = skippable == 1;
+            if (r.adShows.size() >= Replay::kMaxAdShows)
+                return Failure{fmt::format("over the cap: more than {} advertisement shows",
+                                           Replay::kMaxAdShows)};
             r.adShows.push_back(show);
         }
         seconds += static_cast<double>(f.delta);

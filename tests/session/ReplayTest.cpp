@@ -586,6 +586,15 @@ TEST(ReplayVerifier, WhatNoHonestClientSendsIsRefusedWithItsReason) {
              r.adShows = {{1, false, std::numeric_limits<float>::infinity()}};
          }),
          1, false, "an advertisement show's length out of range"},
+        {"more advertisement shows than any run sees", edited([](Replay& r) {
+             ReplayFrame still = r.frames.back();
+             still.events = 0;
+             if (r.frames.size() <= Replay::kMaxAdShows)
+                 r.frames.resize(Replay::kMaxAdShows + 1, still);
+             for (size_t i = 0; i <= Replay::kMaxAdShows; ++i) r.frames[i].adShow = true;
+             r.adShows.assign(Replay::kMaxAdShows + 1, ReplayAdShow{1, false, 5.0f});
+         }),
+         1, false, "over the cap: more than 1024 advertisement shows"},
         {"another build", edited([](Replay& r) { r.build = "orbfling 0.0 (elsewhere)"; }), 1, false,
          "unknown build"},
         {"other content", edited([](Replay& r) { r.contentHash ^= 1; }), 1, false,
