@@ -114,6 +114,10 @@ class RecordedSession {
         Step();
         return true;
     }
+    template <typename Pred>
+    void StepUntil(Pred done, int limit) {
+        for (int i = 0; i < limit && !done(); ++i) Step();
+    }
     bool StepUntilRecorded(int limit) {
         const int before = recorder_.runs();
         for (int i = 0; i < limit && recorder_.runs() == before; ++i) Step();
@@ -122,6 +126,7 @@ class RecordedSession {
 
     ScriptedInput& input() { return *input_; }
     KeyValueStore& store() { return engine_.store(); }
+    AdClient& ads() { return engine_.ads(); }
     ReplayRecorder& recorder() { return recorder_; }
     const std::string& dumpAtGameOver() const { return dump_; }
     /// Where every object was at the game over, to the bit.
@@ -246,6 +251,8 @@ TEST(Replay, ARunPlaysAgainToTheStateItsSessionDumpedAtTheGameOver) {
         // run ends under its card.
         bool adShown = false;
         bool adsNeverReady = false;
+        // The session showed an advertisement before, so the run's is not its first.
+        bool earlierShow = false;
     } cases[] = {
         {"a fresh save, the mouse", [] { return nullptr; }, false, 3, false},
         {"upgrades", Upgraded, false, 11, false},
@@ -254,6 +261,8 @@ TEST(Replay, ARunPlaysAgainToTheStateItsSessionDumpedAtTheGameOver) {
          5, true, false, true},
         {"the same run with no interstitial ready", [] { return nullptr; }, false, 5, true, false,
          false, true},
+        {"the same run under the session's second show", [] { return nullptr; }, false, 5, true,
+         false, true, false, true},
         {"a save that has played, a colour bought first", Played, false, 13, false, true},
     };
     for (const Case& c : cases) {
@@ -265,6 +274,13 @@ TEST(Replay, ARunPlaysAgainToTheStateItsSessionDumpedAtTheGameOver) {
             RecordedSession s(
                 c.save(), c.seed, c.touch, nullptr,
                 std::make_unique<LocalAdClient>(LocalAdClientDef{.neverReady = c.adsNeverReady}));
+            if (c.earlierShow) {
+                // The start screen waits out a show, as after a rewarded video on the board.
+                s.StepUntil([&s] { return s.ads().IsReady("rewardedVideo"); }, 600);
+                s.ads().Show("rewardedVideo", {});
+                ASSERT_TRUE(s.ads().isShowing());
+                s.StepUntil([&s] { return !s.ads().isShowing(); }, 600);
+            }
             if (c.secondRun) {
                 s.Fling({270.0f, 900.0f}, c.touch, 2);
                 s.Step(30);
