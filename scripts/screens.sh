@@ -27,7 +27,7 @@ shots=(
     "death beat|104|--seed 1 --input $out/input/death.txt"
     "death fade|120|--seed 1 --input $out/input/death.txt"
     "board|241|--seed 1 --input $out/input/death.txt"
-    "new best|3195|--seed 2 --autoplay --autoplay-skilled|--frames 1300 --input $out/input/upgrades.txt"
+    "new best|3165|--seed 2 --autoplay --autoplay-skilled|--frames 1300 --input $out/input/upgrades.txt"
     "next run|325|--seed 3 --autoplay"
     "store highlight|120|--seed 1 --input $out/input/store-highlight.txt"
     "store purchase|93|--seed 1 --input $out/input/store-buy.txt"
