@@ -79,24 +79,59 @@ bool MasterLimiter::AtRest() const {
 }
 
 int MasterLimiter::PassQuiet(float* samples, int count) {
-    // What Next does for a quiet sample at rest, without its questions: most of a mix is this.
-    constexpr int64_t mask = kRing - 1;
-    int64_t k = written_;
-    int i = 0;
-    for (; i < count; ++i, ++k) {
-        const float x = samples[i];
-        // Not a number, an infinity or a loud sample ends the run (Next takes it).
-        if (!(std::abs(x) < quiet_)) break;
-        input_[static_cast<size_t>(k & mask)] = x;
-        held_[static_cast<size_t>((k - kHalfTaps) & mask)] = 1.0f;
-        samples[i] = At(k - kHalfTaps - window_);
+    // The leading run of quiet samples, eight at a time while it lasts: not a number, an
+    // infinity or a loud sample ends it (Next takes that one).
+    constexpr int kLane = 8;
+    int run = 0;
+    while (run + kLane <= count) {
+        bool quiet = true;
+        for (int j = 0; j < kLane; ++j) quiet &= std::abs(samples[run + j]) < quiet_;
+        if (!quiet) break;
+        run += kLane;
     }
-    if (i > 0) {
-        written_ = k;
-        minIndex_[static_cast<size_t>(minFront_)] = k - 1 - kHalfTaps;
+    while (run < count && std::abs(samples[run]) < quiet_) ++run;
+    // What Next does for each of them at rest, without its questions: into the ring, and out
+    // of it latency() samples late. In pieces short enough that what goes in never overwrites
+    // what is still to come out.
+    constexpr int kPiece = kRing / 4;
+    static_assert(kPiece + kHalfTaps + kMaxWindow <= kRing);
+    for (int done = 0; done < run;) {
+        const int n = std::min(run - done, kPiece);
+        float* piece = samples + done;
+        const int64_t k = written_;
+        ToRing(input_, k, piece, n);
+        FillRing(held_, k - kHalfTaps, n, 1.0f);
+        FromRing(input_, k - latency(), piece, n);
+        written_ = k + n;
+        done += n;
+    }
+    if (run > 0) {
+        minIndex_[static_cast<size_t>(minFront_)] = written_ - 1 - kHalfTaps;
         heldSum_ = window_;
     }
-    return i;
+    return run;
+}
+
+void MasterLimiter::ToRing(std::array<float, kRing>& ring, int64_t at, const float* from, int n) {
+    const auto start = static_cast<size_t>(at & (kRing - 1));
+    const size_t first = std::min(static_cast<size_t>(n), kRing - start);
+    std::copy(from, from + first, ring.begin() + static_cast<std::ptrdiff_t>(start));
+    std::copy(from + first, from + n, ring.begin());
+}
+
+void MasterLimiter::FillRing(std::array<float, kRing>& ring, int64_t at, int n, float value) {
+    const auto start = static_cast<size_t>(at & (kRing - 1));
+    const size_t first = std::min(static_cast<size_t>(n), kRing - start);
+    std::fill_n(ring.begin() + static_cast<std::ptrdiff_t>(start), first, value);
+    std::fill_n(ring.begin(), static_cast<size_t>(n) - first, value);
+}
+
+void MasterLimiter::FromRing(const std::array<float, kRing>& ring, int64_t at, float* to, int n) {
+    const auto start = static_cast<size_t>(at & (kRing - 1));
+    const size_t first = std::min(static_cast<size_t>(n), kRing - start);
+    const auto begin = ring.begin() + static_cast<std::ptrdiff_t>(start);
+    std::copy(begin, begin + static_cast<std::ptrdiff_t>(first), to);
+    std::copy(ring.begin(), ring.begin() + (n - static_cast<std::ptrdiff_t>(first)), to + first);
 }
 
 float MasterLimiter::Next(float in) {
