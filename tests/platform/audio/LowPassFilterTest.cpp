@@ -49,8 +49,7 @@ TEST(LowPassFilter, SilenceAfterSoundCarriesItsRingingAndSilenceAtRestComesOutAs
     once.SetCutoff(300.0f, 44100);
     inBlocks.SetCutoff(300.0f, 44100);
     once.Process(whole.data(), static_cast<int>(whole.size()));
-    for (size_t at = 0; at < blocks.size(); at += 256)
-        inBlocks.Process(blocks.data() + at, 256);
+    for (size_t at = 0; at < blocks.size(); at += 256) inBlocks.Process(blocks.data() + at, 256);
     ASSERT_NE(whole[600], 0.0f);  // the click still rings out two blocks later
     for (size_t i = 0; i < whole.size(); ++i) ASSERT_EQ(blocks[i], whole[i]) << i;
     // Rested, a block of zeros of either sign comes out as the filter's own +0.
