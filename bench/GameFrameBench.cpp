@@ -4,6 +4,9 @@
 // the worst frame. Each field with hazards against the same field without, in one run: the
 // shipped one (its first level band), and a busy one of 200 orbs (a black hole pulling a
 // cluster of them and the missiles flying through it, three launchers firing ten a second each).
+// The sessions are silent (no clips), as the tests' are; the shipped field is timed once more with
+// the game's own sounds, the music playing through the muffle and the limiter as a player hears
+// it, since a headless frame mixes the sound for the device.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +14,8 @@
 
 #include "BenchSize.h"
 #include "FrameTimings.h"
+#include "platform/audio/Mixer.h"
+#include "session/SoundBank.h"
 #include "support/AllocationCounter.h"
 #include "support/GameSession.h"
 
@@ -77,6 +82,26 @@ void BM_GameFrameInFlight(benchmark::State& state) {
 BENCHMARK(BM_GameFrameInFlight)
     ->ArgName("hazards")
     ->DenseRange(0, 3)
+    ->Iterations(bench::Size(30, 1))
+    ->Repetitions(bench::Size(5, 1));
+
+void BM_GameFrameInFlightHeard(benchmark::State& state) {
+    const Content& content = GameSession::SharedContent();
+    SoundBank bank(content.sounds, Mixer::kDefaultSampleRate);
+    bank.MakeAllNow();
+    GameSession g(nullptr, 7, content, &bank);
+    g.t.engine().mixer().SetMasterGain(SoundBank::kMasterGain);  // as the game plays
+    g.Step();
+    g.Fling({270.0f, 940.0f}, 2);
+    g.Step(40);
+    const uint64_t before = g.t.engine().mixer().renderedFrames();
+    TimeFrames(state, g);
+    state.counters["samples/frame"] =
+        static_cast<double>(g.t.engine().mixer().renderedFrames() - before) /
+        static_cast<double>(state.iterations());
+}
+// The shipped field with its hazards, as in case 1 above, heard.
+BENCHMARK(BM_GameFrameInFlightHeard)
     ->Iterations(bench::Size(30, 1))
     ->Repetitions(bench::Size(5, 1));
 

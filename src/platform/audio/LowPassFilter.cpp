@@ -15,6 +15,17 @@ void LowPassFilter::SetCutoff(float hz, int sampleRate) {
 }
 
 void LowPassFilter::Process(float* samples, int count) {
+    // At rest, silence in is silence out: the loop below would only prove it, one sample after
+    // another (the mix is silent for long stretches, and the filter stays switched in). A zero
+    // of either sign comes out as +0, as the loop gives it.
+    if (ic1_ == 0.0f && ic2_ == 0.0f) {
+        bool sound = false;
+        for (int i = 0; i < count; ++i) sound |= samples[i] != 0.0f;
+        if (!sound) {
+            std::fill(samples, samples + count, 0.0f);
+            return;
+        }
+    }
     float ic1 = ic1_;
     float ic2 = ic2_;
     for (int i = 0; i < count; ++i) {

@@ -47,6 +47,16 @@ class MasterLimiter {
     static constexpr int kRing = 1024;
     static constexpr int kMaxWindow = kRing / 2;
 
+    // Whether the next quiet sample would pass untouched, only delayed.
+    bool AtRest() const;
+    // Takes the leading run of quiet samples while at rest; returns how many it took.
+    int PassQuiet(float* samples, int count);
+    // `n` samples into a ring from index `at` on, one value over them, `n` out of it.
+    static void ToRing(std::array<float, kRing>& ring, int64_t at, const float* from, int n);
+    static void FillRing(std::array<float, kRing>& ring, int64_t at, int n, float value);
+    static void FromRing(const std::array<float, kRing>& ring, int64_t at, float* to, int n);
+    // Takes one sample in, gives the one leaving.
+    float Next(float in);
     /// The gain that brings a peak of `peak` (linear) down onto the curve; 1 under the knee.
     float GainForPeak(float peak) const;
     float At(int64_t index) const { return input_[static_cast<size_t>(index & (kRing - 1))]; }

@@ -13,22 +13,38 @@ namespace {
 // ln(100): after `damping` seconds 1% of the gap is left.
 constexpr float kDampingRate = 4.6051702f;
 
-struct ViewAxes {
-    glm::vec2 right, up;
-};
-
-ViewAxes AxesOf(const Transform& t) {
-    const float roll = glm::radians(t.angleZ());
-    const float c = std::cos(roll), s = std::sin(roll);
-    return {{c, s}, {-s, c}};
-}
 }  // namespace
 
 Camera::~Camera() { EnabledList<Camera>::Remove(this); }
 
-void Camera::OnEnable() { EnabledList<Camera>::Add(this); }
+void Camera::OnEnable() {
+    EnabledList<Camera>::Add(this);
+    transform().AddWatch(*this);
+    watching_ = true;
+    placed_ = false;
+}
 
-void Camera::OnDisable() { EnabledList<Camera>::Remove(this); }
+void Camera::OnDisable() {
+    EnabledList<Camera>::Remove(this);
+    if (watching_) transform().RemoveWatch(*this);
+    watching_ = false;
+    placed_ = false;
+}
+
+Camera::Place Camera::PlaceOf(const Transform& t) {
+    const float roll = glm::radians(t.angleZ());
+    const float c = std::cos(roll), s = std::sin(roll);
+    return {t.position(), {c, s}, {-s, c}};
+}
+
+Camera::Place Camera::place() const {
+    if (!watching_) return PlaceOf(transform());
+    if (!placed_) {
+        place_ = PlaceOf(transform());
+        placed_ = true;
+    }
+    return place_;
+}
 
 Camera* Camera::main() {
     const auto& enabled = EnabledList<Camera>::items();
@@ -70,8 +86,8 @@ float Camera::pixelSize() const {
 }
 
 glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) const {
-    const glm::vec3 eye = transform().position();
-    const ViewAxes axes = AxesOf(transform());
+    const Place axes = place();
+    const glm::vec3 eye = axes.eye;
     const glm::vec2 d = glm::vec2(world) - glm::vec2(eye);
     const glm::vec2 view(glm::dot(d, axes.right), glm::dot(d, axes.up));
     const float halfWidth = orthographicSize_ * aspect();
@@ -81,8 +97,8 @@ glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) const {
 }
 
 glm::vec3 Camera::ScreenToWorldPoint(glm::vec3 screen) const {
-    const glm::vec3 eye = transform().position();
-    const ViewAxes axes = AxesOf(transform());
+    const Place axes = place();
+    const glm::vec3 eye = axes.eye;
     const float halfWidth = orthographicSize_ * aspect();
     const glm::vec2 view(
         (screen.x / static_cast<float>(pixelWidth()) * 2.0f - 1.0f) * halfWidth,

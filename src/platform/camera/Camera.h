@@ -7,10 +7,11 @@
 
 #include "platform/core/ObjectId.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Transform.h"
 
 class FollowCamera;
 
-class Camera : public Component {
+class Camera : public Component, private Transform::Watch {
   public:
     explicit Camera(float orthographicSize = 5.0f) : orthographicSize_(orthographicSize) {}
     ~Camera() override;
@@ -56,10 +57,23 @@ class Camera : public Component {
     void SetFollowsLive(bool follow) { followsLive_ = follow; }
 
   private:
+    // Where the view stands and how it is turned, in world space.
+    struct Place {
+        glm::vec3 eye{0.0f};
+        glm::vec2 right{1.0f, 0.0f}, up{0.0f, 1.0f};
+    };
     void TakeLiveView(bool snap);
+    // The view's place: worked out once after each move while the camera is enabled (a frame
+    // maps dozens of points), each time otherwise.
+    Place place() const;
+    static Place PlaceOf(const Transform& t);
+    void TransformChanged() override { placed_ = false; }
 
     float orthographicSize_;
     float fitAspect_ = 0.0f;
     bool followsLive_ = true;
     Ref<FollowCamera> lastLive_;  // a new live camera is taken at once, not panned to
+    bool watching_ = false;       // told of every move of its transform while enabled
+    mutable bool placed_ = false;
+    mutable Place place_;
 };

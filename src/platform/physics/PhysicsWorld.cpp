@@ -624,10 +624,27 @@ void PhysicsWorld::WakeTouching(b2Body& body) {
     // now meets must wake to notice it. Collected first, woken after the query.
     queryHits_.clear();
     HitCollector collector(queryHits_);
-    for (b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext())
+    uint32_t meets = 0;  // the layers its shapes make contacts with
+    for (b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
         world_->QueryAABB(&collector, f->GetAABB(0));
-    for (b2Fixture* f : queryHits_)
-        if (f->GetBody()->GetType() != b2_staticBody) f->GetBody()->SetAwake(true);
+        meets |= LayerMask(ColliderOf(f)->gameObject().layer());
+    }
+    for (b2Fixture* f : queryHits_) {
+        b2Body* other = f->GetBody();
+        if (other->GetType() == b2_staticBody) continue;
+        // One on a layer kept apart from it has nothing to notice, unless the two already
+        // touch (its object changed layer since): woken, it would only step standing still,
+        // 17 times a frame, for as long as the body keeps moving near it (the hit box that
+        // follows the view passes the field's sleeping orbs every frame).
+        if ((meets & LayerBit(ColliderOf(f)->gameObject().layer())) || InContact(body, *other))
+            other->SetAwake(true);
+    }
+}
+
+bool PhysicsWorld::InContact(const b2Body& a, const b2Body& b) {
+    for (const b2ContactEdge* e = a.GetContactList(); e; e = e->next)
+        if (e->other == &b) return true;
+    return false;
 }
 
 void PhysicsWorld::DestroyFixture(Collider2D& c) {

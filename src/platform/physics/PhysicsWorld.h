@@ -168,6 +168,8 @@ class PhysicsWorld : public FixedStepper {
     void WriteBack(PhysicsBody& link);
     void Refilter();
     void WakeTouching(b2Body& body);
+    // Whether the library keeps a contact between the two (touching or not).
+    static bool InContact(const b2Body& a, const b2Body& b);
     void BeginContact(b2Contact* contact);
     void Deliver(Collider2D& self, Collider2D& other);
     int Query(const b2AABB& box, const b2DistanceProxy& shape, uint32_t layerMask,

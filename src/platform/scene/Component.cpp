@@ -15,6 +15,7 @@ void Component::SetEnabled(bool enabled) {
     enabled_ = enabled;
     if (!gameObject_) return;
     if (enabled) {
+        if (!started_) scene().startCheck_ = true;
         if (awake_ && gameObject_->activeInHierarchy()) scene().RunEnable(*this);
     } else {
         scene().RunDisable(*this);

@@ -87,6 +87,7 @@ class Component {
     RoutineId StartInvoke(Routine routine);
 
     ObjectId id_;
+    uint64_t order_ = 0;  // when its scene took it in: the order of the passes
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool awake_ = false;

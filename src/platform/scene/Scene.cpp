@@ -6,6 +6,8 @@ Scene::Scene() : pool_(BlockPool::Create()) {
     // Room for a busy field's objects and their bursts, so the pass lists do not grow mid-run.
     objects_.reserve(kReservedObjects);
     components_.reserve(kReservedComponents);
+    updating_.reserve(kReservedComponents);
+    lateUpdating_.reserve(kReservedComponents);
     pendingStart_.reserve(kReservedComponents);
     pendingAwake_.reserve(kReservedComponents);
     startScratch_.reserve(kReservedComponents);
@@ -77,8 +79,10 @@ void Scene::GiveBack(std::vector<std::vector<T>>& spares, std::vector<T>&& list)
 }
 
 void Scene::Register(Component& c) {
+    c.order_ = nextOrder_++;
     components_.push_back(&c);
     pendingStart_.push_back(&c);
+    startCheck_ = true;
     if (buildDepth_ > 0)
         pendingAwake_.push_back(&c);
     else
@@ -88,6 +92,7 @@ void Scene::Register(Component& c) {
 void Scene::TryAwake(Component& c) {
     if (c.awake_ || c.pendingDestroy_ || !c.gameObject_->activeInHierarchy_) return;
     c.awake_ = true;
+    startCheck_ = true;
     c.Awake();
     // Awake may have deactivated the object or disabled the component.
     if (c.enabled_ && c.gameObject_->activeInHierarchy_) RunEnable(c);
@@ -119,6 +124,7 @@ void Scene::EnableSubtree(GameObject& o) {
                 TryAwake(c);
             }
         } else if (c.enabled_ && o.activeInHierarchy_) {
+            if (!c.started_) startCheck_ = true;
             RunEnable(c);
         }
     }
@@ -192,6 +198,8 @@ void Scene::FlushDestroyed() {
         return c->pendingDestroy_ || c->gameObject_->pendingDestroy_;
     };
     std::erase_if(components_, doomed);
+    std::erase_if(updating_, doomed);
+    std::erase_if(lateUpdating_, doomed);
     std::erase_if(pendingStart_, doomed);
     std::erase_if(pendingAwake_, doomed);
     for (auto& o : objects_) {
@@ -216,6 +224,10 @@ void Scene::DestroyAllButSurvivors() {
 }
 
 void Scene::StartPending() {
+    // Nothing that waits can have become ready since the last pass: the list stays as it is.
+    if (!startCheck_) return;
+    // Cleared first: what a Start below makes ready starts in the next pass, as it always has.
+    startCheck_ = false;
     // Start may create components; they join the list and may start in this same pass.
     std::vector<Component*>& waiting = startScratch_;
     waiting.clear();
@@ -224,6 +236,8 @@ void Scene::StartPending() {
         if (c->started_ || c->pendingDestroy_ || c->gameObject_->pendingDestroy_) continue;
         if (c->awake_ && c->isActiveAndEnabled()) {
             c->started_ = true;
+            Join(updating_, *c);
+            Join(lateUpdating_, *c);
             c->Start();
         } else {
             waiting.push_back(c);
@@ -232,21 +246,45 @@ void Scene::StartPending() {
     pendingStart_.swap(waiting);
 }
 
+void Scene::Join(std::vector<Component*>& pass, Component& c) {
+    // In creation order, which is most often the end: a component starts soon after it is made.
+    auto at = pass.end();
+    if (!pass.empty() && pass.back()->order_ > c.order_)
+        at = std::upper_bound(pass.begin(), pass.end(), c.order_,
+                              [](uint64_t order, const Component* p) { return order < p->order_; });
+    pass.insert(at, &c);
+}
+
+bool Scene::Runs(const Component& c) {
+    return c.enabled_ && !c.pendingDestroy_ && c.gameObject_->activeInHierarchy_ &&
+           !c.gameObject_->pendingDestroy_;
+}
+
 void Scene::Update() {
-    // Components created during the pass have not started and wait for the next frame.
-    const size_t n = components_.size();
+    // Only started components are on the list; those created during the pass wait for the
+    // next frame.
+    const size_t n = updating_.size();
+    bool idle = false;
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && !c->noUpdate_ && c->isActiveAndEnabled()) c->Update();
+        Component* c = updating_[i];
+        if (c->noUpdate_ || !Runs(*c)) continue;
+        c->Update();
+        idle |= c->noUpdate_;
     }
+    // Those that said they have nothing to do leave the list; the order of the rest stays.
+    if (idle) std::erase_if(updating_, [](const Component* c) { return c->noUpdate_; });
 }
 
 void Scene::LateUpdate() {
-    const size_t n = components_.size();
+    const size_t n = lateUpdating_.size();
+    bool idle = false;
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && !c->noLateUpdate_ && c->isActiveAndEnabled()) c->LateUpdate();
+        Component* c = lateUpdating_[i];
+        if (c->noLateUpdate_ || !Runs(*c)) continue;
+        c->LateUpdate();
+        idle |= c->noLateUpdate_;
     }
+    if (idle) std::erase_if(lateUpdating_, [](const Component* c) { return c->noLateUpdate_; });
 }
 
 GameObject* Scene::Find(std::string_view name) const {

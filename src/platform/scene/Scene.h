@@ -82,6 +82,10 @@ class Scene {
     void MarkDestroyed(GameObject& o);
     void DestroyNow(GameObject& o);
     void RunEnable(Component& c);
+    // Component::isActiveAndEnabled, inline for the passes.
+    static bool Runs(const Component& c);
+    // A component that started takes its place in a pass's list.
+    static void Join(std::vector<Component*>& pass, Component& c);
     void RunDisable(Component& c);
     template <class T>
     static std::vector<T> TakeSpare(std::vector<std::vector<T>>& spares);
@@ -92,7 +96,14 @@ class Scene {
     std::unique_ptr<BlockPool, BlockPool::Retirer> pool_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order: the order of every pass
+    // The started components whose Update (and LateUpdate) has not said it does nothing, in
+    // creation order: most components have no per-frame work, and the passes walk only these.
+    std::vector<Component*> updating_;
+    std::vector<Component*> lateUpdating_;
     std::vector<Component*> pendingStart_;
+    // Something may have become ready to start since the last start pass (a component joined,
+    // awoke, was enabled, or an object became active): the waiting ones are looked at again.
+    bool startCheck_ = false;
     std::vector<Component*> startScratch_;  // reused by StartPending, no per-frame allocation
     std::vector<Component*> pendingAwake_;  // deferred while building
     std::vector<GameObject*> destroyQueue_;
@@ -100,6 +111,7 @@ class Scene {
     // Emptied lists that keep their room, for the passes that swap a queue out to walk it.
     std::vector<std::vector<Component*>> spareComponentLists_;
     std::vector<std::vector<GameObject*>> spareObjectLists_;
+    uint64_t nextOrder_ = 0;
     int buildDepth_ = 0;
     bool anyRemoved_ = false;
     RoutineRunner routines_;

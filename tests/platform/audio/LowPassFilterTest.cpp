@@ -38,3 +38,24 @@ TEST(LowPassFilter, PassesSteadyLevelsAtBothEndsOfTheBand) {
         EXPECT_NEAR(level.back(), 0.5f, 1e-3f) << cutoff;
     }
 }
+
+TEST(LowPassFilter, SilenceAfterSoundCarriesItsRingingAndSilenceAtRestComesOutAsPlusZero) {
+    // A click, then silence in blocks as a device pulls them: the same as one long block while
+    // the ringing lasts (a block that ends with the state under 1e-20 lets it go).
+    std::vector<float> whole(1024, 0.0f);
+    whole[3] = 0.8f;
+    std::vector<float> blocks = whole;
+    LowPassFilter once, inBlocks;
+    once.SetCutoff(300.0f, 44100);
+    inBlocks.SetCutoff(300.0f, 44100);
+    once.Process(whole.data(), static_cast<int>(whole.size()));
+    for (size_t at = 0; at < blocks.size(); at += 256) inBlocks.Process(blocks.data() + at, 256);
+    ASSERT_NE(whole[600], 0.0f);  // the click still rings out two blocks later
+    for (size_t i = 0; i < whole.size(); ++i) ASSERT_EQ(blocks[i], whole[i]) << i;
+    // Rested, a block of zeros of either sign comes out as the filter's own +0.
+    std::vector<float> quiet(64, -0.0f);
+    LowPassFilter rested;
+    rested.SetCutoff(22000.0f, 44100);
+    rested.Process(quiet.data(), static_cast<int>(quiet.size()));
+    for (float v : quiet) ASSERT_TRUE(v == 0.0f && !std::signbit(v));
+}

@@ -142,3 +142,29 @@ TEST(MasterLimiter, SamplesUnderTheKneeWithCrestsOverItBetweenThemArePressed) {
     limiter.Process(s.data(), static_cast<int>(s.size()));
     EXPECT_LT(limiter.gain(), 0.999f) << "the crests between the samples count";
 }
+
+TEST(MasterLimiter, AClickInAQuietStretchIsPressedAndTheQuietAroundItPassesUntouched) {
+    MasterLimiter limiter(kRate);
+    // Quiet noise, each lone loud sample a little later after the last than the one before, so
+    // that every distance from the quiet run before it to the look-ahead is met.
+    std::vector<float> in(6000);
+    uint32_t state = 12345u;
+    for (float& x : in) {
+        state = state * 1664525u + 1013904223u;
+        x = 0.25f * (static_cast<float>(state >> 8) / 8388608.0f - 1.0f);
+    }
+    std::vector<size_t> clicks;
+    for (size_t at = 200, gap = 1; at < in.size() - 200; at += 60 + gap, ++gap) {
+        in[at] = 1.5f;
+        clicks.push_back(at);
+    }
+    std::vector<float> out = in;
+    // In blocks of a device's size, so runs of quiet start and end inside and across them.
+    for (size_t at = 0; at < out.size(); at += 441)
+        limiter.Process(out.data() + at, static_cast<int>(std::min<size_t>(441, out.size() - at)));
+    const auto late = static_cast<size_t>(limiter.latency());
+    for (size_t at : clicks)
+        EXPECT_LE(std::abs(out[at + late]), limiter.ceiling()) << "the click at " << at;
+    // Before the first click nothing is pressed: the noise comes out as it went in.
+    for (size_t i = late; i < clicks.front() - 40; ++i) ASSERT_EQ(out[i], in[i - late]) << i;
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/camera/Camera.h"
 #include "platform/camera/FollowCamera.h"
@@ -50,6 +51,55 @@ TEST(Camera, ScreenAndWorldConvertBothWays) {
             ExpectNear(cam.ScreenToWorldPoint(cam.WorldToScreenPoint(p)), p, 1e-3f, c.what);
         EXPECT_FLOAT_EQ(cam.pixelSize(), 2 * c.halfHeight / static_cast<float>(c.height)) << c.what;
         EXPECT_EQ(Camera::main(), &cam);
+    }
+}
+
+TEST(Camera, EveryMoveOfTheCameraOrOfWhatCarriesItReachesItsNextMapping) {
+    TestEngine t;
+    t.engine().screen().SetSize(540, 960);
+    GameObject& rig = t.scene().CreateObject("Rig");
+    GameObject& o = t.scene().CreateObject("Main Camera", &rig);
+    auto& cam = o.AddComponent<Camera>(5.0f);
+    const glm::vec3 centre(270, 480, 0);
+    GameObject& other = t.scene().CreateObject("Other Rig");
+    other.transform().SetPosition({-3, 4, 0});
+    // Each move, then the world point the screen's centre shows and the centre's world point.
+    struct Case {
+        const char* what;
+        std::function<void()> move;
+        glm::vec3 seen;
+    };
+    const Case cases[] = {
+        {"its own move",
+         [&] {
+             o.transform().SetPosition({2, 1, 0});
+         },
+         {2, 1, 0}},
+        {"the rig's move",
+         [&] {
+             rig.transform().SetPosition({10, 0, 0});
+         },
+         {12, 1, 0}},
+        {"the rig's roll", [&] { rig.transform().SetAngleZ(90.0f); }, {9, 2, 0}},
+        {"a new rig", [&] { o.SetParent(&other, false); }, {-1, 5, 0}},
+        {"switched off", [&] { cam.SetEnabled(false); }, {-1, 5, 0}},
+        {"moved while off",
+         [&] {
+             o.transform().SetLocalPosition({0, 0, 0});
+         },
+         {-3, 4, 0}},
+        {"back on", [&] { cam.SetEnabled(true); }, {-3, 4, 0}},
+        {"the new rig's move",
+         [&] {
+             other.transform().SetPosition({7, 7, 0});
+         },
+         {7, 7, 0}},
+    };
+    for (const Case& c : cases) {
+        cam.WorldToScreenPoint({0, 0, 0});  // the place as it was, looked at before the move
+        c.move();
+        ExpectNear(cam.ScreenToWorldPoint(centre), c.seen, 1e-4f, c.what);
+        ExpectNear(cam.WorldToScreenPoint(c.seen), centre, 1e-3f, c.what);
     }
 }
 

@@ -168,6 +168,27 @@ TEST(PhysicsWorld, StaticCollidersThatMoveOrAppearReachSleepingBodies) {
     hazard.SetActive(true);
     w.t.Step(1);
     EXPECT_EQ(Names(w.log), (std::vector<std::string>{"Orb<Spinner", "Orb<Hazard"}));
+
+    // One on a layer kept apart from the orb's passes over it: nothing to notice, it sleeps on.
+    auto& body = *orb.GetComponent<Rigidbody2D>();
+    w.t.physics().SetLayersCollide(4, 0, false);
+    GameObject& sweeper = w.scene().CreateObject("Sweeper");
+    sweeper.SetLayer(4);
+    sweeper.AddComponent<BoxCollider2D>(ColliderDef{.isTrigger = true, .size = {1, 0.2f}});
+    w.t.Step(60);
+    ASSERT_TRUE(body.IsSleeping());
+    sweeper.transform().SetPosition({5, 0, 0});
+    w.t.Step(1);
+    EXPECT_TRUE(body.IsSleeping());
+    // The orb moves to that layer while it touches the spinner: the two keep their contact, so
+    // the spinner stepping off it and back on still reaches it.
+    orb.SetLayer(4);
+    w.log.clear();
+    spinner.transform().SetPosition({5, 0.62f, 0});  // apart, the outlines' margins still meet
+    w.t.Step(1);
+    spinner.transform().SetPosition({5, 0, 0});
+    w.t.Step(1);
+    EXPECT_EQ(Names(w.log), (std::vector<std::string>{"Orb<Spinner"}));
 }
 
 TEST(PhysicsWorld, FixedStepsFollowScaledTime) {

@@ -48,6 +48,16 @@ Ref<Single> Single::instance;
 
 class Tail : public Component {};
 
+// Activates its object's first child when it starts.
+class Opener : public Component {
+  public:
+    explicit Opener(GameObject& panel) : panel_(panel) {}
+    void Start() override { panel_.SetActive(true); }
+
+  private:
+    GameObject& panel_;
+};
+
 // A particle of a burst: counts its frames, changes its object as it lives, and goes after a
 // routine's wait.
 class Spark : public Component {
@@ -153,6 +163,39 @@ TEST(Scene, DisabledComponentStartsWhenEnabled) {
     combo->SetEnabled(true);
     t.Step();
     EXPECT_EQ(log.calls, (Calls{"Awake:C", "OnEnable:C", "Start:C", "Update:C", "LateUpdate:C"}));
+}
+
+TEST(Scene, AComponentThatStartsLateStillUpdatesInCreationOrder) {
+    CallLog log;  // outlives the engine, whose teardown still records
+    TestEngine t;
+    CallRecorder* first = nullptr;
+    t.Load([&](Scene& s) {
+        first = &s.CreateObject("First").AddComponent<CallRecorder>(log, "A");
+        first->SetEnabled(false);
+        s.CreateObject("Second").AddComponent<CallRecorder>(log, "B");
+    });
+    t.Step();
+    log.calls.clear();
+    first->SetEnabled(true);
+    t.Step();
+    EXPECT_EQ(log.calls, (Calls{"OnEnable:A", "Start:A", "Update:A", "Update:B", "LateUpdate:A",
+                                "LateUpdate:B"}));
+}
+
+TEST(Scene, AComponentThatAStartMakesReadyStartsInTheNextFrame) {
+    CallLog log;  // outlives the engine, whose teardown still records
+    TestEngine t;
+    t.Load([&](Scene& s) {
+        // The label waits ahead of the opener: the opener's Start comes after the label's turn.
+        GameObject& panel = s.CreateObject("Panel");
+        panel.SetActive(false);
+        s.CreateObject("Label", &panel).AddComponent<CallRecorder>(log, "L");
+        s.CreateObject("Menu").AddComponent<Opener>(panel);
+    });
+    t.Step();
+    EXPECT_EQ(log.calls, (Calls{"Awake:L", "OnEnable:L"}));
+    t.Step();
+    EXPECT_EQ(log.calls, (Calls{"Awake:L", "OnEnable:L", "Start:L", "Update:L", "LateUpdate:L"}));
 }
 
 TEST(Scene, ComponentCreatedDuringUpdateWaitsForNextFrame) {
