@@ -14,9 +14,9 @@
 class StableMath {
   public:
     /// sin(x), x in radians. Not a number for infinity or not a number.
-    static float Sin(float x) { return static_cast<float>(SinD(x)); }
+    static float Sin(float x) { return static_cast<float>(SinD(static_cast<double>(x))); }
     /// cos(x), x in radians. Not a number for infinity or not a number.
-    static float Cos(float x) { return static_cast<float>(CosD(x)); }
+    static float Cos(float x) { return static_cast<float>(CosD(static_cast<double>(x))); }
     /// sin(x) in double: for callers whose sums are in double already.
     static double SinD(double x) {
         int quadrant = 0;
@@ -49,7 +49,9 @@ class StableMath {
     }
     /// The angle of (x, y) in radians, in [-pi, pi], with atan2's signs and quadrants
     /// (atan2(0, -1) is pi, atan2(-0, -1) is -pi, atan2(0, 0) is 0).
-    static float Atan2(float y, float x) { return static_cast<float>(Atan2D(y, x)); }
+    static float Atan2(float y, float x) {
+        return static_cast<float>(Atan2D(static_cast<double>(y), static_cast<double>(x)));
+    }
     static double Atan2D(double y, double x) {
         if (std::isnan(x) || std::isnan(y)) return x + y;
         const double ax = std::fabs(x), ay = std::fabs(y);
@@ -73,7 +75,7 @@ class StableMath {
     /// e to the power x; 0 far below and infinity far above the float range.
     static float Exp(float x) { return static_cast<float>(Exp2D(static_cast<double>(x) * kLog2E)); }
     /// 2 to the power x.
-    static float Exp2(float x) { return static_cast<float>(Exp2D(x)); }
+    static float Exp2(float x) { return static_cast<float>(Exp2D(static_cast<double>(x))); }
     static double Exp2D(double x) {
         if (std::isnan(x)) return x;
         if (x > 1100.0) return HUGE_VAL;

@@ -46,7 +46,8 @@ TEST(StableMath, AgreesWithTheCLibraryWithinOneUlp) {
     int64_t worst[5] = {};
     for (int i = 0; i < 200000; ++i) {
         const float x = in.Next(100.0f), y = in.Next(100.0f), e = in.Next(80.0f);
-        const double dx = x, dy = y, de = e;
+        const double dx = static_cast<double>(x), dy = static_cast<double>(y),
+                     de = static_cast<double>(e);
         const int64_t apart[5] = {
             UlpsApart(StableMath::Sin(x), static_cast<float>(std::sin(dx))),
             UlpsApart(StableMath::Cos(x), static_cast<float>(std::cos(dx))),
