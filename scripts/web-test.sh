@@ -39,8 +39,8 @@ for candidate in "$root/build/debug" "$root/build/release"; do
 done
 if [ -z "$native" ]; then
   echo "web-test: no native build yet: building the release preset's game and server"
-  cmake --preset release -S "$root" >/dev/null
-  cmake --build "$root/build/release" -j "$jobs" --target orbfling orbfling-server
+  (cd "$root" && cmake --preset release >/dev/null &&
+    cmake --build --preset release -j "$jobs" --target orbfling orbfling-server)
   native="$root/build/release"
 fi
 export ORBFLING_SERVER="${ORBFLING_SERVER:-$native/server/orbfling-server}"
