@@ -87,6 +87,7 @@ struct Session {
     // Seconds the last frame spent making a clip of the sound bank.
     double making = 0.0;
     bool touched = false;
+    bool drawn = false;  // the page has heard of the first frame
     // Why the game is not playing: the page is hidden, or covered by the card asking to turn
     // the phone.
     bool hidden = false;
@@ -251,6 +252,14 @@ void UpdatePause(Session& s) {
 
 void OpenEngine(Session& s, bool first);
 
+/// A renderer of its own for each engine that draws, as the window build makes one for each
+/// session and for each watched run: nothing it keeps of one scene reaches the next.
+void Redraw(Session& s) {
+    s.renderer.reset();
+    s.renderer = std::make_unique<SdlRenderer>(s.window->renderer());
+    if (s.governor) s.renderer->SetDirectGlow(s.governor->cheapGlow());
+}
+
 /// The session's engine ends, as the window build ends its session to watch a run: once the
 /// copy of its last writes has reached IndexedDB, the run plays in an engine of its own.
 /// False while the copy is still on its way (the next frame asks again).
@@ -271,6 +280,8 @@ bool BeginWatching(Session& s) {
         return true;
     }
     watching->replay = std::move(*replay);
+    s.engine->SetRenderer(nullptr);
+    Redraw(s);
     s.loop.reset();
     s.mirror.reset();
     s.bot.reset();
@@ -329,9 +340,11 @@ void WatchFrame(Session& s) {
     s.window->Present();
     if (player.finished() && w.endedAt < 0.0) w.endedAt = now;
     if (!leave && (w.endedAt < 0.0 || now - w.endedAt < kWatchedEndHold)) return;
+    s.renderer.reset();
     s.watching.reset();
     // The watched run leaves its class-wide values behind; the session starts afresh.
     XpBar::Xp = 0.0f;
+    Redraw(s);
     OpenEngine(s, false);
     UpdatePause(s);
 }
@@ -376,7 +389,10 @@ void Frame() {
     if (ran) s.replays->AfterFrame(s.loop->frame());
     if (!ran) s.renderer->DrawPausedVeil();
     s.window->Present();
-    if (s.renderer->frames() == 1) orbfling_page_first_frame();
+    if (!s.drawn && s.renderer->frames() >= 1) {
+        s.drawn = true;
+        orbfling_page_first_frame();
+    }
     if (!s.touched && engine.input().touchCount() > 0) {
         s.touched = true;
         orbfling_page_first_touch();
