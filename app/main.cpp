@@ -765,6 +765,9 @@ EngineConfig ServicesConfig(const Options& options, const Content& content, bool
     if (server.empty()) {
         config.games = std::make_unique<LocalGamesClient>(LocalGamesClientDef{
             .scores = std::make_unique<SqliteScoreTable>(save),
+            .player = save.GetString(SaveKeys::GamesName),
+            .keepName =
+                [&save](const std::string& name) { save.SetString(SaveKeys::GamesName, name); },
             .failReports = options.scoresFail,
         });
     } else {

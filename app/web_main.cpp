@@ -206,8 +206,12 @@ std::unique_ptr<GamesClient> MakeGamesClient(const ServiceSettings& services, Sq
     const std::string named = PageServer();
     const std::string& server = named.empty() ? services.server : named;
     if (server.empty()) {
-        return std::make_unique<LocalGamesClient>(
-            LocalGamesClientDef{.scores = std::make_unique<SqliteScoreTable>(save)});
+        return std::make_unique<LocalGamesClient>(LocalGamesClientDef{
+            .scores = std::make_unique<SqliteScoreTable>(save),
+            .player = save.GetString(SaveKeys::GamesName),
+            .keepName =
+                [&save](const std::string& name) { save.SetString(SaveKeys::GamesName, name); },
+        });
     }
     HttpGamesClientDef def;
     def.server = server;

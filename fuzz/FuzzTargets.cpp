@@ -168,7 +168,8 @@ void ReplayFile(const uint8_t* data, size_t size) {
     const Expected<Replay> again = Replay::Decode(replay->Encode(false));
     Require(again && again->frames.size() == replay->frames.size() &&
                 again->events.size() == replay->events.size() &&
-                again->loadout == replay->loadout && again->build == replay->build,
+                again->loadout == replay->loadout && again->build == replay->build &&
+                again->adShows == replay->adShows,
             "a replay written out reads back the same");
     // A few frames of whatever it holds, against the shipped content: no crash, no hang.
     static const ContentResult content = Content::Load();

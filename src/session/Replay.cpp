@@ -90,9 +90,12 @@ std::string Replay::Encode(bool compress) const {
     std::string raw;
     ReplayCodec::WriteHeader(raw, *this);
     ReplayCodec::Cursor cursor = ReplayCodec::Start(*this);
-    size_t next = 0;
+    size_t next = 0, nextShow = 0;
     for (const ReplayFrame& f : frames) {
-        ReplayCodec::WriteFrame(raw, f, cursor, events.data() + next);
+        // A replay made in code may mark more shows than it holds: the rest are written as none.
+        const ReplayAdShow* show =
+            f.adShow && nextShow < adShows.size() ? &adShows[nextShow++] : nullptr;
+        ReplayCodec::WriteFrame(raw, f, cursor, events.data() + next, show);
         next += f.events;
     }
     return ReplayCodec::Seal(raw, compress);

@@ -1,7 +1,8 @@
 // One run as it entered the simulation, from its scene load to its game over: what the run
 // started from (build, content, the random source, the clock, the class-wide values, the
 // loadout) and, frame by frame, the frame time and the input events, with the screen, the
-// touch path and advertisement holds where they changed.
+// touch path and advertisement holds where they changed, and the advertisement shows that
+// began in the run.
 //
 // On disk: "OFRP", a compression byte (0 stored, 1 zstd), the payload's length as a varint,
 // then the payload: unsigned LEB128 varints (signed values zigzagged, reals as their bits)
@@ -33,6 +34,18 @@ struct LoadoutEntry {
     bool operator==(const LoadoutEntry&) const = default;
 };
 
+/// A full-screen advertisement show that the run's client began: what the scene's view of the
+/// local advertising client drew of it.
+struct ReplayAdShow {
+    /// Which of the session's shows it was, 1 for the first: the view picks its promotion by it.
+    int32_t number = 1;
+    bool skippable = false;
+    /// Real seconds it was to last.
+    float seconds = 0.0f;
+
+    bool operator==(const ReplayAdShow&) const = default;
+};
+
 /// What changed in one frame; events are the replay's next `events` of the flat list.
 struct ReplayFrame {
     /// The frame's unscaled delta time, as the clock took it (capped, never negative).
@@ -42,12 +55,16 @@ struct ReplayFrame {
     bool touchPath = false;
     int32_t screenWidth = 0;
     int32_t screenHeight = 0;
+    /// An advertisement show began in this frame: the replay's next one of `adShows`.
+    bool adShow = false;
 };
 
 struct Replay {
     /// 2: the loadout holds the whole save a run starts from (Loadout), not only its own keys;
-    /// and a daily run carries its day.
-    static constexpr uint32_t kFormat = 2;
+    /// and a daily run carries its day. 3: a frame says when an advertisement show began in it.
+    /// Format 2 is still read (a run of it shows no advertisement when played again).
+    static constexpr uint32_t kFormat = 3;
+    static constexpr uint32_t kOldestFormat = 2;
     static constexpr size_t kMaxPayload = 4u << 20;
     static constexpr size_t kMaxEvents = 1u << 20;
     /// Sixty minutes at 240 frames a second: room for any display, and no more.
@@ -55,6 +72,8 @@ struct Replay {
     /// The cap on play: sixty minutes of frame time.
     static constexpr double kMaxSeconds = 60.0 * 60.0;
     static constexpr uint16_t kMaxEventsPerFrame = 256;
+    /// Far more advertisement shows than an hour's run can see.
+    static constexpr size_t kMaxAdShows = 1024;
     static constexpr size_t kMaxLoadout = 256;
     static constexpr size_t kMaxText = 256;
     static constexpr int32_t kMaxScreenSide = 16384;
@@ -84,6 +103,8 @@ struct Replay {
     std::string daily;
     std::vector<ReplayFrame> frames;
     std::vector<InputEvent> events;
+    /// The shows of the frames marked `adShow`, in order.
+    std::vector<ReplayAdShow> adShows;
 
     /// This program's identity: version, compiler and target. Replays are trusted to play the
     /// same only on a build that says the same.

@@ -1,13 +1,25 @@
 #include "session/ReplayAdClient.h"
 
-void ReplayAdClient::Show(std::string_view, ShowOptions options) {
-    failing_.push_back(std::move(options));
+#include <utility>
+
+// Nothing of the local client's own timing is used: readiness comes from the recording.
+ReplayAdClient::ReplayAdClient() : LocalAdClient(LocalAdClientDef{.readyDelay = 0.0f}) {}
+
+void ReplayAdClient::SetFrame(bool held, const ReplayAdShow* began) {
+    held_ = held;
+    due_ = began;
+    began_ = false;
 }
 
-void ReplayAdClient::Tick(float) {
-    if (failing_.empty()) return;
-    std::vector<ShowOptions> closing;
-    closing.swap(failing_);
-    for (ShowOptions& show : closing)
-        if (show.resultCallback) show.resultCallback(ShowResult::Failed);
+bool ReplayAdClient::IsReady(std::string_view) const { return due_ != nullptr; }
+
+void ReplayAdClient::Show(std::string_view placementId, ShowOptions options) {
+    if (!due_) {
+        LocalAdClient::Show(placementId, std::move(options));
+        return;
+    }
+    const ReplayAdShow show = *due_;
+    due_ = nullptr;
+    began_ = true;
+    BeginShow(placementId, std::move(options), show.skippable, show.seconds, show.number);
 }

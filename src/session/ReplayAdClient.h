@@ -1,28 +1,32 @@
-// The advertising client of a replay: no placement is ever ready, and a show covers the
-// screen exactly in the frames where the recorded run's did, since a run's holds are part of
-// what it played.
+// The advertising client of a replay: a placement is ready exactly in the frames where the
+// recorded run's client began a show, which then plays as that one did (its length, its skip,
+// its place among the session's shows), so the scene's view draws the same card; and a show
+// holds game time exactly in the frames where the recorded run's did, since a run's holds are
+// part of what it played.
 #pragma once
 
-#include <vector>
+#include <string_view>
 
-#include "platform/services/AdClient.h"
+#include "platform/services/LocalAdClient.h"
+#include "session/Replay.h"
 
-class ReplayAdClient : public AdClient {
+class ReplayAdClient : public LocalAdClient {
   public:
-    /// Whether a show covers the screen in the next frame.
-    void SetShowing(bool showing) { showing_ = showing; }
+    ReplayAdClient();
 
-    void Initialize(std::string_view, bool) override {}
-    bool IsReady(std::string_view) const override { return false; }
-    /// Nothing to show: the show fails at the next Tick, as one of a network with no fill.
+    /// The recorded frame about to play: whether a show held it, and the show the run's
+    /// client began in it (null: none). `began` must outlive the frame.
+    void SetFrame(bool held, const ReplayAdShow* began);
+
+    bool IsReady(std::string_view placementId) const override;
+    /// The frame's recorded show; asked for anything else, the show fails at the next Tick,
+    /// as one of a network with no fill.
     void Show(std::string_view placementId, ShowOptions options) override;
-    void BannerShow(std::string_view) override {}
-    void BannerSetPosition(BannerPosition) override {}
-    void BannerHide() override {}
-    bool isShowing() const override { return showing_; }
-    void Tick(float realSeconds) override;
+    /// The recorded hold, and from the moment the frame's show began, that show.
+    bool isShowing() const override { return held_ || began_; }
 
   private:
-    bool showing_ = false;
-    std::vector<ShowOptions> failing_;
+    bool held_ = false;
+    const ReplayAdShow* due_ = nullptr;
+    bool began_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #ifdef ORBFLING_HAVE_ZSTD
 #include <zstd.h>
@@ -32,7 +33,11 @@ constexpr uint64_t kNewDelta = 1u << 0;
 constexpr uint64_t kHeld = 1u << 1;
 constexpr uint64_t kTouchPath = 1u << 2;
 constexpr uint64_t kNewScreen = 1u << 3;
-constexpr unsigned kCountShift = 4;
+constexpr uint64_t kAdShow = 1u << 4;
+// Format 2 had no advertisement shows, and its count sat one bit lower.
+unsigned CountShift(bool adShows) { return adShows ? 5 : 4; }
+// A show longer than an hour is no advertisement.
+constexpr float kMaxAdSeconds = 3600.0f;
 
 bool HasPosition(InputEventType t) {
     return t != InputEventType::TouchCancel && t != InputEventType::KeyDown &&
@@ -181,6 +186,7 @@ ReplayCodec::Cursor ReplayCodec::Start(const Replay& replay) {
     c.frame.touchPath = replay.touchPath;
     c.frame.screenWidth = replay.screenWidth;
     c.frame.screenHeight = replay.screenHeight;
+    c.adShows = replay.format >= 3;
     return c;
 }
 
@@ -224,21 +230,28 @@ void ReplayCodec::WriteHeader(std::string& out, const Replay& r) {
 }
 
 void ReplayCodec::WriteFrame(std::string& out, const ReplayFrame& f, Cursor& cursor,
-                             const InputEvent* events) {
+                             const InputEvent* events, const ReplayAdShow* show) {
     const ReplayFrame& previous = cursor.frame;
     const bool newDelta = BitCast<uint32_t>(f.delta) != BitCast<uint32_t>(previous.delta);
     const bool newScreen =
         f.screenWidth != previous.screenWidth || f.screenHeight != previous.screenHeight;
-    uint64_t flags = static_cast<uint64_t>(f.events) << kCountShift;
+    if (!cursor.adShows) show = nullptr;
+    uint64_t flags = static_cast<uint64_t>(f.events) << CountShift(cursor.adShows);
     if (newDelta) flags |= kNewDelta;
     if (f.held) flags |= kHeld;
     if (f.touchPath) flags |= kTouchPath;
     if (newScreen) flags |= kNewScreen;
+    if (show) flags |= kAdShow;
     Varint(out, flags);
     if (newDelta) Bits(out, f.delta);
     if (newScreen) {
         Signed(out, f.screenWidth);
         Signed(out, f.screenHeight);
+    }
+    if (show) {
+        Signed(out, show->number);
+        Varint(out, show->skippable ? 1u : 0u);
+        Bits(out, show->seconds);
     }
     for (uint16_t i = 0; i < f.events; ++i) {
         const InputEvent& e = events[i];
@@ -252,6 +265,7 @@ void ReplayCodec::WriteFrame(std::string& out, const ReplayFrame& f, Cursor& cur
         if (HasKey(e.type)) Varint(out, static_cast<uint64_t>(e.key));
     }
     cursor.frame = f;
+    cursor.frame.adShow = show != nullptr;
 }
 
 std::string ReplayCodec::Seal(std::string payload, bool compress) {
@@ -297,12 +311,12 @@ Expected<Replay> ReplayCodec::Parse(std::string_view payload) {
     if (!in.U32(r.format)) return cut();
     // Format 1 carried only the run's own keys: a run whose start screen spent money or drew
     // from the save's other keys played differently again, so it is not played at all.
-    if (r.format < Replay::kFormat)
+    if (r.format < Replay::kOldestFormat)
         return Failure{
             fmt::format("an older format {}, from before replays carried the save a "
                         "run starts from (this build reads {})",
                         r.format, Replay::kFormat)};
-    if (r.format != Replay::kFormat)
+    if (r.format > Replay::kFormat)
         return Failure{
             fmt::format("unknown format {} (this build reads {})", r.format, Replay::kFormat)};
     if (!in.Text(r.build, Replay::kMaxText)) return cut();
@@ -385,13 +399,15 @@ Expected<Replay> ReplayCodec::Parse(std::string_view payload) {
         };
         uint64_t flags = 0;
         if (!in.Varint(flags)) return bad("cut short");
-        const uint64_t count = flags >> kCountShift;
+        const unsigned shift = CountShift(cursor.adShows);
+        const uint64_t count = flags >> shift;
         if (count > Replay::kMaxEventsPerFrame)
             return bad(
                 fmt::format("{} events, over the limit of {}", count, Replay::kMaxEventsPerFrame));
         ReplayFrame f = previous;
         f.events = static_cast<uint16_t>(count);
         f.held = (flags & kHeld) != 0;
+        f.adShow = cursor.adShows && (flags & kAdShow) != 0;
         f.touchPath = (flags & kTouchPath) != 0;
         if ((flags & kNewDelta) != 0 && !in.Real(f.delta)) return bad("cut short");
         if (!(f.delta >= 0.0f))
@@ -404,6 +420,23 @@ Expected<Replay> ReplayCodec::Parse(std::string_view payload) {
             if (!ScreenSide(w) || !ScreenSide(h)) return bad("a screen size out of range");
             f.screenWidth = static_cast<int32_t>(w);
             f.screenHeight = static_cast<int32_t>(h);
+        }
+        if (f.adShow) {
+            ReplayAdShow show;
+            int64_t number = 0;
+            uint64_t skippable = 0;
+            if (!in.Signed(number) || !in.Varint(skippable) || !in.Real(show.seconds))
+                return bad("cut short");
+            if (number < 1 || number > std::numeric_limits<int32_t>::max() || skippable > 1)
+                return bad("an advertisement show out of range");
+            if (!(show.seconds >= 0.0f && show.seconds <= kMaxAdSeconds))
+                return bad("an advertisement show's length out of range");
+            show.number = static_cast<int32_t>(number);
+            show.skippable = skippable == 1;
+            if (r.adShows.size() >= Replay::kMaxAdShows)
+                return Failure{fmt::format("over the cap: more than {} advertisement shows",
+                                           Replay::kMaxAdShows)};
+            r.adShows.push_back(show);
         }
         seconds += static_cast<double>(f.delta);
         if (seconds > Replay::kMaxSeconds)

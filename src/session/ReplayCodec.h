@@ -40,13 +40,16 @@ class ReplayCodec {
     struct Cursor {
         ReplayFrame frame;
         glm::vec2 position{0.0f};
+        /// The replay's format: before 3, frames had no advertisement shows.
+        bool adShows = true;
     };
     static Cursor Start(const Replay& replay);
     static void WriteHeader(std::string& out, const Replay& replay);
-    /// Appends one frame and its `frame.events` events, and moves `cursor` past them.
-    /// Allocates only when `out` must grow.
+    /// Appends one frame, the advertisement show that began in it (`show`, or null: none,
+    /// whatever `frame.adShow` says) and its `frame.events` events, and moves `cursor` past
+    /// them. Allocates only when `out` must grow.
     static void WriteFrame(std::string& out, const ReplayFrame& frame, Cursor& cursor,
-                           const InputEvent* events);
+                           const InputEvent* events, const ReplayAdShow* show = nullptr);
     /// The file's bytes: magic, compression, length, then `payload` with its checksum.
     static std::string Seal(std::string payload, bool compress);
     /// A payload (checksum included) back to a replay, or why it is none.

@@ -57,7 +57,10 @@ bool ReplayPlayer::Step() {
     const size_t events = std::min<size_t>(f.events, replay_.events.size() - nextEvent_);
     for (size_t i = 0; i < events; ++i) input_->Queue(replay_.events[nextEvent_ + i]);
     nextEvent_ += events;
-    ads_->SetShowing(f.held);
+    // As with events, a replay made in code may mark more shows than it holds.
+    const ReplayAdShow* show = nullptr;
+    if (f.adShow && nextShow_ < replay_.adShows.size()) show = &replay_.adShows[nextShow_++];
+    ads_->SetFrame(f.held, show);
     engine_->RunFrame(f.delta);
     ++next_;
     return true;

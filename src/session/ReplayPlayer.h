@@ -1,6 +1,6 @@
 // Plays a recorded run again: a session of its own with a memory save holding the run's
 // loadout, the random source, clock and class-wide values as the run found them, and each
-// frame's recorded input, frame time, screen and advertisement hold.
+// frame's recorded input, frame time, screen, advertisement hold and the shows that began.
 #pragma once
 
 #include <cstdint>
@@ -44,4 +44,5 @@ class ReplayPlayer {
     std::unique_ptr<Engine> engine_;
     size_t next_ = 0;
     size_t nextEvent_ = 0;
+    size_t nextShow_ = 0;
 };

@@ -9,6 +9,7 @@
 #include "orbs/XpBar.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputTap.h"
+#include "platform/services/LocalAdClient.h"
 #include "platform/storage/KeyValueStore.h"
 #include "session/Loadout.h"
 #include "session/ReplayCodec.h"
@@ -22,7 +23,8 @@ ReplayRecorder::ReplayRecorder(Engine& engine, const Content& content, InputTap&
     : engine_(engine),
       content_(content),
       tap_(tap),
-      random_(dynamic_cast<SeededRandom*>(&engine.random())) {
+      random_(dynamic_cast<SeededRandom*>(&engine.random())),
+      ads_(dynamic_cast<const LocalAdClient*>(&engine.ads())) {
     payload_.reserve(kRoom);
     if (recording()) RunRecording::SetCurrent(this);
 }
@@ -65,6 +67,7 @@ void ReplayRecorder::Begin(uint64_t frame) {
     start_.screenWidth = engine_.screen().width();
     start_.screenHeight = engine_.screen().height();
     start_.touchPath = engine_.input().isTouchPath();
+    if (ads_) adShows_ = ads_->showCount();
     payload_.clear();
     ReplayCodec::WriteHeader(payload_, start_);
     cursor_ = ReplayCodec::Start(start_);
@@ -87,7 +90,16 @@ void ReplayRecorder::Record() {
     // A frame with more events than a replay takes (a flood no player makes) keeps the
     // first ones; the run's replay then does not verify.
     f.events = static_cast<uint16_t>(std::min<size_t>(events.size(), Replay::kMaxEventsPerFrame));
-    ReplayCodec::WriteFrame(payload_, f, cursor_, events.data());
+    ReplayAdShow show;
+    const bool began = ads_ && ads_->showCount() != adShows_;
+    if (ads_) adShows_ = ads_->showCount();
+    if (began) {
+        f.adShow = true;
+        show.number = adShows_;
+        show.skippable = ads_->showSkippable();
+        show.seconds = ads_->showSeconds();
+    }
+    ReplayCodec::WriteFrame(payload_, f, cursor_, events.data(), began ? &show : nullptr);
     const GameManager* gm = GameManager::instance.get();
     if (gm && gm->isGameover) Seal();
 }

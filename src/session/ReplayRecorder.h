@@ -14,6 +14,7 @@
 
 class Engine;
 class InputTap;
+class LocalAdClient;
 class SeededRandom;
 struct Content;
 
@@ -56,6 +57,10 @@ class ReplayRecorder : public RunRecording {
     const Content& content_;
     InputTap& tap_;
     SeededRandom* random_ = nullptr;
+    // The local client's shows are drawn by the scene, so a replay must begin them too; a
+    // network that draws its own leaves only its holds in the run.
+    const LocalAdClient* ads_ = nullptr;
+    int adShows_ = 0;  // the client's shows counted so far
     Replay start_;
     SeededRandom::State beforeBuild_;
     std::string payload_;

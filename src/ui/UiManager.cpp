@@ -5,6 +5,7 @@
 #include "common/SaveKeys.h"
 #include "common/SaveManager.h"
 #include "game/CameraShake.h"
+#include "game/DailyRun.h"
 #include "game/GameManager.h"
 #include "game/LevelTransition.h"
 #include "game/PlayerStats.h"
@@ -258,15 +259,21 @@ void UiManager::ScoreUpdate() {
     const GameManager* gm = GameManager::instance.get();
     if (!gm) return;
     const int level = gm->LevelCount;
-    const int best = SaveManager::GetInt(SaveKeys::Level);
+    // A daily run is measured against the day's best, which is what it can beat; the
+    // all-time best belongs to the free runs and a daily run leaves it alone.
+    const bool daily = DailyRun::active();
+    const int best =
+        daily ? DailyRun::SavedBest(DailyRun::date()) : SaveManager::GetInt(SaveKeys::Level);
     if (BoardMoment* moment = Moment())
         moment->Open(level, BoardMoment::IsRealNewBest(best, level));
     if (best < level) {
         if (Text* score = ScoreText.get()) score->gameObject().SetActive(false);
-        SetText(HighScoreText.get(), fmt::format("New Highest Level: {}", level));
+        SetText(HighScoreText.get(), daily ? fmt::format("New Best Today: {}", level)
+                                           : fmt::format("New Highest Level: {}", level));
     } else {
         SetText(ScoreText.get(), fmt::format("Level: {}", level));
-        SetText(HighScoreText.get(), fmt::format("Highest level: {}", best));
+        SetText(HighScoreText.get(), daily ? fmt::format("Today's best: {}", best)
+                                           : fmt::format("Highest level: {}", best));
     }
 }
 

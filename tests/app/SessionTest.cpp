@@ -71,6 +71,8 @@ TEST(Session, AScriptedSeededRunDumpsItsStateTheSameEveryTime) {
     SqliteStore after(dir / "run.db");
     const nlohmann::json state = ReadJson(dir / "state.json");
     after.ForEach([&](const std::string& key, ValueKind kind) {
+        // The games service's own keys (the player's name among them) are not the run's.
+        if (key == "GamesToken" || key == "GamesName" || key == "GamesBoards") return;
         const char* kinds[] = {"int", "real", "string"};
         ASSERT_TRUE(state["store"].contains(key)) << key;
         EXPECT_EQ(state["store"][key]["kind"], kinds[static_cast<int>(kind)]) << key;

@@ -14,6 +14,8 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "support/GameSession.h"
+#include "ui/BoardMoment.h"
+#include "ui/UiManager.h"
 
 namespace {
 
@@ -163,3 +165,46 @@ TEST(DailyRun, OnlyABetterRunOfTheSameDayIsKeptAndReported) {
 }
 
 }  // namespace
+
+TEST(DailyRun, TheBoardMeasuresADailyRunAgainstTheDaysBestAndLeavesTheAllTimeOneAlone) {
+    const std::string today = DailyRun::Today();
+    struct Case {
+        const char* name;
+        int allTime;  // 0: no free run yet
+        std::string day;
+        int dayBest;
+        int level;
+        const char* best;
+        bool levelLine;
+        bool celebrated;
+    } cases[] = {
+        {"the day's first run, no free run yet", 0, "", 0, 1, "New Best Today: 1", false, false},
+        {"over the day's best, under the all-time one", 9, today, 2, 3, "New Best Today: 3", false,
+         true},
+        {"under the day's best, over the all-time one", 1, today, 5, 3, "Today's best: 5", true,
+         false},
+        {"another day's best is not today's", 9, "2000-01-01", 5, 3, "New Best Today: 3", false,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DailySession g;
+        KeyValueStore& save = g.t.store();
+        if (c.allTime > 0) save.SetInt("Level", c.allTime);
+        if (!c.day.empty()) {
+            save.SetString("DailyDate", c.day);
+            save.SetInt("DailyLevel", c.dayBest);
+        }
+        ASSERT_TRUE(g.Tap("DailyButton"));
+        g.Step(2);
+        GameManager::instance->LevelCount = c.level;
+        g.HitOneOrbAndDie();
+        const UiManager& ui = *UiManager::instance;
+        EXPECT_EQ(ui.HighScoreText->text(), c.best);
+        EXPECT_EQ(ui.ScoreText->gameObject().activeSelf(), c.levelLine);
+        const BoardMoment* moment = ui.GameoverPanel->GetComponent<BoardMoment>();
+        g.Step(150);  // past the level card's landing
+        EXPECT_EQ(moment->celebrated(), c.celebrated);
+        EXPECT_EQ(save.GetInt("Level"), c.allTime) << "a daily run never moves the all-time best";
+    }
+}

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/ContentFixture.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -30,12 +31,17 @@ ProgramRun Orbfling(const std::string& args) {
 
 TEST(ContentStartup, BadContentStopsTheGameWithItsMessageAndGoodContentRuns) {
     ContentFixture fixture;
-    const ProgramRun good = Orbfling("--headless --frames 2 --content '" + fixture.dir() + "'");
+    // A save of its own: the default one may be held by a game that is playing.
+    const TempDir saves;
+    const std::string save = " --save '" + (saves / "save.db") + "'";
+    const ProgramRun good =
+        Orbfling("--headless --frames 2 --content '" + fixture.dir() + "'" + save);
     EXPECT_EQ(good.code, 0) << good.output;
 
     fixture.Edit("gadgets.json",
                  [](nlohmann::json& d) { d["MoreFunitems"][0]["StartingPirce"] = -1; });
-    const ProgramRun bad = Orbfling("--headless --frames 2 --content '" + fixture.dir() + "'");
+    const ProgramRun bad =
+        Orbfling("--headless --frames 2 --content '" + fixture.dir() + "'" + save);
     EXPECT_EQ(bad.code, 1);
     EXPECT_EQ(bad.output, "orbfling: " + fixture.Path("gadgets.json") +
                               ": gadget \"Nebula???\": field \"StartingPirce\": expected a "

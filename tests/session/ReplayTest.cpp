@@ -23,6 +23,7 @@
 #include "platform/null/ScriptedInput.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/services/LocalAdClient.h"
 #include "platform/services/LocalGamesClient.h"
 #include "platform/storage/MemoryStore.h"
 #include "platform/ui/Button.h"
@@ -49,8 +50,9 @@ uint64_t Fingerprint(const Scene& scene) { return StateDump::Fingerprint(scene);
 class RecordedSession {
   public:
     RecordedSession(std::unique_ptr<MemoryStore> store, uint64_t seed, bool touch,
-                    std::unique_ptr<GamesClient> games = nullptr)
-        : engine_(Config(std::move(store), seed, std::move(games))),
+                    std::unique_ptr<GamesClient> games = nullptr,
+                    std::unique_ptr<AdClient> ads = nullptr)
+        : engine_(Config(std::move(store), seed, std::move(games), std::move(ads))),
           recorder_(engine_, GameSession::SharedContent(), *tap_) {
         input_->SetTouchDevice(touch);
         engine_.scenes().Register(0, [this](Scene& scene) {
@@ -95,6 +97,10 @@ class RecordedSession {
         Step();
         return true;
     }
+    template <typename Pred>
+    void StepUntil(Pred done, int limit) {
+        for (int i = 0; i < limit && !done(); ++i) Step();
+    }
     bool StepUntilRecorded(int limit) {
         const int before = recorder_.runs();
         for (int i = 0; i < limit && recorder_.runs() == before; ++i) Step();
@@ -106,6 +112,7 @@ class RecordedSession {
 
     ScriptedInput& input() { return *input_; }
     KeyValueStore& store() { return engine_.store(); }
+    AdClient& ads() { return engine_.ads(); }
     ReplayRecorder& recorder() { return recorder_; }
     const std::string& dumpAtGameOver() const { return dump_; }
     /// Where every object was at the game over, to the bit.
@@ -113,10 +120,11 @@ class RecordedSession {
 
   private:
     EngineConfig Config(std::unique_ptr<MemoryStore> store, uint64_t seed,
-                        std::unique_ptr<GamesClient> games) {
+                        std::unique_ptr<GamesClient> games, std::unique_ptr<AdClient> ads) {
         EngineConfig config;
         config.store = std::move(store);
         config.games = std::move(games);
+        config.ads = std::move(ads);
         config.seed = seed;
         auto scripted = std::make_unique<ScriptedInput>();
         input_ = scripted.get();
@@ -226,11 +234,22 @@ TEST(Replay, ARunPlaysAgainToTheStateItsSessionDumpedAtTheGameOver) {
         bool secondRun;
         // A colour is bought on the start screen before the first press.
         bool buysFirst = false;
+        // The game over's draw asks for the interstitial, and the network has one ready: the
+        // run ends under its card.
+        bool adShown = false;
+        bool adsNeverReady = false;
+        // The session showed an advertisement before, so the run's is not its first.
+        bool earlierShow = false;
     } cases[] = {
         {"a fresh save, the mouse", [] { return nullptr; }, false, 3, false},
         {"upgrades", Upgraded, false, 11, false},
         {"touches", [] { return nullptr; }, true, 11, false},
-        {"a run after a reload mid-session", [] { return nullptr; }, false, 5, true},
+        {"a run after a reload mid-session, under the interstitial", [] { return nullptr; }, false,
+         5, true, false, true},
+        {"the same run with no interstitial ready", [] { return nullptr; }, false, 5, true, false,
+         false, true},
+        {"the same run under the session's second show", [] { return nullptr; }, false, 5, true,
+         false, true, false, true},
         {"a save that has played, a colour bought first", Played, false, 13, false, true},
     };
     for (const Case& c : cases) {
@@ -239,7 +258,16 @@ TEST(Replay, ARunPlaysAgainToTheStateItsSessionDumpedAtTheGameOver) {
         uint64_t recorded = 0;
         {
             // One session at a time: the game's singletons belong to the live one.
-            RecordedSession s(c.save(), c.seed, c.touch);
+            RecordedSession s(
+                c.save(), c.seed, c.touch, nullptr,
+                std::make_unique<LocalAdClient>(LocalAdClientDef{.neverReady = c.adsNeverReady}));
+            if (c.earlierShow) {
+                // The start screen waits out a show, as after a rewarded video on the board.
+                s.StepUntil([&s] { return s.ads().IsReady("rewardedVideo"); }, 600);
+                s.ads().Show("rewardedVideo", {});
+                ASSERT_TRUE(s.ads().isShowing());
+                s.StepUntil([&s] { return !s.ads().isShowing(); }, 600);
+            }
             if (c.secondRun) {
                 s.Fling({270.0f, 900.0f}, c.touch, 2);
                 s.Step(30);
@@ -257,6 +285,8 @@ TEST(Replay, ARunPlaysAgainToTheStateItsSessionDumpedAtTheGameOver) {
             bytes = RecordOneRun(s, c.touch);
             dump = s.dumpAtGameOver();
             recorded = s.fingerprintAtGameOver();
+            EXPECT_EQ(dump.find("Ad closes in") != std::string::npos, c.adShown)
+                << "the interstitial's card in the dump at the game over";
             if (c.buysFirst) {
                 ASSERT_EQ(s.store().GetString("Lime"), "Lime") << "the purchase never happened";
                 EXPECT_EQ(s.store().GetFloat("Currency"), 17.0f);
@@ -357,9 +387,13 @@ TEST(Replay, EveryFieldOfAFrameAndAnEventSurvivesTheFile) {
                 {kFrame, 0, true, true, 390, 844},
                 {0.02f, 6, false, false, 844, 390},
                 {0.0f, 0, false, false, 844, 390}};
+    // A show begins in the first frame and another in the third, over a hold.
+    r.frames[0].adShow = r.frames[2].adShow = true;
+    r.adShows = {{3, true, 5.0f}, {41, false, 0.25f}};
     for (const bool compress : {false, true}) {
         SCOPED_TRACE(compress ? "compressed" : "stored");
         const Replay back = Decoded(r.Encode(compress));
+        EXPECT_EQ(back.adShows, r.adShows);
         EXPECT_EQ(back.build, r.build);
         EXPECT_EQ(back.contentHash, r.contentHash);
         EXPECT_EQ(back.random.state, r.random.state);
@@ -387,6 +421,7 @@ TEST(Replay, EveryFieldOfAFrameAndAnEventSurvivesTheFile) {
             EXPECT_EQ(back.frames[i].touchPath, r.frames[i].touchPath);
             EXPECT_EQ(back.frames[i].screenWidth, r.frames[i].screenWidth);
             EXPECT_EQ(back.frames[i].screenHeight, r.frames[i].screenHeight);
+            EXPECT_EQ(back.frames[i].adShow, r.frames[i].adShow);
         }
         ASSERT_EQ(back.events.size(), r.events.size());
         for (size_t i = 0; i < r.events.size(); ++i) {
@@ -398,6 +433,20 @@ TEST(Replay, EveryFieldOfAFrameAndAnEventSurvivesTheFile) {
             EXPECT_EQ(back.events[i].key, r.events[i].key);
         }
     }
+    // A run recorded before frames carried their shows still reads, with every frame as it was.
+    Replay older = r;
+    older.format = 2;
+    const Replay back = Decoded(older.Encode(false));
+    EXPECT_TRUE(back.adShows.empty());
+    ASSERT_EQ(back.frames.size(), r.frames.size());
+    for (size_t i = 0; i < r.frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(back.frames[i].adShow);
+        EXPECT_EQ(back.frames[i].events, r.frames[i].events);
+        EXPECT_EQ(back.frames[i].held, r.frames[i].held);
+        EXPECT_EQ(back.frames[i].screenWidth, r.frames[i].screenWidth);
+    }
+    EXPECT_EQ(back.events.size(), r.events.size());
 }
 
 TEST(Replay, FiveMinutesOfBusyPlayAtASteadyFrameRateFitIn16KiB) {
@@ -530,6 +579,25 @@ TEST(ReplayVerifier, WhatNoHonestClientSendsIsRefusedWithItsReason) {
              r.events.clear();
          }),
          1, false, "over the cap"},
+        {"an advertisement show before the session's first", edited([](Replay& r) {
+             r.frames[3].adShow = true;
+             r.adShows = {{0, false, 5.0f}};
+         }),
+         1, false, "an advertisement show out of range"},
+        {"an advertisement show that never ends", edited([](Replay& r) {
+             r.frames[3].adShow = true;
+             r.adShows = {{1, false, std::numeric_limits<float>::infinity()}};
+         }),
+         1, false, "an advertisement show's length out of range"},
+        {"more advertisement shows than any run sees", edited([](Replay& r) {
+             ReplayFrame still = r.frames.back();
+             still.events = 0;
+             if (r.frames.size() <= Replay::kMaxAdShows)
+                 r.frames.resize(Replay::kMaxAdShows + 1, still);
+             for (size_t i = 0; i <= Replay::kMaxAdShows; ++i) r.frames[i].adShow = true;
+             r.adShows.assign(Replay::kMaxAdShows + 1, ReplayAdShow{1, false, 5.0f});
+         }),
+         1, false, "over the cap: more than 1024 advertisement shows"},
         {"another build", edited([](Replay& r) { r.build = "orbfling 0.0 (elsewhere)"; }), 1, false,
          "unknown build"},
         {"other content", edited([](Replay& r) { r.contentHash ^= 1; }), 1, false,
@@ -591,7 +659,7 @@ TEST(ReplayDeterminism, ARecordedBotRunEndsInTheSameStateOnEveryBuild) {
     EXPECT_EQ(over, replay.frames.size());
     EXPECT_EQ(player.level(), 1);
     EXPECT_EQ(player.engine().store().GetInt("OrbsHit"), 6);
-    EXPECT_EQ(Fingerprint(player.engine().scene()), 0xfb28bd7b303cfc2cULL);
+    EXPECT_EQ(Fingerprint(player.engine().scene()), 0xafcda49dfa81c136ULL);
 }
 
 // The bot's runs from several starts, each ended on the fingerprint the native build measured
@@ -603,7 +671,7 @@ TEST(ReplayDeterminism, ARecordedBotRunEndsInTheSameStateOnEveryBuild) {
 // folder, for the other build to play.
 namespace {
 
-constexpr int kRunsInARow = 1;
+constexpr int kRunsInARow = 3;
 
 struct AgreedRun {
     std::string_view name;
@@ -668,10 +736,8 @@ TEST(ReplayAgreement, TheBotsRunsEndOnTheFingerprintsTheNativeBuildMeasured) {
         content, content);
     for (const Start& start : starts) {
         SCOPED_TRACE(start.name);
-        // The session's first run from each start. A later run of the same session does not
-        // play again to its end yet (ten of sixteen parted, in this build alone): the engine
-        // keeps state across the scene loads (the physics world among it) that a fresh
-        // player's engine lacks. Raise kRunsInARow once it does.
+        // Three runs in a row from each start, as a player plays on: what one run leaves (the
+        // money, the experience, the save) is where the next begins.
         std::vector<std::string> runs;
         std::vector<uint64_t> recorded;
         std::vector<int> levels;

@@ -162,6 +162,14 @@ PhysicsWorld::~PhysicsWorld() {
     world_->SetContactFilter(nullptr);
 }
 
+void PhysicsWorld::StartOver() {
+    if (!bodies_.empty() || particles_.size() > 0) return;
+    const b2Vec2 g = world_->GetGravity();
+    world_ = std::make_unique<b2World>(g);
+    world_->SetContactListener(listener_.get());
+    world_->SetContactFilter(listener_.get());
+}
+
 glm::vec2 PhysicsWorld::gravity() const {
     const b2Vec2 g = world_->GetGravity();
     return {g.x, g.y};

@@ -44,6 +44,11 @@ class PhysicsWorld : public FixedStepper {
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
     ~PhysicsWorld() override;
 
+    /// With no body left in it (a scene unloaded), the library's world starts over, so a
+    /// scene plays the same whatever was played before it: the library pairs new shapes by
+    /// ids it hands out again in the order the last scene freed them. Gravity and layers stay.
+    void StartOver();
+
     /// World units per second squared; (0, -9.81) unless set.
     glm::vec2 gravity() const;
     void SetGravity(glm::vec2 gravity);

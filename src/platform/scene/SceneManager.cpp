@@ -4,6 +4,7 @@
 
 #include "platform/core/ServiceSlot.h"
 #include "platform/device/DebugLog.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Scene.h"
 
 namespace {
@@ -24,6 +25,7 @@ bool SceneManager::LoadPending(Scene& scene) {
 
 void SceneManager::LoadNow(Scene& scene, int index) {
     scene.DestroyAllButSurvivors();
+    PhysicsWorld::Current().StartOver();
     active_ = index;
     ++loads_;
     auto it = builders_.find(index);

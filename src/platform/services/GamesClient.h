@@ -52,6 +52,10 @@ class GamesClient {
     /// The engine's client, or a local client with its defaults when no engine runs.
     static GamesClient& Current();
     static void SetCurrent(GamesClient* client);
+    /// The name a new player shows on the boards until they choose one: "Player" and four
+    /// digits, drawn from the device (never from the game's random source, which a run's
+    /// replay must find untouched).
+    static std::string NewPlayerName();
 
     virtual void Initialize(const GamesClientConfig& config) = 0;
     /// Makes the client the game's active games service.

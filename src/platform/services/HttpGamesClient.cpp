@@ -7,7 +7,6 @@
 #include <ctime>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <utility>
 
 #include "platform/core/Base64.h"
@@ -145,10 +144,7 @@ HttpGamesClient::HttpGamesClient(HttpGamesClientDef def)
     // Pages an older or damaged save holds are shown as nothing rather than half.
     if (const json kept = json::parse(def.pages, nullptr, false); kept.is_object())
         for (const auto& [board, page] : kept.items()) pages_[board] = page;
-    if (name_.empty()) {
-        std::random_device device;
-        name_ = fmt::format("Player{:04}", std::uniform_int_distribution<int>(0, 9999)(device));
-    }
+    if (name_.empty()) name_ = NewPlayerName();
 }
 
 void HttpGamesClient::Initialize(const GamesClientConfig& config) {

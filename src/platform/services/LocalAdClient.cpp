@@ -53,14 +53,20 @@ void LocalAdClient::Show(std::string_view placementId, ShowOptions options) {
         Deliver(std::move(options.resultCallback), ShowResult::Failed);
         return;
     }
+    const bool skippable = std::find(def_.skippable.begin(), def_.skippable.end(), placementId) !=
+                           def_.skippable.end();
+    BeginShow(placementId, std::move(options), skippable, def_.showSeconds, showCount_ + 1);
+}
+
+void LocalAdClient::BeginShow(std::string_view placementId, ShowOptions options, bool skippable,
+                              float seconds, int number) {
     showing_ = true;
     showPlacement_ = std::string(placementId);
-    showSkippable_ = std::find(def_.skippable.begin(), def_.skippable.end(), placementId) !=
-                     def_.skippable.end();
-    showRemaining_ = def_.showSeconds;
+    showSkippable_ = skippable;
+    showRemaining_ = seconds;
     showOptions_ = std::move(options);
     skipAsked_ = false;
-    ++showCount_;
+    showCount_ = number;
 }
 
 void LocalAdClient::Skip() {

@@ -47,6 +47,8 @@ class LocalAdClient : public AdClient {
     float showRemaining() const { return showRemaining_; }
     /// Counts every show started, so a view can tell a new one from the one it drew.
     int showCount() const { return showCount_; }
+    /// Real seconds a show lasts.
+    float showSeconds() const { return def_.showSeconds; }
     bool bannerVisible() const { return bannerVisible_; }
     BannerPosition bannerPosition() const { return bannerPosition_; }
     const std::string& bannerPlacement() const { return bannerPlacement_; }
@@ -54,6 +56,12 @@ class LocalAdClient : public AdClient {
     int initializeCount() const { return initializeCount_; }
     const std::string& gameId() const { return gameId_; }
     bool testMode() const { return testMode_; }
+
+  protected:
+    /// Puts up a show as given, whatever is ready: a client that plays back another's shows
+    /// starts them with that one's length, skip and number.
+    void BeginShow(std::string_view placementId, ShowOptions options, bool skippable, float seconds,
+                   int number);
 
   private:
     struct Placement {

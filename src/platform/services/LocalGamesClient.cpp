@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <cstdlib>
 
 #include "platform/core/ServiceSlot.h"
 #include "platform/device/DebugLog.h"
@@ -12,12 +11,6 @@
 namespace {
 
 ServiceSlot<GamesClient, LocalGamesClient> g_current;
-
-std::string DevicePlayer() {
-    for (const char* name : {"USER", "USERNAME", "LOGNAME"})
-        if (const char* value = std::getenv(name); value && *value) return value;
-    return "Player";
-}
 
 int64_t Now() {
     return std::chrono::duration_cast<std::chrono::seconds>(
@@ -32,9 +25,15 @@ void GamesClient::SetCurrent(GamesClient* client) { g_current.Set(client); }
 
 LocalGamesClient::LocalGamesClient(LocalGamesClientDef def)
     : scores_(def.scores ? std::move(def.scores) : std::make_unique<MemoryScoreTable>()),
-      player_(def.player.empty() ? DevicePlayer() : std::move(def.player)),
+      player_(std::move(def.player)),
+      keepName_(std::move(def.keepName)),
       failReports_(def.failReports),
-      now_(def.now ? std::move(def.now) : std::function<int64_t()>(Now)) {}
+      now_(def.now ? std::move(def.now) : std::function<int64_t()>(Now)) {
+    if (player_.empty()) {
+        player_ = NewPlayerName();
+        if (keepName_) keepName_(player_);
+    }
+}
 
 void LocalGamesClient::Initialize(const GamesClientConfig& config) {
     (void)config;
@@ -123,6 +122,7 @@ void LocalGamesClient::SetPlayerName(std::string name, ReportCompletion done) {
         return;
     }
     player_.assign(first, last);
+    if (keepName_) keepName_(player_);
     Log("GamesClient: the player is now " + player_);
     Complete(std::move(done), true, {});
 }

@@ -15,8 +15,11 @@
 struct LocalGamesClientDef {
     /// Where scores are kept; defaults to memory.
     std::unique_ptr<ScoreTable> scores{};
-    /// The signed-in player's name; defaults to the device's user, else "Player".
+    /// The signed-in player's name, as `keepName` kept it; empty makes a new player's
+    /// (GamesClient::NewPlayerName), kept at once.
     std::string player{};
+    /// Keeps the player's name (on the main thread), so the next start shows the same one.
+    std::function<void(const std::string& name)> keepName{};
     /// Testing: every score report fails and keeps nothing.
     bool failReports = false;
     /// Seconds since 1970 for a report's date; defaults to the clock.
@@ -68,6 +71,7 @@ class LocalGamesClient : public GamesClient {
 
     std::unique_ptr<ScoreTable> scores_;
     std::string player_;
+    std::function<void(const std::string& name)> keepName_;
     bool failReports_;
     std::function<int64_t()> now_;
     bool initialized_ = false;

@@ -65,3 +65,24 @@ TEST(LocalGamesClient, ANameNeedsAVisibleCharacterAndRecordingsAreNotKept) {
                                         "runs are kept as recordings only on the games server"}));
     EXPECT_EQ(client.PlayerName(), "Zed");
 }
+
+TEST(LocalGamesClient, ANewPlayerIsPlayerAndFourDigitsKeptAtOnceAndTheirOwnNameIsKeptToo) {
+    std::vector<std::string> kept;
+    const auto keep = [&kept](const std::string& name) { kept.push_back(name); };
+    LocalGamesClient fresh({.keepName = keep});
+    const std::string made = fresh.PlayerName();
+    ASSERT_EQ(made.size(), 10u) << made;
+    EXPECT_EQ(made.substr(0, 6), "Player");
+    EXPECT_EQ(made.find_first_not_of("0123456789", 6), std::string::npos) << made;
+    EXPECT_EQ(kept, std::vector<std::string>{made}) << "the next start is the same player";
+
+    fresh.SetPlayerName("  Zed ", nullptr);
+    fresh.SetPlayerName(" ", nullptr);
+    EXPECT_EQ(kept, (std::vector<std::string>{made, "Zed"})) << "a refused name is not kept";
+
+    // The next start, with the name the save kept.
+    kept.clear();
+    LocalGamesClient again({.player = "Zed", .keepName = keep});
+    EXPECT_EQ(again.PlayerName(), "Zed");
+    EXPECT_TRUE(kept.empty());
+}
