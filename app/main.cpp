@@ -535,12 +535,13 @@ Expected<Replay> LoadReplay(const std::string& path) {
 }
 
 /// How a replay ended, on one line; 0 when it ended in its game over.
-int ReportReplay(const ReplayPlayer& player, const Replay& replay) {
+int ReportReplay(ReplayPlayer& player, const Replay& replay) {
     const bool over = player.gameOver() && player.finished();
-    std::printf("replay: %s after %zu of %zu frames (%.1f s of play), level %d\n",
+    std::printf("replay: %s after %zu of %zu frames (%.1f s of play), level %d, state %016llx\n",
                 over ? "game over" : "no game over", player.played(), replay.frames.size(),
-                replay.Seconds(), player.level());
-    if (replay.build != Replay::ThisBuild())
+                replay.Seconds(), player.level(),
+                static_cast<unsigned long long>(StateDump::Fingerprint(player.engine().scene())));
+    if (!Replay::KnownBuild(replay.build))
         std::fprintf(stderr, "orbfling: the replay was recorded by another build (%s)\n",
                      replay.build.c_str());
     return over ? 0 : 1;

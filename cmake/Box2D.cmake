@@ -1,7 +1,10 @@
-# Box2D for the native build: from Debian's source package of it (the tree the browser build
-# also compiles, in the source packages' cache) without its profiling timers, which cost a third
-# of a bare library step and a tenth of the reference field's; the results are the same bits.
-# Without that tree, the installed library (libbox2d-dev), timers and all.
+# Box2D: from Debian's source package of it (the tree in the source packages' cache, which the
+# browser build compiles too) without its profiling timers, which cost a third of a bare library
+# step and a tenth of the reference field's; the results are the same bits. Built so, its sines
+# and cosines are the game's own (box2d/b2_stable_math.h) and the native and browser builds
+# step bodies to the same bits, so each can verify the other's replays
+# (ORBFLING_STABLE_BOX2D). Without that tree, the installed library (libbox2d-dev), timers and
+# all, whose replays are trusted only by a build that says the same.
 # scripts/install-deps.sh fetches the tree; ORBFLING_BOX2D_SOURCE names another, or NONE, as
 # the Debian package does: it links the distribution's library rather than carry a copy.
 set(ORBFLING_BOX2D_SOURCE "" CACHE STRING
@@ -27,12 +30,10 @@ function(orbfling_box2d_tree out)
 endfunction()
 
 orbfling_box2d_tree(ORBFLING_BOX2D_TREE)
-if(EMSCRIPTEN OR NOT ORBFLING_BOX2D_TREE)
+if(NOT ORBFLING_BOX2D_TREE)
   find_package(box2d REQUIRED CONFIG)
-  if(NOT EMSCRIPTEN)
-    message(STATUS "Box2D: the installed library, with its profiling timers "
-      "(scripts/install-deps.sh fetches the source that builds without them)")
-  endif()
+  message(STATUS "Box2D: the installed library, with its profiling timers "
+    "(scripts/install-deps.sh fetches the source that builds without them)")
   return()
 endif()
 
@@ -44,6 +45,14 @@ add_library(orbfling_box2d STATIC ${box2d_sources} "${CMAKE_CURRENT_LIST_DIR}/bo
 target_include_directories(orbfling_box2d SYSTEM
   PUBLIC "${ORBFLING_BOX2D_TREE}/include" PRIVATE "${ORBFLING_BOX2D_TREE}/src")
 # As Debian builds it: no fused multiply-adds, whatever the flags, so the bits stay the same.
-target_compile_options(orbfling_box2d PRIVATE -ffp-contract=off -w)
+target_compile_options(orbfling_box2d PRIVATE -ffp-contract=off -w
+  "SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/box2d/b2_stable_math.h")
+target_include_directories(orbfling_box2d PRIVATE "${CMAKE_CURRENT_LIST_DIR}/../src")
+target_compile_definitions(orbfling_box2d INTERFACE ORBFLING_STABLE_BOX2D)
+if(EMSCRIPTEN)
+  # Release speed where a frame's time goes (it steps about 17 times a frame), in a build made
+  # for size.
+  target_compile_options(orbfling_box2d PRIVATE -O3)
+endif()
 set_target_properties(orbfling_box2d PROPERTIES POSITION_INDEPENDENT_CODE ON)
 add_library(box2d::box2d ALIAS orbfling_box2d)

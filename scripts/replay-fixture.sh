@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Records the bot's run again (seed 7) with a built game and keeps it uncompressed in the replay
-# corpus, where the determinism test plays it on every build. Run it whenever the shipped content
-# or the simulation changes (the test skips with a hint while the content hash differs), then
-# check the fingerprint that test prints.
+# corpus, where the determinism test plays it on every build; then measures the table of the
+# bot's runs that every build must end on (tests/session/ReplayAgreement.inc) with the same
+# native build's test suite. Run it whenever the shipped content or the simulation changes (the
+# tests say so while the content hash differs), rebuild, and check the fingerprints the tests
+# print. The build must be the native one (g++, x86-64): its figures are the reference.
 #   scripts/replay-fixture.sh [BUILD_DIR]     (default build/debug)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,3 +41,11 @@ while True:
 open(dst, 'wb').write(b'OFRP' + bytes([0]) + bytes(size) + payload)
 print(f'{dst}: {n} bytes stored (the compressed recording was {len(b)})')
 PY
+
+# The agreement table: the suite's test writes what it measured, whatever the table it was built
+# with said.
+ORBFLING_AGREEMENT_TABLE="$tmp/agreement.inc" "$build/orbfling_tests" \
+  --gtest_filter='ReplayAgreement.TheBotsRuns*' >/dev/null 2>&1 || true
+[[ -s "$tmp/agreement.inc" ]] || { echo "replay-fixture: the agreement test wrote no table" >&2; exit 1; }
+cp "$tmp/agreement.inc" tests/session/ReplayAgreement.inc
+echo "tests/session/ReplayAgreement.inc: $(grep -c '^    {' tests/session/ReplayAgreement.inc) runs measured (rebuild to test them)"

@@ -224,7 +224,7 @@ build_game() {
   # to drawing, not to the game's code.
   emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
-    -DORBFLING_BENCH=OFF -DORBFLING_TESTS=ON \
+    -DORBFLING_BENCH=OFF -DORBFLING_TESTS=ON -DORBFLING_BOX2D_SOURCE="$(tree_of box2d)" \
     "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node);--no-experimental-fetch" >/dev/null
   cmake --build "$build" -j "$jobs"
   say "page: $build/page/index.html (scripts/web-serve.sh serves it)"

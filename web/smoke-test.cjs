@@ -79,7 +79,10 @@ function check(ok, what, detail) {
 async function js(cdp, expression) {
   const r = await cdp.send('Runtime.evaluate', { expression, returnByValue: true,
     awaitPromise: true });
-  if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.text}`);
+  if (r.exceptionDetails) {
+    const d = r.exceptionDetails;
+    throw new Error(`${expression}: ${d.text}${d.exception ? ` ${d.exception.description}` : ''}`);
+  }
   return r.result.value;
 }
 
@@ -559,6 +562,112 @@ async function onlineSession(browser, pageDir) {
   }
 }
 
+// Taps the button on the object named `name` where the page draws it, as a finger would (the
+// game's screen counts pixels from the bottom left); false when no such button is up in `ms`.
+async function tapButton(cdp, name, ms = 10000) {
+  const at = await poll(() => js(cdp, `(() => {
+    const b = JSON.parse(Module.ccall('orbfling_button_json', 'string', ['string'], [${JSON.stringify(name)}]));
+    const c = document.getElementById('canvas');
+    return b && b.live ? { x: b.x * c.clientWidth / c.width, y: (c.height - b.y) * c.clientHeight / c.height } : null;
+  })()`), (b) => b, ms);
+  if (!at) return false;
+  await touch(cdp, 'touchStart', [[at.x, at.y]]);
+  await new Promise((done) => setTimeout(done, 80));
+  await touch(cdp, 'touchEnd', []);
+  return true;
+}
+
+// Today's daily run end to end: the page, its games server behind its own origin, the bot
+// playing today's run (the page's "autoplay=daily"), its replay verified by the server's
+// verifier (the native build playing the browser's run), the score on today's board as
+// verified, on the Ranks screen's Today tab too, where "Watch" plays the run again in the page.
+async function dailyEndToEnd(browser, pageDir) {
+  const binary = process.env.ORBFLING_SERVER;
+  if (!check(binary && fs.existsSync(binary), 'an orbfling-server for the daily run',
+    `ORBFLING_SERVER=${binary || ''}`)) return;
+  const started = Date.now();
+  const seconds = () => ((Date.now() - started) / 1000).toFixed(1);
+  const games = await startServer(binary);
+  let site = null;
+  const context = await browser.newContext({
+    viewport: phone, deviceScaleFactor: 1, isMobile: true, hasTouch: true,
+  });
+  await context.addInitScript(hooks);
+  try {
+    site = await serve(pageDir, 0, { api: games.url });
+    const origin = site.url.replace(/\/$/, '');
+    const { page, cdp, problems } = await phonePage(context);
+    const today = new Date().toISOString().slice(0, 10);
+    const board = `daily-${today}`;
+    // The bot's run is the day's own, but the frames are the browser's: a run that ends on
+    // level 0 (nothing to report) is played again, up to three times.
+    let s = null;
+    for (let attempt = 0; attempt < 3; ++attempt) {
+      await load(page, cdp, `${site.url}?server=${encodeURIComponent(origin)}&autoplay=daily`);
+      const deaths = number((await state(cdp)).store.Deaths) || 0;
+      s = await until(cdp, (x) => x.store && (number(x.store.DailyLevel) > 0 ||
+        (number(x.store.Deaths) || 0) > deaths), 180000);
+      if (number(s.store && s.store.DailyLevel) > 0) break;
+    }
+    const level = number(s.store && s.store.DailyLevel);
+    if (!check(level > 0 && s.store.DailyDate && s.store.DailyDate.value === today,
+      'the bot plays today\'s daily run in the page to a level', JSON.stringify(s.store))) return;
+    console.log(`figure: the daily run played to level ${level} in ${seconds()} s`);
+    const top = await poll(() => ask(`${games.url}/v1/boards/${board}/top`).catch(() => null),
+      (a) => a && a.status === 200 && (JSON.parse(a.body).entries || []).some((e) => e.verified),
+      60000);
+    const entries = top && top.status === 200 ? JSON.parse(top.body).entries || [] : [];
+    const entry = entries[0] || {};
+    check(entries.length === 1 && entry.verified === true && entry.level === level &&
+      /^Player ?\d{4}$/.test(entry.name || ''),
+      'the browser\'s daily run is verified by the server and shows on today\'s board',
+      `${top && top.status} ${top && top.body}; level ${level}`);
+    const name = entry.name;
+    console.log(`figure: verified on ${board} ${seconds()} s after the page opened`);
+
+    // The same player without the bot: today's board on the Ranks screen, then its run watched.
+    await page.waitForTimeout(600);  // the save's copy to IndexedDB
+    await load(page, cdp, `${site.url}?server=${encodeURIComponent(origin)}`);
+    check(await tapButton(cdp, 'LeaderBoardButton') && await tapButton(cdp, 'LeaderBoardTodayTab'),
+      'the Ranks screen opens on its Today tab');
+    s = await until(cdp, (x) => x.texts && x.texts.LeaderBoardRowVerified1 &&
+      x.texts.LeaderBoardWatchLabel1, 20000);
+    check(s.texts && s.texts.LeaderBoardRowName1 === name &&
+      s.texts.LeaderBoardRowLevel1 === `Level ${level}` && s.texts.LeaderBoardRowVerified1,
+      'the Ranks screen shows the run on today\'s board, marked verified', JSON.stringify(s.texts));
+    await shot(page, 'ranks-today.png');
+    const watchStart = Date.now();
+    check(await tapButton(cdp, 'LeaderBoardWatch1'), 'the board offers "Watch" on the entry');
+    s = await until(cdp, (x) => x.watching, 20000);
+    check(s.watching && s.watching.frames > 0, 'Watch fetches the entry\'s run and plays it in the page',
+      JSON.stringify(s.watching || s.texts));
+    await page.waitForTimeout(1500);
+    await shot(page, 'watching.png');
+    // At four times the speed, as the window's 4 sets it.
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: '4', code: 'Digit4',
+      windowsVirtualKeyCode: 52, text: '4' });
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: '4', code: 'Digit4',
+      windowsVirtualKeyCode: 52 });
+    const frames = s.watching ? s.watching.frames : 0;
+    s = await until(cdp, (x) => !x.watching || x.watching.played >= frames, 240000);
+    const watched = s.watching || {};
+    check(!s.watching || (watched.played === frames && watched.level === level),
+      'the watched run plays to its end, at the level on the board', JSON.stringify(watched));
+    s = await until(cdp, (x) => !x.watching && x.store, 20000);
+    check(!s.watching && s.store && number(s.store.DailyLevel) === level,
+      'after the run the game is back on the same save', JSON.stringify(s.watching || {}));
+    console.log(`figure: a ${frames}-frame run watched in ${((Date.now() - watchStart) / 1000).toFixed(1)} s`);
+    // The browser's own line for an answer such as "not on this board" (a 404 the game reads)
+    // is no error of the page.
+    const errors = problems.filter((p) => !p.startsWith('Failed to load resource'));
+    check(errors.length === 0, 'no errors on the page through the daily run', errors.join(' | '));
+  } finally {
+    await context.close();
+    if (site) site.server.close();
+    await games.stop();
+  }
+}
+
 // The games client's own page (checks/games.html) against the server and three faults: no
 // server at the address, one that takes the connection and never answers, one answering 500
 // with garbage. Each fault's server lives only for this check.
@@ -642,6 +751,7 @@ async function main() {
   try {
     await phoneSession(browser, url, stage, served);
     await onlineSession(browser, pageDir);
+    await dailyEndToEnd(browser, pageDir);
     await frameFigures(browser, url, 3);
     await frameFigures(browser, url, 1);
     await slowLine(browser, url);

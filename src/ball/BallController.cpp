@@ -15,6 +15,7 @@
 #include "orbs/OrbPop.h"
 #include "platform/audio/AudioLowPassFilter.h"
 #include "platform/camera/Camera.h"
+#include "platform/core/StableMath.h"
 #include "platform/device/Vibration.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider2D.h"
@@ -154,7 +155,7 @@ void BallController::OnTriggerEnter2D(Collider2D& other) {
 }
 
 float BallController::HitPitch(int run) {
-    return std::exp2(static_cast<float>(std::clamp(run, 0, kHitRunSteps)) / 12.0f);
+    return StableMath::Exp2(static_cast<float>(std::clamp(run, 0, kHitRunSteps)) / 12.0f);
 }
 
 void BallController::HitFeedback() {

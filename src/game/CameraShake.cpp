@@ -31,7 +31,7 @@ Routine CameraShake::Shake(float Duration, float Magnitdue) {
     float elapsed = 0.0f;
     while (elapsed < Duration) {
         const float angle = Random::Current().Range(-1.0f, 1.0f) * Magnitdue;
-        transform().SetLocalRotation(glm::angleAxis(glm::radians(angle), glm::vec3(0, 0, 1)));
+        transform().SetLocalRotation(Transform::AngleAxis(glm::radians(angle), glm::vec3(0, 0, 1)));
         elapsed += Time::Current().deltaTime();
         co_await NextFrame{};
     }

@@ -4,13 +4,14 @@
 #include <cmath>
 
 #include "platform/camera/Camera.h"
+#include "platform/core/StableMath.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 
 DeathWall::Look DeathWall::At(float t) {
     constexpr float kTau = 6.2831853f;
-    const float breath = 0.5f + 0.5f * std::sin(kTau * kPulseRate * t);
+    const float breath = 0.5f + 0.5f * StableMath::Sin(kTau * kPulseRate * t);
     return {0.7f + 0.3f * breath, 0.35f + 0.65f * breath};
 }
 

@@ -5,6 +5,7 @@
 
 #include "orbs/DespawnParticle.h"
 #include "platform/core/Hash.h"
+#include "platform/core/StableMath.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/time/Time.h"
@@ -68,7 +69,7 @@ void ParticleLook::Update() {
     const glm::vec2 dir = v / speed;
     const glm::vec3 local(-dir * 0.5f * length, 0.0f);
     s->transform().SetLocalPosition(local);
-    s->transform().SetAngleZ(std::atan2(dir.y, dir.x) * kDegrees);
+    s->transform().SetAngleZ(StableMath::Atan2(dir.y, dir.x) * kDegrees);
     s->transform().SetLocalScale({length, scale * 1.4f, 1.0f});
     sr->SetColor({glm::vec3(c), 0.55f * c.a});
 }

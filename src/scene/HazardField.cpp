@@ -18,6 +18,7 @@
 #include "hazards/MissleLaunch.h"
 #include "hazards/Tri.h"
 #include "hazards/csRotate.h"
+#include "platform/core/StableMath.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -159,7 +160,7 @@ GameObject& HazardField::Triangle(Scene& scene, const Content& content,
     std::array<glm::vec2, 3> corners;
     for (int i = 0; i < 3; ++i) {
         const float a = glm::radians(90.0f + 120.0f * static_cast<float>(i));
-        corners[static_cast<size_t>(i)] = {r * std::cos(a), r * std::sin(a)};
+        corners[static_cast<size_t>(i)] = {r * StableMath::Cos(a), r * StableMath::Sin(a)};
     }
     GameObject& tri = scene.CreateObject("Tri");
     tri.SetTag("TriCollider");
@@ -183,7 +184,7 @@ GameObject& HazardField::Triangle(Scene& scene, const Content& content,
         edge.SetTag("Death");
         edge.SetLayer(content.tunables.layers.hazards);
         edge.transform().SetLocalPosition({mid + out * (0.5f * kEdgeThickness), 0.0f});
-        edge.transform().SetAngleZ(glm::degrees(std::atan2(b.y - a.y, b.x - a.x)));
+        edge.transform().SetAngleZ(glm::degrees(StableMath::Atan2(b.y - a.y, b.x - a.x)));
         const glm::vec2 size{glm::length(b - a), kEdgeThickness};
         edge.AddComponent<BoxCollider2D>(ColliderDef{.isTrigger = true, .size = size});
         Draw(edge, BuiltinShapes::kSquare, content.palette.deathBorder, size, kHazardOrder + 1);

@@ -36,12 +36,40 @@ constexpr uint8_t kZstd = 1;
 #define ORBFLING_COMPILER "unknown"
 #endif
 
+struct Sibling {
+    std::string_view compiler;
+    std::string_view target;
+};
+
+// The compilers and targets whose runs agree to the bit (the ReplayAgreement tests, run on both).
+// A new compiler joins only once those tests pass on it and on every other build here.
+constexpr Sibling kSiblings[] = {
+    {"g++ 12.2.0", "x86_64"},
+    {"clang 14.0.6 ", "wasm32-emscripten"},
+};
+
+std::string BuildOf(std::string_view compiler, std::string_view target) {
+    return fmt::format("orbfling {} ({}, {})", ORBFLING_VERSION, compiler, target);
+}
+
 }  // namespace
 
 std::string_view Replay::ThisBuild() {
-    static const std::string build =
-        "orbfling " ORBFLING_VERSION " (" ORBFLING_COMPILER ", " ORBFLING_TARGET ")";
+    static const std::string build = BuildOf(ORBFLING_COMPILER, ORBFLING_TARGET);
     return build;
+}
+
+bool Replay::KnownBuild(std::string_view build) {
+    if (build == ThisBuild()) return true;
+#ifdef ORBFLING_STABLE_BOX2D
+    bool sibling = false;
+    for (const Sibling& s : kSiblings)
+        sibling = sibling || BuildOf(s.compiler, s.target) == ThisBuild();
+    if (!sibling) return false;
+    for (const Sibling& s : kSiblings)
+        if (BuildOf(s.compiler, s.target) == build) return true;
+#endif
+    return false;
 }
 
 bool Replay::CanCompress() {

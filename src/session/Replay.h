@@ -109,6 +109,13 @@ struct Replay {
     /// This program's identity: version, compiler and target. Replays are trusted to play the
     /// same only on a build that says the same.
     static std::string_view ThisBuild();
+    /// Whether a replay of `build` plays on this build as it played where it was recorded:
+    /// this build's own, or, while this build is one of the siblings (builds of one version
+    /// that the determinism tests show stepping runs to the same bits: the native x86-64 build
+    /// with g++ and the browser build with emscripten's clang, each on Box2D built from source
+    /// with the game's maths), any sibling of the same version. Anything else is another
+    /// build, which may part from this one in the last bit.
+    static bool KnownBuild(std::string_view build);
     /// Whether this build can write and read zstd-compressed replays.
     static bool CanCompress();
 

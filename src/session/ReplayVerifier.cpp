@@ -24,17 +24,17 @@ VerifyResult ReplayVerifier::Verify(const VerifyRequest& request) const {
     Expected<Replay> decoded = Replay::Decode(request.replay);
     if (!decoded) return Refused(decoded.error());
     const Replay& replay = *decoded;
-    if (replay.build != Replay::ThisBuild())
+    if (!Replay::KnownBuild(replay.build))
         return Refused(fmt::format("unknown build \"{}\"", replay.build));
     if (replay.contentHash != content_->hash)
         return Refused(fmt::format("unknown content {:016x}", replay.contentHash));
     if (const Status possible = Loadout::Check(replay.loadout, *content_, request.daily); !possible)
         return Refused("impossible loadout: " + possible.error());
     if (request.daily && replay.daily != request.day)
-        return Refused(replay.daily.empty()
-                           ? fmt::format("not the daily run of {}: a free run", request.day)
-                           : fmt::format("not the daily run of {}: the run of {}", request.day,
-                                         replay.daily));
+        return Refused(
+            replay.daily.empty()
+                ? fmt::format("not the daily run of {}: a free run", request.day)
+                : fmt::format("not the daily run of {}: the run of {}", request.day, replay.daily));
     if (replay.frames.empty()) return Refused("malformed: no frame");
 
     ReplayPlayer player(replay, *content_);

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "common/SaveKeys.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/FileWriter.h"
@@ -94,4 +96,25 @@ Status StateDump::Write(const std::string& path, const std::string& savePath, ui
         !written)
         return Failure{"state dump: " + written.error()};
     return {};
+}
+
+uint64_t StateDump::Fingerprint(const Scene& scene) {
+    uint64_t hash = 0xcbf29ce484222325ULL;
+    const auto mix = [&hash](const void* bytes, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            hash ^= static_cast<const unsigned char*>(bytes)[i];
+            hash *= 0x100000001b3ULL;
+        }
+    };
+    for (const auto& object : scene.objects()) {
+        if (!object->GetComponent<Rigidbody2D>() && !object->GetComponent<Collider2D>()) continue;
+        mix(object->name().data(), object->name().size());
+        const bool active = object->activeSelf();
+        mix(&active, 1);
+        const glm::vec3 p = object->transform().position();
+        const glm::quat q = object->transform().rotation();
+        const float values[] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w};
+        mix(values, sizeof values);
+    }
+    return hash;
 }

@@ -18,6 +18,12 @@ class StateDump {
     StateDump() = delete;
     static std::string ToJson(uint64_t frame, int sceneLoads, const KeyValueStore& store,
                               const Scene& scene);
+    /// A hash (FNV-1a, 64 bits) of every object that takes part in the physics (a body or a
+    /// collider): its name, active flag, position and rotation, bit for bit, in creation order.
+    /// Two builds that end a run on the same fingerprint stepped it alike. Looks are left out:
+    /// a particle's spin comes from a counter of the process, so that it never draws from the
+    /// game's random source.
+    static uint64_t Fingerprint(const Scene& scene);
     /// Whether a dump (or another file the session writes, named `what` in the failure) may go
     /// to `path`: not the save at `savePath` nor a file beside it (SaveFiles::Names), and not
     /// anything but a regular file. Fails, saying why, otherwise.

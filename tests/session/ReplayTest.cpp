@@ -1,15 +1,19 @@
 // A run recorded in one session plays again to the same state in another, and the verifier
 // refuses what no honest client sends.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/Content.h"
 #include "game/DailyRun.h"
@@ -26,6 +30,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "scene/GameScene.h"
+#include "session/AutoPlayer.h"
 #include "session/Loadout.h"
 #include "session/Replay.h"
 #include "session/ReplayPlayer.h"
@@ -38,30 +43,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-/// Every object that takes part in the physics (a body or a collider): its name, active flag,
-/// position and rotation, bit for bit, in creation order. Looks are left out: a particle's
-/// spin comes from a counter of the process, so that it never draws from the game's random
-/// source.
-uint64_t Fingerprint(const Scene& scene) {
-    uint64_t hash = 0xcbf29ce484222325ULL;
-    const auto mix = [&hash](const void* bytes, size_t n) {
-        for (size_t i = 0; i < n; ++i) {
-            hash ^= static_cast<const unsigned char*>(bytes)[i];
-            hash *= 0x100000001b3ULL;
-        }
-    };
-    for (const auto& object : scene.objects()) {
-        if (!object->GetComponent<Rigidbody2D>() && !object->GetComponent<Collider2D>()) continue;
-        mix(object->name().data(), object->name().size());
-        const bool active = object->activeSelf();
-        mix(&active, 1);
-        const glm::vec3 p = object->transform().position();
-        const glm::quat q = object->transform().rotation();
-        const float values[] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w};
-        mix(values, sizeof values);
-    }
-    return hash;
-}
+uint64_t Fingerprint(const Scene& scene) { return StateDump::Fingerprint(scene); }
 
 /// The game scene as the program runs it: its input behind the recorder's tap, every frame
 /// recorded, and the state dumped at each game over.
@@ -85,6 +67,7 @@ class RecordedSession {
         for (int i = 0; i < frames; ++i) {
             // A new best seals its run inside the frame, any other game over after it.
             const int before = recorder_.runs();
+            if (bot_) bot_->BeforeFrame(engine_);
             engine_.RunFrame(kFrame);
             ++frame_;
             recorder_.AfterFrame(frame_);
@@ -124,6 +107,9 @@ class RecordedSession {
         return recorder_.runs() != before;
     }
 
+    /// From the next frame the bot plays, as --autoplay does.
+    void Autoplay(AutoPlayerDef def) { bot_ = std::make_unique<AutoPlayer>(*input_, def); }
+
     ScriptedInput& input() { return *input_; }
     KeyValueStore& store() { return engine_.store(); }
     AdClient& ads() { return engine_.ads(); }
@@ -150,6 +136,7 @@ class RecordedSession {
 
     ScriptedInput* input_ = nullptr;
     InputTap* tap_ = nullptr;
+    std::unique_ptr<AutoPlayer> bot_;
     Engine engine_;
     ReplayRecorder recorder_;
     uint64_t frame_ = 0;
@@ -672,5 +659,170 @@ TEST(ReplayDeterminism, ARecordedBotRunEndsInTheSameStateOnEveryBuild) {
     EXPECT_EQ(over, replay.frames.size());
     EXPECT_EQ(player.level(), 1);
     EXPECT_EQ(player.engine().store().GetInt("OrbsHit"), 6);
-    EXPECT_EQ(Fingerprint(player.engine().scene()), 0xa209625936bc1574ULL);
+    EXPECT_EQ(Fingerprint(player.engine().scene()), 0xafcda49dfa81c136ULL);
+}
+
+// The bot's runs from several starts, each ended on the fingerprint the native build measured
+// (the table that scripts/replay-fixture.sh writes): seeds on the mouse and on touch, a save with
+// upgrades, one with every gadget and the skilled bot reaching the hazards, and a daily run.
+// Recorded in this build and played again in it, so the browser build, under Node, shows that it
+// steps the same runs to the same bits. With ORBFLING_AGREEMENT_TABLE set, the table measured here
+// is written there; with ORBFLING_AGREEMENT_RUNS, each recording and its fingerprint go to that
+// folder, for the other build to play.
+namespace {
+
+constexpr int kRunsInARow = 3;
+
+struct AgreedRun {
+    std::string_view name;
+    uint64_t fingerprint;
+    int level;
+    size_t frames;
+};
+
+#include "session/ReplayAgreement.inc"
+
+std::unique_ptr<MemoryStore> WithEveryGadget() {
+    return GameSession::StoreWith([](MemoryStore& s) {
+        for (const auto& item : GameSession::SharedContent().gadgets)
+            s.SetString(item.ItemName, item.ItemName);
+        s.SetInt("Drag Amount", 1);
+    });
+}
+
+/// Every upgrade at its top and every gadget: the longest runs the bot plays, deep into the
+/// hazards' levels.
+std::unique_ptr<MemoryStore> Maxed() {
+    return GameSession::StoreWith([](MemoryStore& s) {
+        for (const auto& item : GameSession::SharedContent().gadgets)
+            s.SetString(item.ItemName, item.ItemName);
+        s.SetInt("Drag Amount", 4);
+        s.SetInt("Drag", 12);
+        s.SetInt("Mutiply Xp Amount", 3);
+        s.SetInt("Xp Amount", 59);
+        s.SetInt("Speed", 3);
+    });
+}
+
+}  // namespace
+
+TEST(ReplayAgreement, TheBotsRunsEndOnTheFingerprintsTheNativeBuildMeasured) {
+    struct Start {
+        const char* name;
+        uint64_t seed;
+        bool touch;
+        bool skilled;
+        std::function<std::unique_ptr<MemoryStore>()> save;
+        const char* daily;
+    };
+    const Start starts[] = {
+        {"seed 7", 7, false, false, [] { return std::unique_ptr<MemoryStore>(); }, ""},
+        {"seed 3 on touch", 3, true, false, [] { return std::unique_ptr<MemoryStore>(); }, ""},
+        {"seed 11 upgraded", 11, false, false, Upgraded, ""},
+        {"seed 5 every gadget, skilled", 5, false, true, WithEveryGadget, ""},
+        {"seed 19 played, skilled", 19, true, true, Played, ""},
+        {"seed 23 maxed, skilled", 23, true, true, Maxed, ""},
+        {"seed 29 maxed", 29, false, false, Maxed, ""},
+        {"daily 2027-01-02", 0, false, true, Upgraded, "2027-01-02"},
+    };
+    const char* tableOut = std::getenv("ORBFLING_AGREEMENT_TABLE");
+    const char* runsOut = std::getenv("ORBFLING_AGREEMENT_RUNS");
+    const uint64_t content = GameSession::SharedContent().hash;
+    std::string table = fmt::format(
+        "// The bot's runs at their game over as the native build (g++, x86-64) steps them, for\n"
+        "// the content of hash {:#018x}. Written by scripts/replay-fixture.sh.\n"
+        "constexpr uint64_t kAgreedContent = {:#018x}ULL;\n"
+        "constexpr AgreedRun kAgreedRuns[] = {{\n",
+        content, content);
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.name);
+        // Three runs in a row from each start, as a player plays on: what one run leaves (the
+        // money, the experience, the save) is where the next begins.
+        std::vector<std::string> runs;
+        std::vector<uint64_t> recorded;
+        std::vector<int> levels;
+        {
+            // The session goes before its runs are played again: one engine at a time.
+            if (*start.daily) DailyRun::Request(start.daily);
+            RecordedSession s(start.save(), start.seed, start.touch);
+            s.Autoplay(AutoPlayerDef{.skilled = start.skilled});
+            for (int run = 0; run < kRunsInARow; ++run) {
+                ASSERT_TRUE(s.StepUntilRecorded(60 * 60 * 5)) << "no game over in five minutes";
+                runs.push_back(s.recorder().lastRun());
+                recorded.push_back(s.fingerprintAtGameOver());
+                levels.push_back(s.recorder().lastLevel());
+            }
+            DailyRun::Reset();
+        }
+        for (size_t run = 0; run < runs.size(); ++run) {
+            const std::string name = fmt::format("{} #{}", start.name, run + 1);
+            SCOPED_TRACE(name);
+            const Replay replay = Decoded(runs[run]);
+            uint64_t replayed = 0;
+            ReplayDump(runs[run], &replayed);
+            EXPECT_EQ(replayed, recorded[run]) << "played again in the build that recorded it";
+            EXPECT_EQ(replay.daily, run == 0 ? start.daily : "");
+            const AgreedRun measured{"", recorded[run], levels[run], replay.frames.size()};
+            table += fmt::format("    {{\"{}\", {:#018x}ULL, {}, {}}},\n", name,
+                                 measured.fingerprint, measured.level, measured.frames);
+            if (runsOut) {
+                std::string slug = name;
+                for (char& c : slug)
+                    if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
+                const std::string file = fmt::format("{}/{}", runsOut, slug);
+                std::ofstream(file + ".ofr", std::ios::binary) << runs[run];
+                std::ofstream(file + ".state") << fmt::format("{:016x}\n", recorded[run]);
+            }
+            const AgreedRun* agreed = nullptr;
+            for (const AgreedRun& a : kAgreedRuns)
+                if (a.name == name) agreed = &a;
+            if (!agreed) {
+                ADD_FAILURE() << "not in the table: run scripts/replay-fixture.sh";
+                continue;
+            }
+            EXPECT_EQ(measured.fingerprint, agreed->fingerprint)
+                << std::hex << measured.fingerprint;
+            EXPECT_EQ(measured.level, agreed->level);
+            EXPECT_EQ(measured.frames, agreed->frames);
+        }
+    }
+    table += "};\n";
+    if (tableOut) std::ofstream(tableOut) << table;
+    EXPECT_EQ(content, kAgreedContent)
+        << "the shipped content changed since the table was measured: scripts/replay-fixture.sh "
+           "measures it again";
+}
+
+// The builds the tests above show agreeing trust each other's runs; any other build, version or
+// compiler is another build.
+TEST(ReplayAgreement, TheVerifierKnowsTheSiblingBuildsAndNoOther) {
+    const std::string version(Replay::ThisBuild().substr(0, Replay::ThisBuild().find(" (")));
+    EXPECT_TRUE(Replay::KnownBuild(Replay::ThisBuild()));
+    const std::string native = version + " (g++ 12.2.0, x86_64)";
+    const std::string web = version + " (clang 14.0.6 , wasm32-emscripten)";
+    EXPECT_TRUE(Replay::ThisBuild() == native || Replay::ThisBuild() == web)
+        << Replay::ThisBuild()
+        << " is no sibling: pass the ReplayAgreement tests on it, then add it to the siblings";
+    EXPECT_TRUE(Replay::KnownBuild(native));
+    EXPECT_TRUE(Replay::KnownBuild(web));
+    for (const std::string& other : std::vector<std::string>{
+             "orbfling 0.0 (g++ 12.2.0, x86_64)",
+             "orbfling 0.0 (clang 14.0.6 , wasm32-emscripten)",
+             version + " (g++ 13.1.0, x86_64)",
+             version + " (g++ 12.2.0, aarch64)",
+             version + " (clang 15.0.7 , wasm32-emscripten)",
+             version + " (g++ 12.2.0, x86_64) ",
+             "",
+         })
+        EXPECT_FALSE(Replay::KnownBuild(other)) << other;
+
+    // And the verifier says so for a run of another build, but plays a sibling's.
+    Replay r = Decoded(HonestRun().bytes);
+    ReplayVerifier verifier(SharedContentPtr());
+    r.build = Replay::ThisBuild() == native ? web : native;
+    EXPECT_TRUE(verifier.Verify({r.Encode(), HonestRun().level, false}).verified);
+    r.build = version + " (g++ 13.1.0, x86_64)";
+    const VerifyResult refused = verifier.Verify({r.Encode(), HonestRun().level, false});
+    EXPECT_FALSE(refused.verified);
+    EXPECT_NE(refused.reason.find("unknown build"), std::string::npos) << refused.reason;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/camera/FollowCamera.h"
+#include "platform/core/StableMath.h"
 #include "platform/device/DebugLog.h"
 #include "platform/device/Screen.h"
 #include "platform/scene/EnabledList.h"
@@ -33,7 +34,7 @@ void Camera::OnDisable() {
 
 Camera::Place Camera::PlaceOf(const Transform& t) {
     const float roll = glm::radians(t.angleZ());
-    const float c = std::cos(roll), s = std::sin(roll);
+    const float c = StableMath::Cos(roll), s = StableMath::Sin(roll);
     return {t.position(), {c, s}, {-s, c}};
 }
 
@@ -123,7 +124,7 @@ void Camera::TakeLiveView(bool snap) {
     } else {
         // Exponential approach: the same path whatever the frame rate.
         const float dt = Time::Current().deltaTime();
-        p += (target - p) * (1.0f - std::exp(-kDampingRate * dt / live->damping()));
+        p += (target - p) * (1.0f - StableMath::Exp(-kDampingRate * dt / live->damping()));
     }
     lastLive_ = live;
     transform().SetPosition({p.x, p.y, eye.z});

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/StableMath.h"
 #include "platform/device/DebugLog.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/scene/EnabledList.h"
@@ -80,7 +81,7 @@ void FollowCamera::Update() {
         return;
     }
     const float dt = Time::Current().deltaTime();
-    lead_ += (want - lead_) * (1.0f - std::exp(-kEaseRate * dt / lookAhead_.smoothing));
+    lead_ += (want - lead_) * (1.0f - StableMath::Exp(-kEaseRate * dt / lookAhead_.smoothing));
 }
 
 glm::vec3 FollowCamera::ViewPoint() const {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/camera/Camera.h"
+#include "platform/core/StableMath.h"
 
 void ViewAnchor::Place() {
     const Camera* camera = Camera::main();
@@ -11,7 +12,7 @@ void ViewAnchor::Place() {
     const float zoom =
         referenceHalfHeight_ > 0.0f ? camera->orthographicSize() / referenceHalfHeight_ : 1.0f;
     const float roll = glm::radians(view.angleZ());
-    const float c = std::cos(roll), s = std::sin(roll);
+    const float c = StableMath::Cos(roll), s = StableMath::Sin(roll);
     const glm::vec2 o = offset_ * zoom;
     const glm::vec3 eye = view.position();
     const glm::vec3 here = transform().position();

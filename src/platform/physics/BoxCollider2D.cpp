@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/StableMath.h"
 #include "platform/device/DebugLog.h"
 
 void BoxCollider2D::SetSize(glm::vec2 size) {
@@ -20,7 +21,7 @@ bool BoxCollider2D::Describe(const ColliderGeometry::Pose& pose, ColliderGeometr
     const float minHalf = ColliderGeometry::kMinEdge * 0.5f * 1.01f;
     const glm::vec2 half = glm::max(glm::abs(def_.size * pose.scale) * 0.5f, glm::vec2(minHalf));
     const glm::vec2 centre = pose.Apply(def_.offset);
-    const float c = std::cos(pose.angle), s = std::sin(pose.angle);
+    const float c = StableMath::Cos(pose.angle), s = StableMath::Sin(pose.angle);
     const glm::vec2 ax(c * half.x, s * half.x), ay(-s * half.y, c * half.y);
     const glm::vec2 corners[4] = {centre - ax - ay, centre + ax - ay, centre + ax + ay,
                                   centre - ax + ay};

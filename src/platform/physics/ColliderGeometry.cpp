@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/StableMath.h"
+
 namespace {
 constexpr float kPi = 3.14159265358979f;
 
@@ -13,7 +15,7 @@ double Cross(glm::dvec2 o, glm::dvec2 a, glm::dvec2 b) {
 
 glm::vec2 ColliderGeometry::Pose::Apply(glm::vec2 local) const {
     const glm::vec2 s = local * scale;
-    const float c = std::cos(angle), n = std::sin(angle);
+    const float c = StableMath::Cos(angle), n = StableMath::Sin(angle);
     return position + glm::vec2(c * s.x - n * s.y, n * s.x + c * s.y);
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/core/StableMath.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody2D.h"
@@ -12,6 +13,14 @@
 
 namespace {
 b2Vec2 ToB2(glm::vec2 v) { return {v.x, v.y}; }
+
+// b2Rot(angle) would take the C library's sinf and cosf, which part between builds.
+b2Rot StableRot(float angle) {
+    b2Rot q;
+    q.s = StableMath::Sin(angle);
+    q.c = StableMath::Cos(angle);
+    return q;
+}
 
 // The exact outline of a collider placed on its body, as the distance routine takes it.
 // `vertices` holds the corners the proxy points into.
@@ -164,7 +173,7 @@ void ParticlePipeline::WriteBack(int slot) {
         link.position = position;
     }
     if (const float angle = bodies_.angle(slot); angle != link.angle) {
-        const glm::quat q = glm::angleAxis(angle, glm::vec3(0.0f, 0.0f, 1.0f));
+        const glm::quat q = Transform::AngleAxis(angle, glm::vec3(0.0f, 0.0f, 1.0f));
         if (root)
             t.SetLocalRotation(q, link);
         else
@@ -214,7 +223,7 @@ void ParticlePipeline::Step(float step, glm::vec2 gravity, std::vector<Contact>&
     touchingNext_.clear();
     for (const ParticleNear& n : near_) {
         const Target& t = targets_[static_cast<size_t>(n.box)];
-        const b2Transform xf(ToB2(bodies_.position(n.slot)), b2Rot(bodies_.angle(n.slot)));
+        const b2Transform xf(ToB2(bodies_.position(n.slot)), StableRot(bodies_.angle(n.slot)));
         b2Fixture& f = *t.collider->fixture_;
         b2DistanceProxy target;
         target.Set(f.GetShape(), 0);
@@ -245,7 +254,7 @@ void ParticlePipeline::Query(const b2AABB& box, const b2DistanceProxy& shape, ui
         if (!(bodies_.layers(slot) & layerMask)) continue;
         const glm::vec2 position = bodies_.position(slot);
         if (Outside(position, bodies_.bound(slot), box)) continue;
-        const b2Transform xf(ToB2(position), b2Rot(bodies_.angle(slot)));
+        const b2Transform xf(ToB2(position), StableRot(bodies_.angle(slot)));
         b2Transform identity;
         identity.SetIdentity();
         for (Collider2D* c : bodies_.owner(slot).colliders_) {

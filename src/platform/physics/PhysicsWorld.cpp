@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/core/ServiceSlot.h"
+#include "platform/core/StableMath.h"
 #include "platform/device/DebugLog.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
@@ -48,7 +49,7 @@ ColliderGeometry::Pose PoseOnBody(const Collider2D& collider, const GameObject& 
     if (&o == &bodyObject) return pose;
     const glm::vec2 d = glm::vec2(o.transform().position() - bodyObject.transform().position());
     const float bodyAngle = glm::radians(bodyObject.transform().angleZ());
-    const float c = std::cos(-bodyAngle), s = std::sin(-bodyAngle);
+    const float c = StableMath::Cos(-bodyAngle), s = StableMath::Sin(-bodyAngle);
     pose.position = {c * d.x - s * d.y, s * d.x + c * d.y};
     pose.angle = glm::radians(o.transform().angleZ()) - bodyAngle;
     return pose;
@@ -316,7 +317,7 @@ void PhysicsWorld::WriteBack(PhysicsBody& link) {
         link.position = {p.x, p.y};
     }
     if (angle != link.angle) {
-        const glm::quat q = glm::angleAxis(angle, glm::vec3(0.0f, 0.0f, 1.0f));
+        const glm::quat q = Transform::AngleAxis(angle, glm::vec3(0.0f, 0.0f, 1.0f));
         if (root) {
             t.SetLocalRotation(q, link);
         } else {
@@ -737,8 +738,8 @@ int PhysicsWorld::OverlapBoxAll(glm::vec2 centre, glm::vec2 size, float angle, u
         return 0;
     SyncTransforms();
     const float r = glm::radians(angle);
-    const b2Vec2 ax = (0.5f * size.x) * b2Vec2(std::cos(r), std::sin(r));
-    const b2Vec2 ay = (0.5f * size.y) * b2Vec2(-std::sin(r), std::cos(r));
+    const b2Vec2 ax = (0.5f * size.x) * b2Vec2(StableMath::Cos(r), StableMath::Sin(r));
+    const b2Vec2 ay = (0.5f * size.y) * b2Vec2(-StableMath::Sin(r), StableMath::Cos(r));
     const b2Vec2 c = ToB2(centre);
     b2Vec2 corners[4] = {c - ax - ay, c + ax - ay, c + ax + ay, c - ax + ay};
     // A box with no width or height is a segment or a point: repeated corners would only

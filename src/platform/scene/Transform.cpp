@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/StableMath.h"
 #include "platform/scene/GameObject.h"
 
 namespace {
@@ -53,11 +54,17 @@ glm::vec3 Transform::lossyScale() const {
 
 float Transform::angleZ() const {
     glm::vec3 r = rotation() * glm::vec3(1, 0, 0);
-    return glm::degrees(std::atan2(r.y, r.x));
+    return glm::degrees(StableMath::Atan2(r.y, r.x));
+}
+
+glm::quat Transform::AngleAxis(float radians, glm::vec3 axis) {
+    const float half = radians * 0.5f;
+    const float s = StableMath::Sin(half);
+    return {StableMath::Cos(half), axis.x * s, axis.y * s, axis.z * s};
 }
 
 void Transform::SetAngleZ(float degrees) {
-    SetRotation(glm::angleAxis(glm::radians(degrees), glm::vec3(0, 0, 1)));
+    SetRotation(AngleAxis(glm::radians(degrees), glm::vec3(0, 0, 1)));
 }
 
 void Transform::AddWatch(Watch& watch) {

@@ -68,6 +68,9 @@ class Transform {
     /// Rotation about the view axis in degrees, counter-clockwise; the 2D game's only rotation.
     float angleZ() const;
     void SetAngleZ(float degrees);
+    /// glm::angleAxis with sine and cosine that give the same bits in every build (radians,
+    /// a unit axis): rotations feed the simulation, which replays must reproduce.
+    static glm::quat AngleAxis(float radians, glm::vec3 axis);
     /// Up (local +y) in world space.
     glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
     glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
