@@ -1,8 +1,8 @@
 #include "art/FaceVelocity.h"
 
-#include <cmath>
 #include <glm/glm.hpp>
 
+#include "platform/core/StableMath.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/scene/Transform.h"
 
@@ -18,5 +18,7 @@ void FaceVelocity::LateUpdate() {
     if (!body) return;
     const glm::vec2 v = body->velocity();
     if (glm::length(v) < kMinSpeed) return;
-    transform().SetAngleZ(glm::degrees(std::atan2(v.y, v.x)) - 90.0f);
+    // The heading turns the missile's body, which the physics steps: it must come out the same
+    // on every build for a run to replay there.
+    transform().SetAngleZ(glm::degrees(StableMath::Atan2(v.y, v.x)) - 90.0f);
 }
