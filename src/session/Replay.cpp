@@ -55,7 +55,15 @@ std::string BuildOf(std::string_view compiler, std::string_view target) {
 }  // namespace
 
 std::string_view Replay::ThisBuild() {
+#ifdef ORBFLING_STABLE_BOX2D
     static const std::string build = BuildOf(ORBFLING_COMPILER, ORBFLING_TARGET);
+#else
+    // The installed Box2D turns bodies with the C library's sine and cosine, which part from
+    // ours in the last bit: its runs agree only with builds that link it too, so they must not
+    // pass for the source-built ones with the same compiler.
+    static const std::string build =
+        BuildOf(ORBFLING_COMPILER, ORBFLING_TARGET ", the installed Box2D");
+#endif
     return build;
 }
 
