@@ -636,11 +636,26 @@ async function dailyEndToEnd(browser, pageDir) {
       s.texts.LeaderBoardRowLevel1 === `Level ${level}` && s.texts.LeaderBoardRowVerified1,
       'the Ranks screen shows the run on today\'s board, marked verified', JSON.stringify(s.texts));
     await shot(page, 'ranks-today.png');
+    // The session's audio node, which must go quiet when its device closes for the watched run.
+    await js(cdp, 'window.sessionAudioNode = Module.SDL2 && Module.SDL2.audio && ' +
+      'Module.SDL2.audio.scriptProcessorNode; true');
     const watchStart = Date.now();
     check(await tapButton(cdp, 'LeaderBoardWatch1'), 'the board offers "Watch" on the entry');
     s = await until(cdp, (x) => x.watching, 20000);
     check(s.watching && s.watching.frames > 0, 'Watch fetches the entry\'s run and plays it in the page',
       JSON.stringify(s.watching || s.texts));
+    // An audio event still queued for the closed device's node, as a busy frame leaves one,
+    // must not reach the module: SDL's handler would run on the device it freed.
+    const late = await js(cdp, `(() => {
+      const old = window.sessionAudioNode;
+      const now = Module.SDL2 && Module.SDL2.audio;
+      if (!old || !now || now.scriptProcessorNode === old) return 'no second device: ' + !!old;
+      const buffer = new AudioBuffer({ length: 256, numberOfChannels: 1, sampleRate: 44100 });
+      old.dispatchEvent(new AudioProcessingEvent('audioprocess',
+        { playbackTime: 0, inputBuffer: buffer, outputBuffer: buffer }));
+      return now.currentOutputBuffer === buffer ? 'the closed node ran the device handler' : 'quiet';
+    })()`);
+    check(late === 'quiet', 'a late audio event of the session\'s closed device reaches nothing', late);
     await page.waitForTimeout(1500);
     await shot(page, 'watching.png');
     // At four times the speed, as the window's 4 sets it.

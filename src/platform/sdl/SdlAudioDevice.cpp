@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 #ifdef ORBFLING_HAVE_ALSA
 #include <alsa/asoundlib.h>
 #endif
@@ -68,6 +72,18 @@ Status SdlAudioDevice::Open(Mixer& mixer) {
 
 void SdlAudioDevice::Close() {
     if (device_ != 0) {
+#ifdef __EMSCRIPTEN__
+        // In the page SDL disconnects the closed device's audio node but leaves its handler on
+        // it, bound to the device it frees. An audio event already queued for that node (a
+        // busy frame is enough) then runs it on freed memory once the next device is open, as
+        // a watched run's is: the mixer gone, the callback a stale pointer. Nothing is left to
+        // call.
+        EM_ASM({
+            var audio = Module['SDL2'] && Module['SDL2'].audio;
+            if (audio && audio.scriptProcessorNode)
+                audio.scriptProcessorNode['onaudioprocess'] = function() {};
+        });
+#endif
         // Returns once the callback has finished; the mixer is not touched after this.
         SDL_CloseAudioDevice(device_);
         device_ = 0;
