@@ -81,7 +81,7 @@ void SdlAudioDevice::Close() {
         EM_ASM({
             var audio = Module['SDL2'] && Module['SDL2'].audio;
             if (audio && audio.scriptProcessorNode)
-                audio.scriptProcessorNode['onaudioprocess'] = function() {};
+                audio.scriptProcessorNode['onaudioprocess'] = function(){};
         });
 #endif
         // Returns once the callback has finished; the mixer is not touched after this.
