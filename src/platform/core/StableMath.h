@@ -21,31 +21,13 @@ class StableMath {
     static double SinD(double x) {
         int quadrant = 0;
         const double r = Reduce(x, quadrant);
-        switch (quadrant) {
-            case 0:
-                return SinKernel(r);
-            case 1:
-                return CosKernel(r);
-            case 2:
-                return -SinKernel(r);
-            default:
-                return -CosKernel(r);
-        }
+        return SinOfQuadrant(r, quadrant);
     }
-    /// cos(x) in double.
+    /// cos(x) in double: the sine a quadrant on, cos(x) = sin(x + pi/2).
     static double CosD(double x) {
         int quadrant = 0;
         const double r = Reduce(x, quadrant);
-        switch (quadrant) {
-            case 0:
-                return CosKernel(r);
-            case 1:
-                return -SinKernel(r);
-            case 2:
-                return -CosKernel(r);
-            default:
-                return SinKernel(r);
-        }
+        return SinOfQuadrant(r, (quadrant + 1) & 3);
     }
     /// The angle of (x, y) in radians, in [-pi, pi], with atan2's signs and quadrants
     /// (atan2(0, -1) is pi, atan2(-0, -1) is -pi, atan2(0, 0) is 0).
@@ -116,6 +98,19 @@ class StableMath {
         const double m = k - 4.0 * std::floor(k / 4.0);
         quadrant = static_cast<int>(m);
         return r;
+    }
+    /// sin(r + quadrant * pi/2) for r reduced to [-pi/4, pi/4].
+    static double SinOfQuadrant(double r, int quadrant) {
+        switch (quadrant) {
+            case 0:
+                return SinKernel(r);
+            case 1:
+                return CosKernel(r);
+            case 2:
+                return -SinKernel(r);
+            default:
+                return -CosKernel(r);
+        }
     }
     // Taylor series on [-pi/4, pi/4], nested from the smallest term: 1 - z/(2*3) (1 - z/(4*5)
     // (1 - ...)) for the sine, 1 - z/(1*2) (1 - z/(3*4) (...)) for the cosine.
